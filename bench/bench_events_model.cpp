@@ -2,7 +2,8 @@
 // GUI thread that writes the file and appends) with 1k, 10k and 50k events
 // loaded, beside a bare EventsBiz::add on the worker's own connection; and
 // opening the race's 50k events (paged load into the model) beside a plain
-// SELECT of them. Usage: bench_events_model [stores per size, default 300]
+// SELECT of them, each the best of three passes.
+// Usage: bench_events_model [stores per size, default 300]
 
 #include "benchhome.h"
 #include "benchtiming.h"
@@ -123,23 +124,45 @@ int main(int argc, char **argv)
 
     fillTo(race, 50000 + 0);
     const int total = Biz::EventsBiz().count(race.getIdRace(), false);
-    QElapsedTimer timer;
-    timer.start();
-    auto opened = std::make_unique<EventsListModelEx>(&race);
-    const double openMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
+    // Best of a few passes each: on a loaded machine a single pass mostly
+    // measures the scheduler.
+    constexpr int passes = 3;
+    std::unique_ptr<EventsListModelEx> opened;
+    double openMs = -1;
+    for (int pass = 0; pass < passes; ++pass) {
+        opened.reset(); // the previous pass's model goes before the clock starts
+        QElapsedTimer timer;
+        timer.start();
+        opened = std::make_unique<EventsListModelEx>(&race);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (openMs < 0 || ms < openMs)
+            openMs = ms;
+    }
     QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-plain"));
     file.setDatabaseName(fixture.raceFile());
     file.open();
-    QSqlQuery plain(file);
-    plain.prepare(QStringLiteral("SELECT * FROM Events WHERE idRace = :idRace ORDER BY RowIndex"));
-    plain.bindValue(QStringLiteral(":idRace"), race.getIdRace());
-    plain.exec();
     int read = 0;
-    while (plain.next())
-        ++read;
-    const double plainMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("opening %d events: model %.1f ms (%d rows), plain SELECT %.1f ms (%d rows)\n", total, openMs,
-                opened->rowCount(), plainMs, read);
+    const double plainMs = BenchTiming::bestMs(passes, [&] {
+        QSqlQuery plain(file);
+        plain.prepare(QStringLiteral("SELECT * FROM Events WHERE idRace = :idRace ORDER BY RowIndex"));
+        plain.bindValue(QStringLiteral(":idRace"), race.getIdRace());
+        plain.exec();
+        read = 0;
+        while (plain.next())
+            ++read;
+    });
+    // The same events read in OFFSET pages of the model's size, for comparison.
+    const double offsetMs = BenchTiming::bestMs(passes, [&] {
+        Biz::EventsBiz events;
+        for (int offset = 0;; offset += EventsListModelEx::LOAD_PAGE) {
+            if (events.listFilter(race.getIdRace(), EventsListModelEx::LOAD_PAGE, offset).size()
+                < EventsListModelEx::LOAD_PAGE)
+                break;
+        }
+    });
+    std::printf("opening %d events (best of %d): model %.1f ms (%d rows), plain SELECT %.1f ms (%d rows), %.1fx\n",
+                total, passes, openMs, opened->rowCount(), plainMs, read, openMs / plainMs);
+    std::printf("  (the same events in OFFSET pages through EventsBiz::listFilter: %.1f ms, %.1fx)\n", offsetMs,
+                offsetMs / plainMs);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "benchrace.h"
 #include "benchtiming.h"
 
+#include "biz/athletesbiz.h"
 #include "biz/startinglistsbiz.h"
 #include "dal/qxorm/rowkey.h"
 #include "database/databasepool.h"
@@ -144,33 +145,36 @@ int main(int argc, char **argv)
 
     std::printf("%-52s %7s %12s %10s\n", "figure", "rows", "ms/call", "x baseline");
 
-    // --- the refreshes
+    // --- the refreshes, each the best of its calls: on a loaded machine the
+    // mean mostly measures the scheduler.
     const QString notStartedCondition = QStringLiteral(
         " AND Run = 1 AND NOT EXISTS (SELECT * FROM Events WHERE Events.idRace = StartingLists.idRace"
         " AND Events.BibNumber = StartingLists.BibNumber AND Events.Run = StartingLists.Run"
         " AND Events.LogicalChannel = 0 AND (Events.Flag & 1605664) = 0)");
-    const double selectRows = BenchTiming::msPerCall(calls, [&] { plainSelectRows(idRace); });
-    const double selectNotStarted = BenchTiming::msPerCall(calls, [&] { plainSelectRows(idRace, notStartedCondition); });
-    const double selectAthletes = BenchTiming::msPerCall(calls, [&] { plainSelectAthletes(idRace); });
+    const double selectRows = BenchTiming::bestMs(calls, [&] { plainSelectRows(idRace); });
+    const double selectNotStarted = BenchTiming::bestMs(calls, [&] { plainSelectRows(idRace, notStartedCondition); });
+    const double selectAthletes = BenchTiming::bestMs(calls, [&] { plainSelectAthletes(idRace); });
     printBaseline("plain SELECT of the rows", all.rowCount(), selectRows);
-    printFigure("StartingListModel refresh", all.rowCount(), BenchTiming::msPerCall(calls, [&] { all.refresh(); }),
+    printFigure("StartingListModel refresh", all.rowCount(), BenchTiming::bestMs(calls, [&] { all.refresh(); }),
                 selectRows);
     printFigure("  its rows (listFilter)", all.rowCount(),
-                BenchTiming::msPerCall(calls, [&] { service.listFilter(idRace, boost::none, boost::none, false); }),
+                BenchTiming::bestMs(calls, [&] { service.listFilter(idRace, boost::none, boost::none, false); }),
                 selectRows);
     printFigure("  its athlete index (refreshAthleteList)", SIZE,
-                BenchTiming::msPerCall(calls, [&] { all.refreshAthleteList(); }), selectRows);
+                BenchTiming::bestMs(calls, [&] { all.refreshAthleteList(); }), selectRows);
+    printFigure("  (the athletes with their relations, for comparison)", SIZE,
+                BenchTiming::bestMs(calls, [&] { Biz::AthletesBiz().listFilter(idRace); }), selectRows);
     printFigure("  its next automatic start (refreshNextAutoStart)", SIZE,
-                BenchTiming::msPerCall(calls, [&] { all.refreshNextAutoStart(); }), selectRows);
+                BenchTiming::bestMs(calls, [&] { all.refreshNextAutoStart(); }), selectRows);
     printBaseline("plain SELECT of the not-started rows (same SQL)", notStarted.rowCount(), selectNotStarted);
     printFigure("NextStartingListModel refresh", notStarted.rowCount(),
-                BenchTiming::msPerCall(calls, [&] { notStarted.refresh(); }), selectNotStarted);
+                BenchTiming::bestMs(calls, [&] { notStarted.refresh(); }), selectNotStarted);
     printFigure("  its rows (listFilter, not started)", notStarted.rowCount(),
-                BenchTiming::msPerCall(calls, [&] { service.listFilter(idRace, 1, boost::none, true); }),
+                BenchTiming::bestMs(calls, [&] { service.listFilter(idRace, 1, boost::none, true); }),
                 selectNotStarted);
     printBaseline("plain SELECT of the athletes", SIZE, selectAthletes);
     printFigure("AthletesModel refresh", athletes.rowCount(),
-                BenchTiming::msPerCall(calls, [&] { athletes.refresh(); }), selectAthletes);
+                BenchTiming::bestMs(calls, [&] { athletes.refresh(); }), selectAthletes);
 
     // --- getNameByBibNumber
     int bib = 0;

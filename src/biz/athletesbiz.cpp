@@ -42,6 +42,12 @@ void AthletesBiz::deleteByRace(const QVariant &idRace)
                [&] { dal()->deleteByRace(idRace); });
 }
 
+Entities::EntityList<Entities::Athlete> AthletesBiz::listFilterWithoutRelations(const QVariant &idRace)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::listFilterWithoutRelations", __FILE__, __LINE__,
+                      [&] { return dal()->listFilterWithoutRelations(idRace); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

@@ -26,6 +26,8 @@ public:
     bool isEmpty(const QVariant &idRace);
 
     void deleteByRace(const QVariant &idRace);
+
+    Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace);
 };
 
 } // namespace Biz

@@ -99,6 +99,13 @@ int EventsBiz::getNumberOfPassages(const QVariant &idRace, int run, int logicalC
                       [&] { return dal()->getNumberOfPassages(idRace, run, logicalChannel, nandbit, andbit); });
 }
 
+Entities::EntityList<Entities::Event> EventsBiz::listFromRowIndex(const QVariant &idRace, qint64 fromRowIndex,
+                                                                  int rowsCount)
+{
+    return loggedCall("Wenlo::Vek3::Biz::EventsBiz::listFromRowIndex", __FILE__, __LINE__,
+                      [&] { return dal()->listFromRowIndex(idRace, fromRowIndex, rowsCount); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

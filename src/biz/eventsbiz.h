@@ -52,6 +52,8 @@ public:
     int getMaxBibNumberStarted(const QVariant &idRace, int run, long long nandbit, long long andbit);
 
     int getNumberOfPassages(const QVariant &idRace, int run, int logicalChannel, long long nandbit, long long andbit);
+
+    Entities::EntityList<Entities::Event> listFromRowIndex(const QVariant &idRace, qint64 fromRowIndex, int rowsCount);
 };
 
 } // namespace Biz

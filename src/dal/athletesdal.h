@@ -29,6 +29,10 @@ public:
     virtual bool isEmpty(const QVariant &idRace) = 0;
     // Deletes the race's athletes (their starting-list rows follow, schema).
     virtual void deleteByRace(const QVariant &idRace) = 0;
+    // The race's athletes in listFilter's order with their own columns only:
+    // no starting-list rows or relays, and one shared race object (its key
+    // only). For readers that show an athlete's own fields.
+    virtual Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) = 0;
 };
 
 } // namespace Dal

@@ -55,6 +55,11 @@ public:
     virtual int getMaxBibNumberStarted(const QVariant &idRace, int run, long long nandbit, long long andbit) = 0;
     virtual int getNumberOfPassages(const QVariant &idRace, int run, int logicalChannel, long long nandbit,
                                     long long andbit) = 0;
+    // At most rowsCount of the race's events whose RowIndex is fromRowIndex or
+    // more, in RowIndex order: a page that starts where the last one ended,
+    // without reading the rows before it again. The events share one race
+    // object (its key only).
+    virtual EventList listFromRowIndex(const QVariant &idRace, qint64 fromRowIndex, int rowsCount) = 0;
 };
 
 } // namespace Dal

@@ -25,7 +25,7 @@ public:
 
     // The race's rows (of a run and heat when given) with their relations, by
     // run, heat, lane and row index; with notStarted only the bibs without a
-    // valid start in the row's run.
+    // valid start in the row's run. The rows share one race object.
     virtual Entities::EntityList<Entities::StartingList> listFilter(const QVariant &idRace,
                                                                     const boost::optional<int> &run,
                                                                     const boost::optional<int> &heat,

@@ -23,10 +23,12 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -94,15 +96,31 @@ EventsListModelEx::EventList EventsListModelEx::loadEvents()
     const int total = events.count(m_idRace, false);
     EventList loaded;
     loaded.reserve(total);
-    for (int offset = 0;; offset += LOAD_PAGE) {
-        const EventList page = events.listFilter(m_idRace, LOAD_PAGE, offset);
-        loaded += page;
+    // Each page starts at the last RowIndex read, so no page walks the rows
+    // before it again (an OFFSET would, making the load grow with the square
+    // of the race). The events at that RowIndex that were read already are
+    // passed over: a file may give several events one RowIndex.
+    qint64 from = std::numeric_limits<qint64>::min();
+    QSet<QString> readAtFrom;
+    for (;;) {
+        const int wanted = LOAD_PAGE + readAtFrom.size();
+        const EventList page = events.listFromRowIndex(m_idRace, from, wanted);
+        for (const EventPtr &event : page) {
+            if (event->getRowIndex() != from || !readAtFrom.contains(event->getidEvent().toString()))
+                loaded.append(event);
+        }
         // Keeps the window responsive through a long load.
         if (isOnlyModelThread(this))
             QCoreApplication::processEvents();
         // A short page is the last one, also when rows vanished after the count.
-        if (page.size() < LOAD_PAGE || loaded.size() >= total)
+        if (page.size() < wanted || loaded.size() >= total)
             break;
+        const qint64 last = page.last()->getRowIndex();
+        if (last != from)
+            readAtFrom.clear();
+        from = last;
+        for (auto event = page.crbegin(); event != page.crend() && (*event)->getRowIndex() == last; ++event)
+            readAtFrom.insert((*event)->getidEvent().toString());
     }
     return loaded;
 }

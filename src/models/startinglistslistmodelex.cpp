@@ -203,7 +203,9 @@ void StartingListsListModelEx::refreshAthleteList()
     if (!m_race)
         return;
     try {
-        const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilter(idRace());
+        // Rows show an athlete's own fields only: its starting lists and relays
+        // are not read.
+        const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
         QMutexLocker locker(&mutex());
         m_athletes.clear();
         for (const EntityPtr<Athlete> &athlete : athletes) {

@@ -10,6 +10,7 @@
 #include "dal/qxorm/entitycolumns.h"
 #include "dal/qxorm/entityconversion.h"
 #include "dal/qxorm/relationmap.h"
+#include "dal/qxorm/sharedparent.h"
 #include "entities/athlete.h"
 #include "entities/changelog.h"
 #include "entities/configuration.h"
@@ -403,6 +404,7 @@ private slots:
     void roundTrip();
     void graphLeadingBackStops();
     void parentGoesAsAReference();
+    void rowsOfOneParentShareItsEntity();
 };
 
 void TestEntityConversion::roundTrip_data()
@@ -472,6 +474,40 @@ void TestEntityConversion::parentGoesAsAReference()
     QCOMPARE(row->m_idRace->m_idConfiguration->m_idConfiguration, QStringLiteral("SI_1"));
     QVERIFY(row->m_idRace->m_list_of_Events.isEmpty());
     QVERIFY(row->m_idRace->m_list_of_Athletes.isEmpty());
+}
+
+// Rows of one fetch each carry their own parent object; converted through
+// SharedParent, the rows naming one parent key get one parent entity, rows of
+// another key their own, and every row keeps its parent object.
+void TestEntityConversion::rowsOfOneParentShareItsEntity()
+{
+    std::vector<std::shared_ptr<Events>> rows;
+    for (const char *race : {"race-a", "race-b", "race-a", ""}) {
+        auto row = std::make_shared<Events>(QVariant(QStringLiteral("event-%1").arg(rows.size())));
+        row->m_BibNumber = qint64(rows.size()) + 10;
+        if (*race) {
+            row->m_idRace = std::make_shared<Races>(QVariant(QString::fromLatin1(race)));
+            row->m_idRace->m_RaceName = QString::fromLatin1(race).toUpper();
+        }
+        rows.push_back(row);
+    }
+    const auto raceA = rows[2]->m_idRace;
+
+    SharedParent<Event, Events, Race, Races> shared(&Events::m_idRace, &Event::getidRace, &Event::setidRace);
+    EntityList<Event> events;
+    for (const auto &row : rows)
+        events.append(shared.toEntity(row));
+
+    QCOMPARE(events.at(2)->getidRace(), events.at(0)->getidRace());
+    QCOMPARE(events.at(2)->getidRace()->getRaceName(), QStringLiteral("RACE-A"));
+    QVERIFY(events.at(1)->getidRace() != events.at(0)->getidRace());
+    QCOMPARE(events.at(1)->getidRace()->getidRace(), QVariant(QStringLiteral("race-b")));
+    QVERIFY(!events.at(3)->getidRace());
+    for (int i = 0; i < events.size(); ++i) {
+        QCOMPARE(events.at(i)->getidEvent(), QVariant(QStringLiteral("event-%1").arg(i)));
+        QCOMPARE(events.at(i)->getBibNumber(), qint64(i) + 10);
+    }
+    QCOMPARE(rows[2]->m_idRace, raceA);
 }
 
 template struct DravoTest::Registration<TestEntityConversion>;

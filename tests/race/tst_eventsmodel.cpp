@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "biz/eventsbiz.h"
 #include "biz/raweventsbiz.h"
+#include "database/dbsession.h"
 #include "entities/event.h"
 #include "entities/race.h"
 #include "entities/startinglist.h"
@@ -58,6 +59,7 @@ private slots:
     void cleanup();
     void loadsInPagesAtTheirRowIndex();
     void fileNumberedFromOneReadsAsItsRows();
+    void pagesMeetOnASharedRowIndex();
     void addWritesFirstAndNumbersTheRow();
     void deletesAreRefused();
     void searchCases_data();
@@ -145,6 +147,32 @@ void TestEventsModel::fileNumberedFromOneReadsAsItsRows()
     }
     // The next event is written after the last row.
     QCOMPARE(model.add(makeEvent(race(), 4, 1, Vek3Enum::QSTART, 2000))->getRowIndex(), 6LL);
+}
+
+// A file numbered with gaps whose events from the last rows of the first page
+// into the second all carry one RowIndex: each event is read once, in the
+// file's order.
+void TestEventsModel::pagesMeetOnASharedRowIndex()
+{
+    const int total = EventsListModelEx::LOAD_PAGE + 3;
+    const int tieFrom = EventsListModelEx::LOAD_PAGE - 2;
+    QStringList written;
+    {
+        Dal_QxORM::DbSession session;
+        Biz::EventsBiz events;
+        for (int i = 0; i < total; ++i) {
+            const EventPtr event = makeEvent(race(), 1 + i % 40, 1, 0, 1000 + i);
+            event->setRowIndex(i < tieFrom ? 3 * i : 5000);
+            written << events.add(event)->getidEvent().toString();
+        }
+        session.commit();
+    }
+    EventsListModelEx model(&race());
+    QStringList read;
+    for (int row = 0; row < model.rowCount(); ++row)
+        read << model.get(row)->getidEvent().toString();
+    QCOMPARE(read, written);
+    QCOMPARE(model.get(total - 1)->getRowIndex(), qint64(total - 1));
 }
 
 void TestEventsModel::addWritesFirstAndNumbersTheRow()

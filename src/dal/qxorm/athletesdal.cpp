@@ -1,5 +1,9 @@
 #include "athletesdal.h"
 
+#include "sharedparent.h"
+
+#include "entities/race.h"
+#include "ormtables/races.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -34,6 +38,20 @@ Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
     query.where(COLUMN_ID_RACE).isEqualTo(idRace);
     addDefaultOrder(query);
     return fetchList(query, true);
+}
+
+Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVariant &idRace)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+    addDefaultOrder(query);
+    return translateSqlError([&] {
+        Rows rows;
+        Orm::fetchByQuery(query, rows);
+        return SharedParent<Athlete, Athletes, Entities::Race, Races>(&Athletes::m_idRace, &Athlete::getidRace,
+                                                                      &Athlete::setidRace)
+            .toEntities(rows);
+    });
 }
 
 void AthletesDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)

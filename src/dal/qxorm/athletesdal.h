@@ -30,6 +30,7 @@ public:
     void removeEmptyValues(const QVariant &idRace) override;
     bool isEmpty(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
+    Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) override;
 
     void addDefaultOrder(Orm::Query &query) override;
 };

@@ -69,6 +69,26 @@ QVariant toCell(const QVariant &value)
     return value;
 }
 
+// Writes a cell into an optional property of type boost::optional<T>
+// without wrapping the optional in a QVariant: a QVariant of a registered
+// type takes the type registry's lock to make and again to destroy, on
+// every column of every row read. False when the property is of another type.
+template <class T>
+bool writeOptional(int type, int propertyIndex, QObject &entity, const QVariant &cell)
+{
+    if (!isOptionalOf<T>(type))
+        return false;
+    boost::optional<T> optional;
+    if (!cell.isNull())
+        optional = cell.value<T>();
+    QVariant unused;
+    int status = -1;
+    int flags = 0;
+    void *argv[] = {&optional, &unused, &status, &flags};
+    QMetaObject::metacall(&entity, QMetaObject::WriteProperty, propertyIndex, argv);
+    return true;
+}
+
 QVariant toOptional(int type, const QVariant &cell)
 {
     QVariant value;
@@ -111,6 +131,8 @@ void EntityColumns::add(const QString &name, bool optional, const QMetaObject &e
         m_mismatches.append(QStringLiteral("%1: no property").arg(name));
     } else {
         column.property = entityClass.property(index);
+        column.valid = column.property.isValid();
+        column.writable = column.property.isWritable();
         const int type = column.property.userType();
         column.type = type;
         if (isOptionalType(type))
@@ -142,21 +164,24 @@ QVariant EntityColumns::read(const Column &column, const QObject &entity)
 
 void EntityColumns::write(const Column &column, QObject &entity, QVariant value)
 {
-    if (column.type == QMetaType::UnknownType || column.type == QMetaType::QVariant || value.userType() != column.type
-        || !column.property.isWritable()) {
+    if (column.type == QMetaType::UnknownType || !column.writable
+        || (column.type != QMetaType::QVariant && value.userType() != column.type)) {
         column.property.write(&entity, value);
         return;
     }
+    // A QVariant property takes the QVariant itself, as QMetaProperty::write
+    // passes it.
     int status = -1;
     int flags = 0;
-    void *argv[] = {value.data(), &value, &status, &flags};
+    void *argv[] = {column.type == QMetaType::QVariant ? static_cast<void *>(&value) : value.data(), &value, &status,
+                    &flags};
     QMetaObject::metacall(&entity, QMetaObject::WriteProperty, column.property.propertyIndex(), argv);
 }
 
 QVariant EntityColumns::cell(const QObject &entity, int index) const
 {
     const Column &column = m_columns.at(index);
-    if (!column.property.isValid())
+    if (!column.valid)
         return QVariant();
     return toCell(read(column, entity));
 }
@@ -164,8 +189,17 @@ QVariant EntityColumns::cell(const QObject &entity, int index) const
 void EntityColumns::setCell(QObject &entity, int index, const QVariant &cell) const
 {
     const Column &column = m_columns.at(index);
-    if (!column.property.isValid())
+    if (!column.valid)
         return;
+    if (column.optionalType != 0 && column.writable) {
+        const int type = column.optionalType;
+        const int property = column.property.propertyIndex();
+        if (writeOptional<QString>(type, property, entity, cell) || writeOptional<qint64>(type, property, entity, cell)
+            || writeOptional<double>(type, property, entity, cell)
+            || writeOptional<QDateTime>(type, property, entity, cell)
+            || writeOptional<bool>(type, property, entity, cell))
+            return;
+    }
     write(column, entity,
           column.optionalType != 0 ? toOptional(column.optionalType, cell) : toPlain(column.type, cell));
 }

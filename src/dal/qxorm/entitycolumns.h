@@ -58,6 +58,9 @@ private:
         int type = 0;
         // The boost::optional type of the property, or 0 for a plain one.
         int optionalType = 0;
+        // Read once too: these are asked for every cell of every row.
+        bool valid = false;
+        bool writable = false;
     };
 
     static QVariant read(const Column &column, const QObject &entity);

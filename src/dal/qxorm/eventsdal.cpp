@@ -1,6 +1,10 @@
 #include "eventsdal.h"
 
 #include "eventsqueryconstants.h"
+#include "sharedparent.h"
+
+#include "entities/race.h"
+#include "ormtables/races.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -31,6 +35,21 @@ EventsDal::EventList EventsDal::listFilter(const QVariant &idRace, const boost::
     if (rowsCount)
         query.limit(*rowsCount, startRow.value_or(0));
     return fetchList(query, false);
+}
+
+EventsDal::EventList EventsDal::listFromRowIndex(const QVariant &idRace, qint64 fromRowIndex, int rowsCount)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace).and_(COLUMN_ROW_INDEX).isGreaterThanOrEqualTo(fromRowIndex);
+    addDefaultOrder(query);
+    query.limit(rowsCount, 0);
+    return translateSqlError([&] {
+        Rows rows;
+        Orm::fetchByQuery(query, rows);
+        SharedParent<Entities::Event, Events, Entities::Race, Races> race(&Events::m_idRace, &Entities::Event::getidRace,
+                                                                          &Entities::Event::setidRace);
+        return race.toEntities(rows);
+    });
 }
 
 int EventsDal::count(const QVariant &idRace, bool validOnly)

@@ -55,6 +55,7 @@ public:
     int getMaxBibNumberStarted(const QVariant &idRace, int run, long long nandbit, long long andbit) override;
     int getNumberOfPassages(const QVariant &idRace, int run, int logicalChannel, long long nandbit,
                             long long andbit) override;
+    EventList listFromRowIndex(const QVariant &idRace, qint64 fromRowIndex, int rowsCount) override;
 
 private:
     // The search conditions shared by findEvents and findFirstEvent.

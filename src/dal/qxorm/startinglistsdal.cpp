@@ -3,9 +3,12 @@
 #include "dal/qxorm/athletecopymap.h"
 #include "dal/qxorm/eventsqueryconstants.h"
 #include "dal/qxorm/racerowcopy.h"
+#include "dal/qxorm/sharedparent.h"
+#include "entities/race.h"
 #include "orm/datetimetext.h"
 #include "orm/keylist.h"
 #include "ormtables/athletes.h"
+#include "ormtables/races.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -107,7 +110,14 @@ StartingListsDal::StartingListList StartingListsDal::listFilter(const QVariant &
     if (notStarted)
         query.freeText(QStringLiteral("AND NOT ") + hasValidStart(COLUMN_BIB_NUMBER));
     addDefaultOrder(query);
-    return fetchList(query, true);
+    return translateSqlError([&] {
+        Rows rows;
+        Orm::fetchByQueryWithAllRelation(query, rows);
+        // Every row names the one race: converted once, not once per row.
+        return SharedParent<StartingList, StartingLists, Entities::Race, Races>(
+                   &StartingLists::m_idRace, &StartingList::getidRace, &StartingList::setidRace)
+            .toEntities(rows);
+    });
 }
 
 void StartingListsDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)
