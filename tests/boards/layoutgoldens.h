@@ -53,7 +53,9 @@ using FrameOps::encodeOps;
 using FrameOps::FrameSink;
 using FrameOps::Item;
 using FrameOps::quoted;
+using FrameOps::readTable;
 using FrameOps::sides;
+using FrameOps::TableRow;
 using FrameOps::unquoted;
 
 // What a layout returned, in the answer column's form.

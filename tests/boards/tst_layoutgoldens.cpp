@@ -79,22 +79,14 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
         return false;
     }
     for (const QString &name : files) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.fileName();
+        QList<TableRow> table;
+        if (!readTable(dir.filePath(name), &table)) {
+            *error = dir.filePath(name);
             return false;
         }
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        int lineNumber = 0;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            ++lineNumber;
-            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
-                continue;
-            QStringList row = line.split(QLatin1Char('\t'));
-            rows->push_back(
-                {QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT)), row});
+        for (const TableRow &row : qAsConst(table)) {
+            rows->push_back({QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(row.line).arg(row.columns.value(COMMENT)),
+                             row.columns});
         }
     }
     return true;

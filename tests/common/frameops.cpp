@@ -7,8 +7,10 @@
 #include "boards/runningdisplayboard.h"
 #include "race/runningrace.h"
 
+#include <QFile>
 #include <QMetaObject>
 #include <QStringList>
+#include <QTextStream>
 
 #include <map>
 
@@ -367,6 +369,24 @@ QList<Item> FrameSink::take()
         items << record('B', {board.timeToBeatBoardCount.load()});
     resetState();
     return items;
+}
+
+bool readTable(const QString &path, QList<TableRow> *rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNumber;
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        rows->append({lineNumber, line.split(QLatin1Char('\t'))});
+    }
+    return true;
 }
 
 } // namespace FrameOps

@@ -56,6 +56,18 @@ QString sides(const QList<Item> &expected, const QList<Item> &actual);
 QString quoted(const QByteArray &bytes);
 QByteArray unquoted(const QString &text, int *end, QString *error);
 
+// One row of a golden table: its line in the file and its tab-separated
+// columns.
+struct TableRow
+{
+    int line = 0;
+    QStringList columns;
+};
+
+// The rows of a golden table (UTF-8; blank lines and lines starting with
+// '#' skipped); false when the file cannot be read.
+bool readTable(const QString &path, QList<TableRow> *rows);
+
 // Records every frame and side effect of the running board from
 // construction until destruction; a call to take() hands them out.
 class FrameSink

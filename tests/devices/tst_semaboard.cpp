@@ -38,6 +38,18 @@ namespace {
 
 constexpr qint64 SECOND = 50000;
 
+// An automatic sequence on no board whose next start is base, repeated
+// every five minutes.
+void armAutoSequence(Sema &light, qint64 base)
+{
+    light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
+    light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
+    light.setStartTime(base);
+    light.setStartDate(base);
+    light.setRepetitionTime(5 * 60 * SECOND);
+    light.startAutoSequence();
+}
+
 // A character-board frame as "W <board letter> <column> <text>", its trailer
 // dropped; graphic commands as "G x y text" and "Q x y w h op".
 class BoardTranscript
@@ -97,12 +109,7 @@ private slots:
         const qint64 base = at(QTime(10, 5));
         SteppedLight run(app(), at(QTime(10, 4)), &race());
         Sema &light = run.light;
-        light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
-        light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
-        light.setStartTime(base);
-        light.setStartDate(base);
-        light.setRepetitionTime(5 * 60 * SECOND);
-        light.startAutoSequence();
+        armAutoSequence(light, base);
         light.setIsOff(true);
         QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));
         run.tick();
@@ -226,19 +233,10 @@ qint64 timeOfDay(const QString &text)
 void TestSemaBoard::boardRows_data()
 {
     QTest::addColumn<QStringList>("row");
-    QFile file(QFINDTESTDATA("golden/semaboard.tsv"));
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        ++lineNumber;
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList row = line.split(QLatin1Char('\t'));
-        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(lineNumber).arg(row.value(COMMENT)))) << row;
-    }
+    QList<FrameOps::TableRow> rows;
+    QVERIFY2(FrameOps::readTable(QFINDTESTDATA("golden/semaboard.tsv"), &rows), "golden/semaboard.tsv");
+    for (const FrameOps::TableRow &row : qAsConst(rows))
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.line).arg(row.columns.value(COMMENT)))) << row.columns;
 }
 
 bool TestSemaBoard::registerAthlete(int bib, const QString &athlete)
@@ -279,12 +277,7 @@ void TestSemaBoard::boardRows()
     // board marked cleared, no line written.
     SteppedLight run(app(), base - 20 * SECOND, &race());
     Sema &light = run.light;
-    light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
-    light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
-    light.setStartTime(base);
-    light.setStartDate(base);
-    light.setRepetitionTime(5 * 60 * SECOND);
-    light.startAutoSequence();
+    armAutoSequence(light, base);
     QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));
     run.tick();
     if (row.at(LIGHT) == QLatin1String("off"))
