@@ -106,6 +106,9 @@ class Serial : public QTcpServer
                    setOutputProtocol NOTIFY outputProtocolChanged)
 
 public:
+    // Returns once no job of the pool runs, processing the caller's events
+    // meanwhile (a job may wait for this thread).
+    void waitForJobs();
     // Spelled as QMetaType knows them ("EntityPtr<Event>").
     template <class E>
     using EntityPtr = Entities::EntityPtr<E>;
@@ -483,7 +486,9 @@ private:
     void writeSerialOutDynamic(const SerialOutDynamic &block, qint64 time, const char *mark);
 
     // --- jobs
+    // On the global pool; counted, so that the race's models outlive them.
     void startJob(std::function<void()> job);
+    std::atomic<int> m_runningJobs{0};
     void showDone();
     // One start record per bib of the ranges of the start's group (its bib
     // is the 1-based group number).

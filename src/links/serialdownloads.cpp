@@ -84,7 +84,16 @@ void Serial::runJob(const std::function<void()> &job)
 
 void Serial::startJob(std::function<void()> job)
 {
-    QThreadPool::globalInstance()->start([this, job = std::move(job)] { runJob(job); });
+    ++m_runningJobs;
+    QThreadPool::globalInstance()->start([this, job = std::move(job)] {
+        runJob(job);
+        --m_runningJobs;
+    });
+}
+
+void Serial::waitForJobs()
+{
+    Utils::pumpEventsUntil([this] { return m_runningJobs.load() == 0; });
 }
 
 void Serial::showDone()

@@ -19,7 +19,6 @@
 #include "race/runningrace.h"
 
 #include <QThread>
-#include <QThreadPool>
 
 #include <cstring>
 
@@ -161,9 +160,7 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
             const bool fansOut = race && race->isGroupMode() && race->isSendStartGroupForAll()
                 && logicalChannel == Vek3Enum::QSTART && !(flags & (SKIPPED_FLAG | SQ_FLAG));
             if (fansOut) {
-                QThreadPool::globalInstance()->start([this, event, reason, group] {
-                    runJob([&] { groupStartJob(event, reason, group); });
-                });
+                startJob([this, event, reason, group] { groupStartJob(event, reason, group); });
             } else {
                 boost::optional<int> recordNumber;
                 if (event->getAux())

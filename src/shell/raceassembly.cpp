@@ -236,6 +236,9 @@ void RaceAssembly::forgetProgramStates(RunningRace &race)
 
 void RaceAssembly::deleteOutputs(RunningRace &race)
 {
+    // The serial link's jobs read the modem and the list models that go now.
+    if (race.serial)
+        race.serial->waitForJobs();
     delete race.net.exchange(nullptr);
     if (RunningDisplayboard *board = race.displayboard.exchange(nullptr)) {
         board->closeBoardLink();

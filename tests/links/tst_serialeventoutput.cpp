@@ -129,7 +129,8 @@ private slots:
 private:
     RunningRace &race() { return *m_open->race(); }
     EventsListModelEx &events() { return *race().eventsModel; }
-    Serial &serial() { return *race().serial; }
+    // The application's link: it outlives a race that a test closes.
+    Serial &serial() { return *m_serial; }
     EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
     {
         return events().add(RaceTest::makeEvent(race(), bib, run, channel, ticks, flags));
@@ -163,6 +164,7 @@ private:
     // puts back what it changed of the application's serial link.
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
+    Serial *m_serial = nullptr;
     SerialEnum::ProtocolType m_protocol = SerialEnum::TESSARO_VEK2_PROTOCOL;
     std::unique_ptr<CyclicHandlerEx> m_handler;
     std::unique_ptr<QSignalSpy> m_writes;
@@ -178,6 +180,7 @@ void TestSerialEventOutput::init()
 {
     m_open = onShowJumpingRace() ? std::make_unique<RaceTest::OpenRace>(QStringLiteral("SJ_SJ"))
                                  : std::make_unique<RaceTest::OpenRace>();
+    m_serial = race().serial;
     // The device start, which the fixture leaves out: port settings and the
     // listening socket.
     serial().start();
@@ -297,17 +300,12 @@ void TestSerialEventOutput::groupStartFansOutToEveryBib()
 
     // Sent on line: the fan-out, no record of the start itself.
     serial().serialOutEvent(true, true, start, '0', false);
-    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 5, WAIT_MS);
+    // The job reads the race's groups: closing the race at once waits for
+    // it, so every record is out before the groups go.
+    m_open.reset();
     QCOMPARE(recordsOf(*m_writes), QStringList({"01", "02", "03", "010", "011"}));
-    // The job holds the output lock to its end, its pause after the last
-    // record included, and reads the race's groups: the race stays open
-    // until the job has let go.
-    QVERIFY(DravoTest::waitFor([this] {
-        if (!serial().specialOutputLock.tryLock())
-            return false;
-        serial().specialOutputLock.unlock();
-        return true;
-    }));
+    QVERIFY(serial().specialOutputLock.tryLock());
+    serial().specialOutputLock.unlock();
 }
 
 void TestSerialEventOutput::groupZeroWritesTheStartItself()
