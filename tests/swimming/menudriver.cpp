@@ -25,6 +25,12 @@ void MenuDriver::look()
         return;
     const QList<QQuickItem *> children = m_container->childItems();
     for (QQuickItem *child : children) {
+        // A page may get its name after it joined the container: looked at
+        // again then.
+        if (!m_watched.contains(child)) {
+            m_watched << child;
+            connect(child, &QObject::objectNameChanged, this, [this] { QTimer::singleShot(0, this, [this] { look(); }); });
+        }
         if (!child->objectName().startsWith(QLatin1String("menu")) || child->property("isClosing").toBool()
             || m_seen.contains(child))
             continue;

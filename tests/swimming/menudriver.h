@@ -30,6 +30,7 @@ private:
 
     QPointer<QQuickItem> m_container;
     QList<QPointer<QQuickItem>> m_seen;
+    QList<QPointer<QQuickItem>> m_watched;
     Act m_act;
     int m_answered = 0;
     QString m_lastTitle;
