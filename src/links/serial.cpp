@@ -114,9 +114,6 @@ void Serial::start()
 
 void Serial::setRunningRace(RunningRace *race)
 {
-    // A job still reading the race that goes ends before it is let go.
-    if (race != m_runningRace)
-        waitForJobs();
     m_runningRace = race;
     serialCounter = 0;
     isTimeOnline = true;

@@ -115,6 +115,24 @@ EventPtr otherEvent(const EventPtr &event, qint64 bib)
 
 enum class IdForm { Canonical, Braces, UpperCase, Empty, NoUuid, Absent };
 
+// A stop of bib 7 at 50 s in a race of the file other than the open one.
+struct OtherRaceStop
+{
+    QVariant race;
+    QString id;
+};
+
+OtherRaceStop otherRacesStop()
+{
+    const QVariant otherRace = DravoTest::RaceFile::addRace(QStringLiteral("Other"));
+    DravoTest::EventSeed seed;
+    seed.bibNumber = 7;
+    seed.logicalChannel = Vek3Enum::QSTOP;
+    seed.flag = STOP_BIT_FLAG;
+    seed.ticks = 50 * SECOND;
+    return {otherRace, DravoTest::RaceFile::addEvent(otherRace, seed).toString()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(IdForm)
@@ -253,13 +271,9 @@ void TestRemoteEvents::anIdOfAnotherRacesEventStaysThere()
     RemoteRace on;
     const EventPtr own = on.add(5, 0, 10 * SECOND);
     // Another race of the file holds an event at the open race's first row.
-    const QVariant otherRace = DravoTest::RaceFile::addRace(QStringLiteral("Other"));
-    DravoTest::EventSeed seed;
-    seed.bibNumber = 7;
-    seed.logicalChannel = Vek3Enum::QSTOP;
-    seed.flag = STOP_BIT_FLAG;
-    seed.ticks = 50 * SECOND;
-    const QString otherId = DravoTest::RaceFile::addEvent(otherRace, seed).toString();
+    const OtherRaceStop other = otherRacesStop();
+    const QVariant &otherRace = other.race;
+    const QString &otherId = other.id;
 
     EventPtr received = otherEvent(own, 7);
     received->setLogicalChannel(Vek3Enum::QSTOP);
@@ -457,13 +471,7 @@ QJsonArray mixedList(RemoteRace &on, QMap<QString, QString> &names)
     const EventPtr stop = on.add(5, Vek3Enum::QSTOP, 40 * SECOND);
     names.insert(start->getidEvent().toString(), QStringLiteral("start"));
     names.insert(stop->getidEvent().toString(), QStringLiteral("stop"));
-    const QVariant otherRace = DravoTest::RaceFile::addRace(QStringLiteral("Other"));
-    DravoTest::EventSeed seed;
-    seed.bibNumber = 7;
-    seed.logicalChannel = Vek3Enum::QSTOP;
-    seed.flag = STOP_BIT_FLAG;
-    seed.ticks = 50 * SECOND;
-    const QString otherId = DravoTest::RaceFile::addEvent(otherRace, seed).toString();
+    const QString otherId = otherRacesStop().id;
     names.insert(otherId, QStringLiteral("other race"));
 
     const auto object = [](const EventPtr &event, qint64 ticks) {
