@@ -2,7 +2,8 @@
 // an open race (the slave): its size, the time from the master's first byte
 // to the link's "ACK", to the link's merge returning (committed, outputs
 // made), and to the events being applied (the window's thread free again
-// after what the merge printed). Beside a baseline measured in the same run:
+// after what the merge printed), and how often the events model told its
+// views of inserted rows meanwhile. Beside a baseline measured in the same run:
 // the same bytes over a bare loopback socket to a receiver that answers once
 // it has them all.
 //
@@ -144,10 +145,15 @@ int main(int argc, char **argv)
         return 1;
     }
     QTcpSocket *peer = master.nextPendingConnection();
+    int insertSignals = 0;
+    QObject::connect(race.eventsModel, &QAbstractItemModel::rowsInserted, race.eventsModel,
+                     [&insertSignals] { ++insertSignals; });
     sinceSent.start();
     const double toAck = untilAnswer(*peer, framed, true);
     while (applied.load() == 0 && sinceSent.elapsed() < WAIT_MS)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // What the merge left queued for the window (the printed rows) runs now.
+    QCoreApplication::processEvents();
     const double toApplied = double(sinceSent.nsecsElapsed()) / 1e6;
     const double baseline = bareLoopback(framed);
 
@@ -157,6 +163,7 @@ int main(int argc, char **argv)
     std::printf("%-40s %10.1f\n", "link, first byte to \"ACK\"", toAck);
     std::printf("%-40s %10.1f\n", "link, first byte to merge returned", double(appliedAt.load()) / 1e6);
     std::printf("%-40s %10.1f\n", "link, first byte to events applied", toApplied);
+    std::printf("%-40s %10d\n", "events model, insertion signals", insertSignals);
     net.setIsActive(false);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "benchtiming.h"
 #include "processmemory.h"
 #include "printouts/printer.h"
+#include "shell/qmltypes.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication application(argc, argv);
+    registerQmlTypes();
     const int pieces = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
     const int batch = argc > 2 ? std::max(1, atoi(argv[2])) : 500;
 
@@ -140,8 +142,7 @@ int main(int argc, char *argv[])
 
     std::printf("%d pieces in batches of %d\n", pieces, batch);
     const Figures form = run(QUrl(QStringLiteral("qrc:/forms/PrintoutForm.qml")), pieces, batch, [](QQuickItem *root) {
-        return root->findChild<QObject *>(QStringLiteral("textData"))->property("count").toInt() == 0
-            && root->property("pendingRows").toString().isEmpty();
+        return !root->findChild<QObject *>(QStringLiteral("paperFeed"))->property("hasRows").toBool();
     });
     report("printout form", form, pieces);
     const Figures plain =

@@ -1,18 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../styles"
 
-// The printer's paper roll. Every piece the printer emits (newText) is queued
-// in textData as it arrives; on a later turn of the event loop the queued
-// pieces are added oldest first by addText, which turns them into rows:
-// - the first "\n" of a piece is dropped and its first "\r" ends the row, so
-//   "\r\n" and "\r" each end a row and "\n" alone adds nothing; a large line
-//   feed (largeLF) leaves an empty row after the row it ends;
-// - once the text holds a row break, a row never grows past 24 characters:
-//   the rest of a piece goes on in the next row (the first row is never cut).
-// Other carriage returns and line feeds of a piece are not shown. The rows
-// are items of a list model shown by a list view, so a printed row costs the
-// same however long the roll is. The view follows the end of the roll unless
+// The printer's paper roll. A PaperFeed turns the pieces the printer emits
+// (newText) into rows of 24 characters as they arrive (its header has the
+// rules); on a later turn of the event loop the rows made meanwhile are
+// written into the roll at once. The rows are items of a list model shown by
+// a list view, so a printed row costs the same however long the roll is. The view follows the end of the roll unless
 // the operator has scrolled away from it; a hidden roll is laid out at the
 // end only once it shows. Only the newest maxRows rows (and up to a quarter
 // more) are kept.
@@ -23,15 +18,9 @@ FocusScope {
     id: printoutForm
     objectName: "printoutForm"
 
-    readonly property int rowLength: 24
+    readonly property int rowLength: feed.rowLength
     property int maxRows: 2000
-    readonly property alias textData: textData
     property int rowCount: 1
-    // Characters in the last row, and whether the roll holds a row break yet.
-    property int currentRowLength: 0
-    property bool hasRowBreak: false
-    // Rows made by addText and not yet written into the roll.
-    property string pendingRows: ""
     property bool followEnd: true
     property bool scrollingToEnd: false
 
@@ -44,81 +33,30 @@ FocusScope {
             scrollToEnd()
     }
 
-    function addText(text, largeLF) {
-        var piece = text.replace("\n", "")
-        var breakAt = piece.indexOf("\r")
-        var parts = breakAt < 0 ? [piece] : [piece.substring(0, breakAt), piece.substring(breakAt + 1)]
-        var made = ""
-        for (var i = 0; i < parts.length; ++i) {
-            if (i > 0) {
-                made += largeLF ? "\n\n" : "\n"
-                rowCount += largeLF ? 2 : 1
-                hasRowBreak = true
-                currentRowLength = 0
-            }
-            made += fittedPart(parts[i])
-        }
-        return made
-    }
-
-    // The part appended to the last row, wrapped at 24 characters once the
-    // roll holds a row break.
-    function fittedPart(part) {
-        if (part.indexOf("\r") >= 0 || part.indexOf("\n") >= 0)
-            part = part.replace(/[\r\n]/g, "")
-        var wrapped = ""
-        while (hasRowBreak && currentRowLength + part.length > rowLength) {
-            var fill = rowLength - currentRowLength
-            wrapped += part.substring(0, fill) + "\n"
-            part = part.substring(fill)
-            rowCount += 1
-            currentRowLength = 0
-        }
-        currentRowLength += part.length
-        return wrapped + part
-    }
-
-    function takePieces() {
-        var count = textData.count
-        // Joined once: a property grown piece by piece copies the whole text
-        // at each piece, and a busy road queues thousands of them.
-        var made = []
-        for (var i = 0; i < count; ++i) {
-            var queued = textData.get(i)
-            made.push(addText(queued.text, queued.largeLF))
-        }
-        textData.remove(0, count)
-        pendingRows += made.join("")
-        writeRows()
-    }
-
-    // The first pending part goes on the last row, each later one is a row.
-    function writeRows() {
-        if (pendingRows.length === 0)
+    // Rows from the feed: the first part goes on the last row, each later
+    // one is a row. Rows the limit would drop at once are never appended.
+    function writeRows(rows) {
+        if (rows.length === 0)
             return
-        var parts = pendingRows.split("\n")
-        pendingRows = ""
+        var parts = rows.split("\n")
+        rowCount += parts.length - 1
+        var excess = rowCount > maxRows + maxRows / 4 ? rowCount - maxRows : 0
+        var dropOld = Math.min(excess, paperRows.count)
         var last = paperRows.count - 1
-        if (parts[0].length > 0)
+        if (parts[0].length > 0 && dropOld <= last)
             paperRows.setProperty(last, "line", paperRows.get(last).line + parts[0])
+        if (dropOld > 0)
+            paperRows.remove(0, dropOld)
         var added = []
-        for (var i = 1; i < parts.length; ++i)
+        for (var i = 1 + excess - dropOld; i < parts.length; ++i)
             added.push({"line": parts[i]})
         if (added.length > 0)
             paperRows.append(added)
-        keepNewestRows()
+        rowCount -= excess
         // Scrolling lays the list out at once: a busy timing road pays for
         // that only while the roll is seen.
         if (followEnd && visible && !scrollBar.pressed && !roll.dragging)
             scrollToEnd()
-    }
-
-    function keepNewestRows() {
-        if (rowCount <= maxRows + maxRows / 4)
-            return
-        var excess = rowCount - maxRows
-        paperRows.remove(0, excess)
-        rowCount -= excess
     }
 
     // The rows of the roll, "\n" between them.
@@ -193,11 +131,6 @@ FocusScope {
     }
 
     ListModel {
-        id: textData
-        objectName: "textData"
-    }
-
-    ListModel {
         id: paperRows
         objectName: "printoutRows"
         ListElement {
@@ -205,12 +138,11 @@ FocusScope {
         }
     }
 
-    Connections {
-        target: typeof printer === "undefined" ? null : printer
-        function onNewText(text, largeLF) {
-            textData.append({"text": text, "largeLF": largeLF})
-            Qt.callLater(printoutForm.takePieces)
-        }
+    PaperFeed {
+        id: feed
+        objectName: "paperFeed"
+        source: typeof printer === "undefined" ? null : printer
+        onRowsReady: printoutForm.writeRows(feed.takeRows())
     }
 
     FontMetrics {

@@ -18,6 +18,7 @@
 #include "models/eventprotobuf.h"
 #include "models/eventroad.h"
 #include "models/result.h"
+#include "models/rowbatch.h"
 #include "race/runningrace.h"
 
 #include "events.pb.h"
@@ -128,7 +129,24 @@ bool otherRacesHoldEvents(const QVariant &idRace)
     return false;
 }
 
+thread_local bool t_rowBatch = false;
+
 } // namespace
+
+RowBatch::RowBatch()
+{
+    t_rowBatch = true;
+}
+
+RowBatch::~RowBatch()
+{
+    t_rowBatch = false;
+}
+
+bool RowBatch::isOpen()
+{
+    return t_rowBatch;
+}
 
 // --- writing
 
@@ -258,8 +276,16 @@ void EventsListModelEx::convertJSonArray(const QJsonArray &data, bool clearFirst
                 }
                 ListedEvents listed(m_slots, otherRacesHoldEvents(m_idRace));
                 const ListedScope scope(listed);
-                for (const QJsonValue &element : data)
-                    convertJSonStringToEvent(element.toObject(), clearOwner, single);
+                try {
+                    const RowBatch batch;
+                    for (const QJsonValue &element : data)
+                        convertJSonStringToEvent(element.toObject(), clearOwner, single);
+                } catch (...) {
+                    applyPendingRows();
+                    throw;
+                }
+                // In the list before the commit tells the outputs.
+                applyPendingRows();
                 session.commit();
             });
         }

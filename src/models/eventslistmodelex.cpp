@@ -17,6 +17,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
+#include "models/rowbatch.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -338,28 +339,42 @@ void EventsListModelEx::publishAppended(const EventPtr &stored, int row, qint64 
 
 void EventsListModelEx::applyPendingRows()
 {
-    // One row at a time: a view's handler may apply the next ones itself.
+    // The rows pending now join the list as one range; a view's handler
+    // may apply rows published meanwhile itself.
     for (;;) {
-        PendingRow next;
+        std::deque<PendingRow> taken;
         {
             QMutexLocker pending(&m_pendingMutex);
             if (m_pendingRows.empty())
                 return;
-            next = m_pendingRows.front();
-            m_pendingRows.pop_front();
+            taken.swap(m_pendingRows);
         }
         {
             QMutexLocker locker(&mutex());
-            if (next.row == rows().size()) {
-                beginInsertRows(QModelIndex(), next.row, next.row);
-                rows().append(next.stored);
+            const int first = rows().size();
+            int count = 0;
+            while (count < int(taken.size()) && taken[size_t(count)].row == first + count)
+                ++count;
+            if (count > 0) {
+                beginInsertRows(QModelIndex(), first, first + count - 1);
+                for (int i = 0; i < count; ++i)
+                    rows().append(taken[size_t(i)].stored);
                 endInsertRows();
-            } else if (next.row > rows().size()) {
-                qCWarning(lcApp).noquote() << "EventsModel: row" << next.row << "cannot follow row"
-                                           << rows().size() - 1;
+            }
+            for (size_t i = size_t(count); i < taken.size(); ++i) {
+                const PendingRow &next = taken[i];
+                if (next.row == rows().size()) {
+                    beginInsertRows(QModelIndex(), next.row, next.row);
+                    rows().append(next.stored);
+                    endInsertRows();
+                } else if (next.row > rows().size()) {
+                    qCWarning(lcApp).noquote() << "EventsModel: row" << next.row << "cannot follow row"
+                                               << rows().size() - 1;
+                }
             }
         }
-        announceWrite(next.stored, next.flags);
+        for (const PendingRow &next : taken)
+            announceWrite(next.stored, next.flags);
     }
 }
 
@@ -416,7 +431,8 @@ EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
         return stored;
     publishAppended(stored, row, flags);
     storing.unlock();
-    applyPendingRows();
+    if (!RowBatch::isOpen())
+        applyPendingRows();
     return stored;
 }
 

@@ -35,6 +35,7 @@
 #include "models/simplestopwatchresultslistsproxymodel.h"
 #include "models/sortfilterproxymodel.h"
 #include "models/startinglistsproxymodel.h"
+#include "printouts/paperfeed.h"
 #include "qmlitems/datevalidator.h"
 #include "qmlitems/radialbar.h"
 #include "qmlitems/timevalidator.h"
@@ -72,6 +73,7 @@ void registerQmlTypes()
     qmlRegisterType<DateValidator>(QML_URI, 1, 0, "DateValidator");
     qmlRegisterType<Excel>(QML_URI, 1, 0, "Excel");
     qmlRegisterType<PDFPrinter>(QML_URI, 1, 0, "PDFPrinter");
+    qmlRegisterType<PaperFeed>(QML_URI, 1, 0, "PaperFeed");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
     qmlRegisterType<RadialBar>(QML_URI, 1, 0, "RadialBar");
     qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");

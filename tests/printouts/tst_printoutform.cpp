@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "printouts/printer.h"
+#include "shell/qmltypes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,6 +35,11 @@ class FormView
 public:
     FormView()
     {
+        static const bool registered = [] {
+            registerQmlTypes();
+            return true;
+        }();
+        Q_UNUSED(registered)
         m_view.engine()->rootContext()->setContextProperty(QStringLiteral("printer"), &printer);
         m_view.setResizeMode(QQuickView::SizeRootObjectToView);
         m_view.resize(320, 240);
@@ -52,12 +58,8 @@ public:
         QMetaObject::invokeMethod(form(), "rollText", Q_RETURN_ARG(QVariant, rows));
         return rows.toString();
     }
-    // Every queued piece taken and written into the text area.
-    bool settled() const
-    {
-        return item("textData")->property("count").toInt() == 0
-            && form()->property("pendingRows").toString().isEmpty();
-    }
+    // Every row made of the pieces written into the roll.
+    bool settled() const { return !item("paperFeed")->property("hasRows").toBool(); }
     double contentY() const { return item("printoutRoll")->property("contentY").toDouble(); }
     // Laid out first, as the next frame would: the list learns its new
     // content height there.
@@ -249,6 +251,13 @@ void TestPrintoutForm::keepsTheNewestRows()
     printNumberedRows(view.printer, 0, 11);
     QTRY_VERIFY(view.settled());
     QCOMPARE(view.text(), numberedRows(4, 11));
+    QCOMPARE(view.form()->property("rowCount").toInt(), 8);
+
+    // The next rows start in the open row, which stays while older ones go.
+    printNumberedRows(view.printer, 11, 14);
+    view.printer.printText(1, 2, QStringLiteral("OPEN"));
+    QTRY_VERIFY(view.settled());
+    QCOMPARE(view.text(), numberedRows(7, 14) + QStringLiteral("OPEN"));
     QCOMPARE(view.form()->property("rowCount").toInt(), 8);
 }
 
