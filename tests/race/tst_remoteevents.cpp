@@ -24,6 +24,7 @@
 
 #include "events.pb.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -158,6 +159,7 @@ private slots:
     void eventWithoutTimeIsRefusedUnwritten();
     void arraysPostOneReloadAndNeverClear();
     void aListMergesAsItsEventsOneByOne();
+    void aListsNewEventsReachTheViewsAsOneRange();
     void sentEventsCarryTheJsonObject();
 
     void serialRecordTwiceChangesOnce();
@@ -532,6 +534,27 @@ void TestRemoteEvents::aListMergesAsItsEventsOneByOne()
     QCOMPARE(merged.last(), QStringLiteral("5 stored"));
     QCOMPARE(on.stored(names.key(QStringLiteral("other race")))->getTicks(),
              boost::optional<qint64>(50 * SECOND));
+}
+
+void TestRemoteEvents::aListsNewEventsReachTheViewsAsOneRange()
+{
+    RemoteRace on;
+    const EventPtr stop = on.add(5, Vek3Enum::QSTOP, 40 * SECOND);
+    QJsonArray list;
+    for (qint64 bib : {11, 12, 13})
+        list.append(EventJson::write(*otherEvent(stop, bib)));
+    QAbstractItemModelTester tester(&on.events(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&on.events(), &QAbstractItemModel::rowsInserted);
+
+    on.events().convertJSonArray(list, false, true);
+
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 3);
+    QCOMPARE(on.events().rowCount(), 4);
+    for (int row = 1; row <= 3; ++row)
+        QCOMPARE(on.events().get(row)->getBibNumber(), qint64(10 + row));
+    QCOMPARE(on.storedCount(), 4);
 }
 
 void TestRemoteEvents::sentEventsCarryTheJsonObject()
