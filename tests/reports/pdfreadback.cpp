@@ -47,9 +47,10 @@ QImage PdfReadBack::image(int page) const
     const QString root = dir.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"),
         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-         QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"), m_path, root},
+         QString::number(page), QStringLiteral("-singlefile"), m_path, root},
         &error);
-    return error.isEmpty() ? QImage(root + QStringLiteral(".png")) : QImage();
+    // A plain pixmap: the pixels a PNG holds, without the time compressing them.
+    return error.isEmpty() ? QImage(root + QStringLiteral(".ppm")) : QImage();
 }
 
 int PdfReadBack::firstRowOf(const QImage &image, int x, int y0, const QColor &colour)

@@ -115,14 +115,15 @@ QVector<Word> pageWords(const QString &pdf)
     return words;
 }
 
-// One page at 300 dpi: its pixels are the dots of the page.
+// One page at 300 dpi: its pixels are the dots of the page. As a plain
+// pixmap (PPM): the same pixels as a PNG without the time compressing them.
 QImage renderPage(const QString &pdf, int page, const QString &folder)
 {
     const QString prefix = folder + QStringLiteral("/page%1").arg(page);
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+                                         QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
 }
 
 bool hasColour(const QImage &image, int x, int y, const QColor &colour)

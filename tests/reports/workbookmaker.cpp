@@ -2,7 +2,7 @@
 
 #include "workbookreadback.h"
 
-#include <QProcess>
+#include <QJsonObject>
 
 #include <zip.h>
 
@@ -25,10 +25,10 @@ bool addPart(zipFile zip, const QString &name, const QByteArray &bytes)
 
 QString writeWithOpenpyxl(const QString &script, const QString &path)
 {
-    QProcess writer;
-    writer.start(python(), {QStringLiteral("-c"), QStringLiteral("import sys, datetime, openpyxl\n") + script, path});
-    if (!writer.waitForFinished(30000) || writer.exitCode() != 0)
-        return QStringLiteral("openpyxl could not write %1: %2").arg(path, QString::fromUtf8(writer.readAllStandardError()));
+    QString error;
+    askOpenpyxl({{QStringLiteral("script"), script}, {QStringLiteral("path"), path}}, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("openpyxl could not write %1: %2").arg(path, error);
     return QString();
 }
 
