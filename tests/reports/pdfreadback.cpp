@@ -1,6 +1,7 @@
 #include "pdfreadback.h"
 
-#include <QProcess>
+#include "toolrun.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,14 +13,12 @@ namespace {
 // The tool's standard output; a null text when it did not run or failed.
 QByteArray run(const QString &tool, const QStringList &arguments, QString *error)
 {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = tool + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError())
-                 + process.errorString();
+    const ToolRun done = runTool(tool, arguments);
+    if (!done.ok) {
+        *error = done.error;
         return QByteArray();
     }
-    return process.readAllStandardOutput();
+    return done.output;
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 
 #include "testmain.h"
 
+#include "toolrun.h"
+
 #include "reports/reportprinter.h"
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,14 +36,12 @@ const QColor WHITE(255, 255, 255);
 
 QByteArray runTool(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "failed:"
-                             << process.readAllStandardError();
+    const ReportsTest::ToolRun run = ReportsTest::runTool(program, arguments, 30000);
+    if (!run.ok) {
+        qWarning().noquote() << "failed:" << run.error;
         return QByteArray();
     }
-    return process.readAllStandardOutput();
+    return run.output;
 }
 
 int pageCount(const QString &pdf)
@@ -259,7 +258,8 @@ void TestReportPage::headerAndFooter()
         QVERIFY(!report->failed);
     }
     QCOMPARE(pageCount(path), 1);
-    QVERIFY2(pageSizes(path).value(0).endsWith(QStringLiteral("(A4)")), qPrintable(pageSizes(path).join(',')));
+    const QStringList sizes = pageSizes(path);
+    QVERIFY2(sizes.value(0).endsWith(QStringLiteral("(A4)")), qPrintable(sizes.join(',')));
 
     const QString text = squeezed(pageText(path, 1));
     // Always there, whatever the case.
