@@ -32,6 +32,29 @@ QVariant stored(const QDateTime &at)
     return at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))) : QVariant(QVariant::String);
 }
 
+// Every table's rows in their stored order, and the triggers.
+QString raceFileState()
+{
+    QStringList state;
+    const auto tables =
+        RaceFile::exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'trigger') "
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+    for (int t = 0; t < tables.rowCount(); ++t) {
+        const QString name = tables.value(t, 1).toString();
+        state << tables.value(t, 0).toString() + QLatin1Char(' ') + name;
+        if (tables.value(t, 0).toString() != QLatin1String("table"))
+            continue;
+        const auto rows = RaceFile::exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                values << rows.value(r, c).toString();
+            state << QStringLiteral("  ") + values.join(QLatin1Char('|'));
+        }
+    }
+    return state.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 ExportFixture::ExportFixture(const QString &configuration)
@@ -43,6 +66,36 @@ ExportFixture::ExportFixture(const QString &configuration)
 ExportFixture::ExportFixture(const RaceTest::RaceSpec &spec) : m_open(std::make_unique<RaceTest::OpenRace>(spec))
 {
     m_overlay = std::make_unique<QSignalSpy>(&m_open->app(), &Application::waitPleaseChanged);
+}
+
+void ExportFixture::keepForCases()
+{
+    m_opened = raceFileState();
+}
+
+bool ExportFixture::putBack(QString *difference)
+{
+    m_made.clear();
+    const auto triggers = RaceFile::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    for (int t = 0; t < triggers.rowCount(); ++t) {
+        const QString name = triggers.value(t, 0).toString();
+        if (!m_opened.contains(QStringLiteral("trigger ") + name + QLatin1Char('\n'))
+            && !m_opened.endsWith(QStringLiteral("trigger ") + name))
+            RaceFile::exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    }
+    for (const char *table : {"Athletes", "StartingLists", "Events"})
+        RaceFile::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    race().athletesModel->refresh();
+    race().startingListModel->refresh();
+    race().eventsModel->refresh();
+    if (race().nextStartingListModel)
+        race().nextStartingListModel->refresh();
+    m_overlay->clear();
+    const QString now = raceFileState();
+    if (now == m_opened)
+        return true;
+    *difference = QStringLiteral("now:\n%1\nopened:\n%2").arg(now, m_opened);
+    return false;
 }
 
 ExportFixture::~ExportFixture()

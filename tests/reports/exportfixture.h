@@ -92,12 +92,22 @@ public:
     // Whether the wait overlay was shown and is hidden again.
     bool overlayShownAndHidden() const;
 
+    // For a class whose cases share the race: keepForCases notes the race
+    // file as opened; putBack, after a case, puts the race back so (the
+    // athletes, starting lists and events the case added and the triggers it
+    // made go, so do its QML objects and the overlay's changes). False, with
+    // what still differs from the opened race file, when it is not back.
+    void keepForCases();
+    bool putBack(QString *difference);
+
 private:
     std::unique_ptr<RaceTest::OpenRace> m_open;
     QTemporaryDir m_dir;
     Wenlo::Vek3::UI::Excel m_excel;
     std::vector<std::unique_ptr<QObject>> m_made;
     std::unique_ptr<QSignalSpy> m_overlay;
+    // Every table's rows and the triggers of the race file as opened.
+    QString m_opened;
 };
 
 } // namespace ReportsTest

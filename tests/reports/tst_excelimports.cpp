@@ -123,20 +123,31 @@ void TestExcelImports::initTestCase()
 
 void TestExcelImports::init()
 {
-    m_fixture = std::make_unique<ExportFixture>();
+    // One race for the class, put back after each case.
+    if (!m_fixture) {
+        m_fixture = std::make_unique<ExportFixture>();
+        m_fixture->keepForCases();
+    }
     m_driver = std::make_unique<AppTest::BoxDriver>(m_shared->fixture());
 }
 
 void TestExcelImports::cleanup()
 {
-    if (m_driver)
-        QVERIFY2(m_driver->qmlWarnings().isEmpty(), qPrintable(m_driver->qmlWarningText()));
+    const bool quiet = !m_driver || m_driver->qmlWarnings().isEmpty();
+    const QString warnings = m_driver ? m_driver->qmlWarningText() : QString();
     m_driver.reset();
-    m_fixture.reset();
+    QString difference;
+    if (m_fixture && !m_fixture->putBack(&difference)) {
+        // The next case gets a new race.
+        m_fixture.reset();
+        QFAIL(qPrintable(QStringLiteral("the race is not back as it was opened: ") + difference));
+    }
+    QVERIFY2(quiet, qPrintable(warnings));
 }
 
 void TestExcelImports::cleanupTestCase()
 {
+    m_fixture.reset();
     m_shared.reset();
 }
 
