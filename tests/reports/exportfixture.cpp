@@ -10,6 +10,8 @@
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -76,6 +78,13 @@ void ExportFixture::keepForCases()
 bool ExportFixture::putBack(QString *difference)
 {
     m_made.clear();
+    QDir folder(m_dir.path());
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            folder.remove(entry.fileName());
+    }
     const auto triggers = RaceFile::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
     for (int t = 0; t < triggers.rowCount(); ++t) {
         const QString name = triggers.value(t, 0).toString();
@@ -215,6 +224,24 @@ void ExportFixture::addEvents(const QVector<SeededEvent> &events)
                         {":extra", seed.extra ? QVariant(*seed.extra) : QVariant(QVariant::String)}});
     }
     race().eventsModel->refresh();
+}
+
+ExportFixture &raceForCases(std::unique_ptr<ExportFixture> &fixture)
+{
+    if (!fixture) {
+        fixture = std::make_unique<ExportFixture>();
+        fixture->keepForCases();
+    }
+    return *fixture;
+}
+
+QString putBackAfterCase(std::unique_ptr<ExportFixture> &fixture)
+{
+    QString difference;
+    if (!fixture || fixture->putBack(&difference))
+        return QString();
+    fixture.reset();
+    return QStringLiteral("the race is not back as it was opened: ") + difference;
 }
 
 bool ExportFixture::overlayShownAndHidden() const

@@ -95,8 +95,9 @@ public:
     // For a class whose cases share the race: keepForCases notes the race
     // file as opened; putBack, after a case, puts the race back so (the
     // athletes, starting lists and events the case added and the triggers it
-    // made go, so do its QML objects and the overlay's changes). False, with
-    // what still differs from the opened race file, when it is not back.
+    // made go, so do its QML objects, the files of its folder and the
+    // overlay's changes). False, with what still differs from the opened race
+    // file, when it is not back.
     void keepForCases();
     bool putBack(QString *difference);
 
@@ -109,5 +110,12 @@ private:
     // Every table's rows and the triggers of the race file as opened.
     QString m_opened;
 };
+
+// For the init and cleanup of a class whose cases share one race: the
+// race of fixture, opened at the first case and after a case that did not
+// put it back; after a case, what still differs (the race is dropped then,
+// so that the next case gets a new one) or an empty text.
+ExportFixture &raceForCases(std::unique_ptr<ExportFixture> &fixture);
+QString putBackAfterCase(std::unique_ptr<ExportFixture> &fixture);
 
 } // namespace ReportsTest

@@ -124,10 +124,7 @@ void TestExcelImports::initTestCase()
 void TestExcelImports::init()
 {
     // One race for the class, put back after each case.
-    if (!m_fixture) {
-        m_fixture = std::make_unique<ExportFixture>();
-        m_fixture->keepForCases();
-    }
+    raceForCases(m_fixture);
     m_driver = std::make_unique<AppTest::BoxDriver>(m_shared->fixture());
 }
 
@@ -136,12 +133,8 @@ void TestExcelImports::cleanup()
     const bool quiet = !m_driver || m_driver->qmlWarnings().isEmpty();
     const QString warnings = m_driver ? m_driver->qmlWarningText() : QString();
     m_driver.reset();
-    QString difference;
-    if (m_fixture && !m_fixture->putBack(&difference)) {
-        // The next case gets a new race.
-        m_fixture.reset();
-        QFAIL(qPrintable(QStringLiteral("the race is not back as it was opened: ") + difference));
-    }
+    const QString difference = putBackAfterCase(m_fixture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY2(quiet, qPrintable(warnings));
 }
 
