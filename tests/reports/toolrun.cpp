@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -76,7 +78,20 @@ ToolRun runTool(const QString &program, const QStringList &arguments, int timeou
         return run;
     }
 
-    std::vector<QByteArray> words{QFile::encodeName(program)};
+    // Found on the PATH once, as QProcess finds it, instead of at each run.
+    static QHash<QString, QString> found;
+    auto known = found.find(program);
+    if (known == found.end())
+        known = found.insert(program, QStandardPaths::findExecutable(program));
+    if (known->isEmpty()) {
+        run.error = command + QStringLiteral(": not found");
+        ::close(out[0]);
+        ::close(out[1]);
+        ::close(err[0]);
+        ::close(err[1]);
+        return run;
+    }
+    std::vector<QByteArray> words{QFile::encodeName(*known)};
     for (const QString &argument : arguments)
         words.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -90,7 +105,7 @@ ToolRun runTool(const QString &program, const QStringList &arguments, int timeou
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
