@@ -57,6 +57,15 @@ QString raceFileState()
     return state.join(QLatin1Char('\n'));
 }
 
+QStringList triggerNames()
+{
+    const auto triggers = RaceFile::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    QStringList names;
+    for (int t = 0; t < triggers.rowCount(); ++t)
+        names << triggers.value(t, 0).toString();
+    return names;
+}
+
 } // namespace
 
 ExportFixture::ExportFixture(const QString &configuration)
@@ -73,11 +82,16 @@ ExportFixture::ExportFixture(const RaceTest::RaceSpec &spec) : m_open(std::make_
 void ExportFixture::keepForCases()
 {
     m_opened = raceFileState();
+    m_openedTriggers = triggerNames();
 }
 
 bool ExportFixture::putBack(QString *difference)
 {
     m_made.clear();
+    if (!m_open->race()) {
+        *difference = QStringLiteral("the race was closed");
+        return false;
+    }
     QDir folder(m_dir.path());
     for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (entry.isDir() && !entry.isSymLink())
@@ -85,11 +99,8 @@ bool ExportFixture::putBack(QString *difference)
         else
             folder.remove(entry.fileName());
     }
-    const auto triggers = RaceFile::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
-    for (int t = 0; t < triggers.rowCount(); ++t) {
-        const QString name = triggers.value(t, 0).toString();
-        if (!m_opened.contains(QStringLiteral("trigger ") + name + QLatin1Char('\n'))
-            && !m_opened.endsWith(QStringLiteral("trigger ") + name))
+    for (const QString &name : triggerNames()) {
+        if (!m_openedTriggers.contains(name))
             RaceFile::exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
     }
     for (const char *table : {"Athletes", "StartingLists", "Events"})

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<QSignalSpy> m_overlay;
     // Every table's rows and the triggers of the race file as opened.
     QString m_opened;
+    QStringList m_openedTriggers;
 };
 
 // For the init and cleanup of a class whose cases share one race: the
