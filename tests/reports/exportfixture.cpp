@@ -10,6 +10,8 @@
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -32,6 +34,38 @@ QVariant stored(const QDateTime &at)
     return at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))) : QVariant(QVariant::String);
 }
 
+// Every table's rows in their stored order, and the triggers.
+QString raceFileState()
+{
+    QStringList state;
+    const auto tables =
+        RaceFile::exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'trigger') "
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+    for (int t = 0; t < tables.rowCount(); ++t) {
+        const QString name = tables.value(t, 1).toString();
+        state << tables.value(t, 0).toString() + QLatin1Char(' ') + name;
+        if (tables.value(t, 0).toString() != QLatin1String("table"))
+            continue;
+        const auto rows = RaceFile::exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                values << rows.value(r, c).toString();
+            state << QStringLiteral("  ") + values.join(QLatin1Char('|'));
+        }
+    }
+    return state.join(QLatin1Char('\n'));
+}
+
+QStringList triggerNames()
+{
+    const auto triggers = RaceFile::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    QStringList names;
+    for (int t = 0; t < triggers.rowCount(); ++t)
+        names << triggers.value(t, 0).toString();
+    return names;
+}
+
 } // namespace
 
 ExportFixture::ExportFixture(const QString &configuration)
@@ -43,6 +77,45 @@ ExportFixture::ExportFixture(const QString &configuration)
 ExportFixture::ExportFixture(const RaceTest::RaceSpec &spec) : m_open(std::make_unique<RaceTest::OpenRace>(spec))
 {
     m_overlay = std::make_unique<QSignalSpy>(&m_open->app(), &Application::waitPleaseChanged);
+}
+
+void ExportFixture::keepForCases()
+{
+    m_opened = raceFileState();
+    m_openedTriggers = triggerNames();
+}
+
+bool ExportFixture::putBack(QString *difference)
+{
+    m_made.clear();
+    if (!m_open->race()) {
+        *difference = QStringLiteral("the race was closed");
+        return false;
+    }
+    QDir folder(m_dir.path());
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            folder.remove(entry.fileName());
+    }
+    for (const QString &name : triggerNames()) {
+        if (!m_openedTriggers.contains(name))
+            RaceFile::exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    }
+    for (const char *table : {"Athletes", "StartingLists", "Events"})
+        RaceFile::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    race().athletesModel->refresh();
+    race().startingListModel->refresh();
+    race().eventsModel->refresh();
+    if (race().nextStartingListModel)
+        race().nextStartingListModel->refresh();
+    m_overlay->clear();
+    const QString now = raceFileState();
+    if (now == m_opened)
+        return true;
+    *difference = QStringLiteral("now:\n%1\nopened:\n%2").arg(now, m_opened);
+    return false;
 }
 
 ExportFixture::~ExportFixture()
@@ -162,6 +235,24 @@ void ExportFixture::addEvents(const QVector<SeededEvent> &events)
                         {":extra", seed.extra ? QVariant(*seed.extra) : QVariant(QVariant::String)}});
     }
     race().eventsModel->refresh();
+}
+
+ExportFixture &raceForCases(std::unique_ptr<ExportFixture> &fixture)
+{
+    if (!fixture) {
+        fixture = std::make_unique<ExportFixture>();
+        fixture->keepForCases();
+    }
+    return *fixture;
+}
+
+QString putBackAfterCase(std::unique_ptr<ExportFixture> &fixture)
+{
+    QString difference;
+    if (!fixture || fixture->putBack(&difference))
+        return QString();
+    fixture.reset();
+    return QStringLiteral("the race is not back as it was opened: ") + difference;
 }
 
 bool ExportFixture::overlayShownAndHidden() const

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -92,12 +93,31 @@ public:
     // Whether the wait overlay was shown and is hidden again.
     bool overlayShownAndHidden() const;
 
+    // For a class whose cases share the race: keepForCases notes the race
+    // file as opened; putBack, after a case, puts the race back so (the
+    // athletes, starting lists and events the case added and the triggers it
+    // made go, so do its QML objects, the files of its folder and the
+    // overlay's changes). False, with what still differs from the opened race
+    // file, when it is not back.
+    void keepForCases();
+    bool putBack(QString *difference);
+
 private:
     std::unique_ptr<RaceTest::OpenRace> m_open;
     QTemporaryDir m_dir;
     Wenlo::Vek3::UI::Excel m_excel;
     std::vector<std::unique_ptr<QObject>> m_made;
     std::unique_ptr<QSignalSpy> m_overlay;
+    // Every table's rows and the triggers of the race file as opened.
+    QString m_opened;
+    QStringList m_openedTriggers;
 };
+
+// For the init and cleanup of a class whose cases share one race: the
+// race of fixture, opened at the first case and after a case that did not
+// put it back; after a case, what still differs (the race is dropped then,
+// so that the next case gets a new one) or an empty text.
+ExportFixture &raceForCases(std::unique_ptr<ExportFixture> &fixture);
+QString putBackAfterCase(std::unique_ptr<ExportFixture> &fixture);
 
 } // namespace ReportsTest

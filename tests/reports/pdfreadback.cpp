@@ -1,6 +1,7 @@
 #include "pdfreadback.h"
 
-#include <QProcess>
+#include "toolrun.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,14 +13,12 @@ namespace {
 // The tool's standard output; a null text when it did not run or failed.
 QByteArray run(const QString &tool, const QStringList &arguments, QString *error)
 {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = tool + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError())
-                 + process.errorString();
+    const ToolRun done = runTool(tool, arguments);
+    if (!done.ok) {
+        *error = done.error;
         return QByteArray();
     }
-    return process.readAllStandardOutput();
+    return done.output;
 }
 
 } // namespace
@@ -47,9 +46,10 @@ QImage PdfReadBack::image(int page) const
     const QString root = dir.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"),
         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-         QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"), m_path, root},
+         QString::number(page), QStringLiteral("-singlefile"), m_path, root},
         &error);
-    return error.isEmpty() ? QImage(root + QStringLiteral(".png")) : QImage();
+    // A plain pixmap: the pixels a PNG holds, without the time compressing them.
+    return error.isEmpty() ? QImage(root + QStringLiteral(".ppm")) : QImage();
 }
 
 int PdfReadBack::firstRowOf(const QImage &image, int x, int y0, const QColor &colour)

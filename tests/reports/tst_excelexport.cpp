@@ -56,16 +56,19 @@ void TestExcelExport::initTestCase()
 
 void TestExcelExport::init()
 {
-    m_fixture = std::make_unique<ExportFixture>();
+    // One race for the class, put back after each case.
+    raceForCases(m_fixture);
 }
 
 void TestExcelExport::cleanup()
 {
-    m_fixture.reset();
+    const QString difference = putBackAfterCase(m_fixture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestExcelExport::cleanupTestCase()
 {
+    m_fixture.reset();
     m_shared.reset();
 }
 

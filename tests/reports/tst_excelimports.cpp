@@ -123,20 +123,24 @@ void TestExcelImports::initTestCase()
 
 void TestExcelImports::init()
 {
-    m_fixture = std::make_unique<ExportFixture>();
+    // One race for the class, put back after each case.
+    raceForCases(m_fixture);
     m_driver = std::make_unique<AppTest::BoxDriver>(m_shared->fixture());
 }
 
 void TestExcelImports::cleanup()
 {
-    if (m_driver)
-        QVERIFY2(m_driver->qmlWarnings().isEmpty(), qPrintable(m_driver->qmlWarningText()));
+    const bool quiet = !m_driver || m_driver->qmlWarnings().isEmpty();
+    const QString warnings = m_driver ? m_driver->qmlWarningText() : QString();
     m_driver.reset();
-    m_fixture.reset();
+    const QString difference = putBackAfterCase(m_fixture);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY2(quiet, qPrintable(warnings));
 }
 
 void TestExcelImports::cleanupTestCase()
 {
+    m_fixture.reset();
     m_shared.reset();
 }
 

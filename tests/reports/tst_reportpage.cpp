@@ -7,11 +7,12 @@
 
 #include "testmain.h"
 
+#include "toolrun.h"
+
 #include "reports/reportprinter.h"
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,14 +36,12 @@ const QColor WHITE(255, 255, 255);
 
 QByteArray runTool(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "failed:"
-                             << process.readAllStandardError();
+    const ReportsTest::ToolRun run = ReportsTest::runTool(program, arguments, 30000);
+    if (!run.ok) {
+        qWarning().noquote() << "failed:" << run.error;
         return QByteArray();
     }
-    return process.readAllStandardOutput();
+    return run.output;
 }
 
 int pageCount(const QString &pdf)
@@ -115,14 +114,15 @@ QVector<Word> pageWords(const QString &pdf)
     return words;
 }
 
-// One page at 300 dpi: its pixels are the dots of the page.
+// One page at 300 dpi: its pixels are the dots of the page. As a plain
+// pixmap (PPM): the same pixels as a PNG without the time compressing them.
 QImage renderPage(const QString &pdf, int page, const QString &folder)
 {
     const QString prefix = folder + QStringLiteral("/page%1").arg(page);
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+                                         QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
 }
 
 bool hasColour(const QImage &image, int x, int y, const QColor &colour)
@@ -258,7 +258,8 @@ void TestReportPage::headerAndFooter()
         QVERIFY(!report->failed);
     }
     QCOMPARE(pageCount(path), 1);
-    QVERIFY2(pageSizes(path).value(0).endsWith(QStringLiteral("(A4)")), qPrintable(pageSizes(path).join(',')));
+    const QStringList sizes = pageSizes(path);
+    QVERIFY2(sizes.value(0).endsWith(QStringLiteral("(A4)")), qPrintable(sizes.join(',')));
 
     const QString text = squeezed(pageText(path, 1));
     // Always there, whatever the case.

@@ -2,9 +2,10 @@
 
 #include "workbookreadback.h"
 
-#include <QProcess>
+#include <QJsonObject>
 
 #include <zip.h>
+#include <zlib.h>
 
 namespace ReportsTest {
 
@@ -21,14 +22,35 @@ bool addPart(zipFile zip, const QString &name, const QByteArray &bytes)
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
+// length zeros as raw deflate blocks that end with a full flush, so that
+// copies of them follow one another in one stream; with finish, the last
+// block of a stream instead. Empty when deflate fails.
+QByteArray deflatedZeros(int length, bool finish)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray zeros(length, '\0');
+    QByteArray out(int(deflateBound(&stream, uLong(length))) + 64, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(zeros.data());
+    stream.avail_in = uInt(length);
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, finish ? Z_FINISH : Z_FULL_FLUSH);
+    const bool ok = (finish ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0 && stream.avail_out > 0;
+    out.truncate(int(stream.total_out));
+    deflateEnd(&stream);
+    return ok ? out : QByteArray();
+}
+
 } // namespace
 
 QString writeWithOpenpyxl(const QString &script, const QString &path)
 {
-    QProcess writer;
-    writer.start(python(), {QStringLiteral("-c"), QStringLiteral("import sys, datetime, openpyxl\n") + script, path});
-    if (!writer.waitForFinished(30000) || writer.exitCode() != 0)
-        return QStringLiteral("openpyxl could not write %1: %2").arg(path, QString::fromUtf8(writer.readAllStandardError()));
+    QString error;
+    askOpenpyxl({{QStringLiteral("script"), script}, {QStringLiteral("path"), path}}, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("openpyxl could not write %1: %2").arg(path, error);
     return QString();
 }
 
@@ -46,14 +68,26 @@ bool writeZipWithZeros(const QString &path, const QVector<ZipPart> &parts, const
     for (const ZipPart &part : parts)
         ok = ok && addPart(zip, part.first, part.second);
     if (ok && !name.isEmpty()) {
+        // Deflating that many zeros takes longer than the tests around it:
+        // one chunk is deflated and its blocks repeated, raw, in one stream.
+        constexpr int CHUNK = 1 << 20;
+        const qint64 chunks = (bytes + CHUNK - 1) / CHUNK;
+        const QByteArray block = deflatedZeros(CHUNK, false);
+        const QByteArray last = deflatedZeros(0, true);
+        const QByteArray zeros(CHUNK, '\0');
+        const uLong chunkCrc = crc32(0L, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(CHUNK));
         zip_fileinfo info{};
-        ok = zipOpenNewFileInZip(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                 Z_BEST_SPEED)
-             == ZIP_OK;
-        const QByteArray chunk(1 << 20, '\0');
-        for (qint64 done = 0; ok && done < bytes; done += chunk.size())
-            ok = zipWriteInFileInZip(zip, chunk.constData(), unsigned(chunk.size())) == ZIP_OK;
-        ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
+        ok = !block.isEmpty() && !last.isEmpty()
+             && zipOpenNewFileInZip2(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, Z_BEST_SPEED, 1)
+                    == ZIP_OK;
+        uLong crc = 0;
+        for (qint64 done = 0; ok && done < chunks; ++done) {
+            ok = zipWriteInFileInZip(zip, block.constData(), unsigned(block.size())) == ZIP_OK;
+            crc = crc32_combine(crc, chunkCrc, CHUNK);
+        }
+        ok = ok && zipWriteInFileInZip(zip, last.constData(), unsigned(last.size())) == ZIP_OK;
+        ok = zipCloseFileInZipRaw(zip, uLong(chunks * CHUNK), crc) == ZIP_OK && ok;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }

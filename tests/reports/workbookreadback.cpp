@@ -1,8 +1,11 @@
 #include "workbookreadback.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -18,30 +21,103 @@ QString python()
 
 namespace {
 
-const char SCRIPT[] = R"(
-import json, sys
+// One interpreter for the whole test run: importing openpyxl takes longer
+// than most reads, so the interpreter answers one request a line (a read, or
+// a script to run with sys.argv[1] = path) until its input closes.
+const char SERVER[] = R"(
+import json, sys, traceback
 import openpyxl
-book = openpyxl.load_workbook(sys.argv[1])
-cached = openpyxl.load_workbook(sys.argv[1], data_only=True)
-out = {"active": book.active.title, "sheets": []}
-for ws, values in zip(book.worksheets, cached.worksheets):
-    cells = {}
-    for (r, c), cell in ws._cells.items():
-        value = cell.value
-        cells[cell.coordinate] = {
-            "type": cell.data_type,
-            "value": None if value is None else str(value),
-            "cached": None if values.cell(r, c).value is None else str(values.cell(r, c).value),
-            "bold": bool(cell.font.b),
-            "size": cell.font.sz,
-            "align": cell.alignment.horizontal,
-        }
-    widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
-    out["sheets"].append({"name": ws.title, "cells": cells, "widths": widths})
-print(json.dumps(out))
+
+def read(path):
+    book = openpyxl.load_workbook(path)
+    cached = openpyxl.load_workbook(path, data_only=True)
+    out = {"active": book.active.title, "sheets": []}
+    for ws, values in zip(book.worksheets, cached.worksheets):
+        cells = {}
+        for (r, c), cell in ws._cells.items():
+            value = cell.value
+            cells[cell.coordinate] = {
+                "type": cell.data_type,
+                "value": None if value is None else str(value),
+                "cached": None if values.cell(r, c).value is None else str(values.cell(r, c).value),
+                "bold": bool(cell.font.b),
+                "size": cell.font.sz,
+                "align": cell.alignment.horizontal,
+            }
+        widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+        out["sheets"].append({"name": ws.title, "cells": cells, "widths": widths})
+    return out
+
+def run(script, path):
+    sys.argv = ["-c", path]
+    try:
+        exec(compile("import sys, datetime, openpyxl\n" + script, "<script>", "exec"), {"__name__": "__main__"})
+    except SystemExit as stop:
+        if stop.code not in (None, 0):
+            raise
+
+for line in sys.stdin.buffer:
+    request = json.loads(line.decode("utf-8"))
+    try:
+        if "script" in request:
+            run(request["script"], request["path"])
+            answer = {"done": True}
+        else:
+            answer = {"book": read(request["path"])}
+    except BaseException:
+        answer = {"error": traceback.format_exc()}
+    sys.stdout.buffer.write(json.dumps(answer).encode("ascii") + b"\n")
+    sys.stdout.buffer.flush()
 )";
 
+constexpr int ANSWER_TIMEOUT_MS = 60000;
+
+// The running interpreter; a new one after the last one failed.
+QProcess *interpreter(QString *error)
+{
+    static QPointer<QProcess> running;
+    if (running && running->state() == QProcess::Running)
+        return running;
+    delete running;
+    // Goes with the application, which ends the interpreter.
+    running = new QProcess(QCoreApplication::instance());
+    running->start(python(), {QStringLiteral("-c"), QString::fromUtf8(SERVER)});
+    if (!running->waitForStarted(ANSWER_TIMEOUT_MS)) {
+        *error = QStringLiteral("python3 did not start: %1").arg(running->errorString());
+        return nullptr;
+    }
+    return running;
+}
+
 } // namespace
+
+QJsonObject askOpenpyxl(const QJsonObject &request, QString *error)
+{
+    QProcess *process = interpreter(error);
+    if (!process)
+        return QJsonObject();
+    process->readAllStandardError();
+    process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    const QDeadlineTimer deadline(ANSWER_TIMEOUT_MS);
+    while (!process->canReadLine()) {
+        if (process->state() != QProcess::Running || deadline.hasExpired()
+            || !process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            if (process->canReadLine())
+                break;
+            *error = QStringLiteral("openpyxl did not answer (python3-openpyxl from scripts/setup.sh): %1")
+                         .arg(QString::fromUtf8(process->readAllStandardError()));
+            process->kill();
+            process->waitForFinished();
+            return QJsonObject();
+        }
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(process->readLine()).object();
+    if (answer.contains(QStringLiteral("error")))
+        *error = answer.value(QStringLiteral("error")).toString();
+    else if (answer.isEmpty())
+        *error = QStringLiteral("no answer from openpyxl");
+    return answer;
+}
 
 int columnOf(const QString &reference)
 {
@@ -65,14 +141,13 @@ WorkbookReadBack::WorkbookReadBack(const QString &path)
         m_error = QStringLiteral("no file %1").arg(path);
         return;
     }
-    QProcess reader;
-    reader.start(python(), {QStringLiteral("-c"), QString::fromUtf8(SCRIPT), path});
-    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        m_error = QStringLiteral("openpyxl could not read %1 (python3-openpyxl from scripts/setup.sh): %2")
-                      .arg(path, QString::fromUtf8(reader.readAllStandardError()));
+    QString error;
+    const QJsonObject answer = askOpenpyxl({{QStringLiteral("path"), path}}, &error);
+    if (!error.isEmpty()) {
+        m_error = QStringLiteral("openpyxl could not read %1: %2").arg(path, error);
         return;
     }
-    m_book = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    m_book = answer.value(QStringLiteral("book")).toObject();
     if (m_book.isEmpty())
         m_error = QStringLiteral("no answer from openpyxl");
 }

@@ -48,6 +48,12 @@ private:
 // come first on the PATH).
 QString python();
 
+// One request to the openpyxl interpreter that the test run shares:
+// {"path": p} reads the workbook p back ("book": as WorkbookReadBack holds
+// it); {"script": s, "path": p} runs s with sys, datetime and openpyxl
+// imported and sys.argv[1] = p. What failed goes to error.
+QJsonObject askOpenpyxl(const QJsonObject &request, QString *error);
+
 // Column number of a reference's letters ("B7" -> 2) and its row (7).
 int columnOf(const QString &reference);
 int rowOf(const QString &reference);
