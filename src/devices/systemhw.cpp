@@ -138,11 +138,15 @@ void SystemHw::storeSettings(const QVector<QPair<QString, QVariant>> &values)
 {
     // One settings object per write: QSettings objects on different threads
     // may share the file, one object may not be shared. Each object writes
-    // the file once, when it goes.
+    // the file once, when it goes, and only when a value changed: a race's
+    // open stores the line locks again, and rewriting (and syncing) the
+    // whole file for values it holds already made every open wait on the disk.
     std::lock_guard<std::mutex> locker(m_settingsMutex);
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    for (const auto &value : values)
-        settings.setValue(value.first, value.second);
+    for (const auto &value : values) {
+        if (settings.value(value.first) != value.second)
+            settings.setValue(value.first, value.second);
+    }
 }
 
 void SystemHw::triggerOutput(qint64 time, int output, int value)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <charconv>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -13,24 +15,19 @@ namespace MapText {
 
 namespace {
 
-QString numberText(int value)
+// Decimal digits straight into the text: a race's maps are written at every
+// save of its parameters, and a string per number made that slow.
+template <class N>
+void appendNumber(QString &text, N value)
 {
-    return QString::number(value);
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(QLatin1String(digits, int(end.ptr - digits)));
 }
 
-QString numberText(uint value)
+void appendNumber(QString &text, bool value)
 {
-    return QString::number(value);
-}
-
-QString numberText(qint64 value)
-{
-    return QString::number(value);
-}
-
-QString numberText(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+    text.append(value ? QLatin1Char('1') : QLatin1Char('0'));
 }
 
 // Written by hand: a JSON object of Qt's orders its members by name as text
@@ -38,13 +35,23 @@ QString numberText(bool value)
 template <class V>
 QString writeMap(const QMap<int, V> &map, const boost::optional<V> &skip)
 {
-    QStringList members;
+    QString text;
+    text.reserve(2 + 16 * map.size());
+    text.append(QLatin1Char('{'));
+    bool first = true;
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
         if (skip && entry.value() == *skip)
             continue;
-        members << QLatin1Char('"') + QString::number(entry.key()) + QStringLiteral("\":") + numberText(entry.value());
+        if (!first)
+            text.append(QLatin1Char(','));
+        first = false;
+        text.append(QLatin1Char('"'));
+        appendNumber(text, entry.key());
+        text.append(QLatin1String("\":"));
+        appendNumber(text, entry.value());
     }
-    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+    text.append(QLatin1Char('}'));
+    return text;
 }
 
 // A JSON number that is an integer; 0 for anything else.

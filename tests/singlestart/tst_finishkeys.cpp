@@ -173,8 +173,10 @@ void TestFinishKeys::handheldBibWithNobodyAtTheFinish()
     SingleStartTest::LineOptions options;
     options.bibs = {1, 2, 3, 4};
     StartLine line(options);
-    // The finish line's own blank board line after opening comes first.
+    // The finish line's own blank board line after opening comes first; on a
+    // loaded machine it may reach the recorder after the lines settled.
     QVERIFY(line.settled());
+    DRAVO_TRY_VERIFY(!line.boardSequence().isEmpty());
     StopThread &stop = *line.program().stopThread;
     QCOMPARE(stop.stopNumber.load(), 0);
     line.clearRecords();

@@ -5,6 +5,8 @@
 #include "programs/showjumping/prgshowjumping.h"
 
 #include "app/blockingcall.h"
+#include "entities/rundefinition.h"
+#include "models/rundefinitionsettings.h"
 #include "models/rundefinitionslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -198,30 +200,43 @@ void PrgShowJumping::saveRunSettings(int run, bool sendNetData)
     if (!model)
         return;
     const int n = normalisedRun(run);
-    model->setConcourse(n, concourseType);
-    model->setStartTime(n, startTime);
-    model->setStartTime2(n, startTime2);
-    model->setTMax(n, maxTime);
-    model->setTMax2(n, maxTime2);
-    model->setTLim(n, timeLimit);
-    model->setTLim2(n, timeLimit2);
-    model->setCoeff(n, coeffMaxTime);
-    model->setCoeff2(n, coeffMaxTime2);
-    model->setTableFISE(n, tableFISE);
-    model->setTableFISE2(n, tableFISE2);
-    model->setSecondsForPoint(n, secondsForPoint);
-    model->setSecondsForPoint2(n, secondsForPoint2);
-    model->setPhaseRankType(n, phaseRankType);
-    model->setAddPenaltyTableC(n, addPenaltyTableC);
-    model->setIsSubtractPenaltyIfMaxTime(n, isSubtractPenaltyIfMaxTime);
-    model->setIsEqualPenaltyEqualRank(n, isEqualPenaltyEqualRank);
-    model->setIsEqualPenaltyEqualRankFirstPhase(n, isEqualPenaltyEqualRankFirstPhase);
-    model->setIsAddTimeCorrectionAtEnd(n, isAddTimeCorrectionAtEnd);
-    model->setOptimalTime(n, optimalTime);
-    model->setAddPreviousRuns(n, addPreviousRuns);
+    // Every value into the run's definition, then one write: the race's
+    // parameters are saved at its open and close, and a read and a write of
+    // the definition per value made both slow.
+    using S = RunDefinitionSettings;
+    Entities::EntityPtr<Entities::RunDefinition> definition = model->getByRun(n);
+    const bool existed = !definition.isNull();
+    model->setExtraValue(S::CONCOURSE, definition, QJsonValue(int(concourseType)));
+    model->setExtraValue(S::START_TIME, definition, QJsonValue(qint64(startTime)));
+    model->setExtraValue(S::START_TIME2, definition, QJsonValue(qint64(startTime2)));
+    model->setExtraValue(S::T_MAX, definition, QJsonValue(qint64(maxTime)));
+    model->setExtraValue(S::T_MAX2, definition, QJsonValue(qint64(maxTime2)));
+    model->setExtraValue(S::T_LIM, definition, QJsonValue(qint64(timeLimit)));
+    model->setExtraValue(S::T_LIM2, definition, QJsonValue(qint64(timeLimit2)));
+    model->setExtraValue(S::COEFF, definition, QJsonValue(double(coeffMaxTime)));
+    model->setExtraValue(S::COEFF2, definition, QJsonValue(double(coeffMaxTime2)));
+    model->setExtraString(S::TABLE_FISE, definition, tableFISE);
+    model->setExtraString(S::TABLE_FISE2, definition, tableFISE2);
+    model->setExtraValue(S::SECONDS_FOR_POINT, definition, QJsonValue(qint64(secondsForPoint)));
+    model->setExtraValue(S::SECONDS_FOR_POINT2, definition, QJsonValue(qint64(secondsForPoint2)));
+    model->setExtraValue(S::PHASE_RANK_TYPE, definition, QJsonValue(int(phaseRankType)));
+    model->setExtraValue(S::ADD_PENALTY_TABLE_C, definition, QJsonValue(int(addPenaltyTableC)));
+    model->setExtraValue(S::IS_SUBTRACT_PENALTY_IF_MAX_TIME, definition, QJsonValue(bool(isSubtractPenaltyIfMaxTime)));
+    model->setExtraValue(S::IS_EQUAL_PENALTY_EQUAL_RANK, definition, QJsonValue(bool(isEqualPenaltyEqualRank)));
+    model->setExtraValue(S::IS_EQUAL_PENALTY_EQUAL_RANK_FIRST_PHASE, definition,
+                         QJsonValue(bool(isEqualPenaltyEqualRankFirstPhase)));
+    model->setExtraValue(S::IS_ADD_TIME_CORRECTION_AT_END, definition, QJsonValue(bool(isAddTimeCorrectionAtEnd)));
+    model->setExtraValue(S::OPTIMAL_TIME, definition, QJsonValue(qint64(optimalTime)));
+    model->setExtraValue(S::ADD_PREVIOUS_RUNS, definition, QJsonValue(int(addPreviousRuns)));
+    if (existed) {
+        model->update(definition);
+    } else {
+        definition->setRun(n);
+        model->add(definition);
+    }
     if (sendNetData)
-        if (const auto definition = model->getByRun(n))
-            model->sendNetData(definition);
+        if (const auto stored = model->getByRun(n))
+            model->sendNetData(stored);
 }
 
 void PrgShowJumping::raceParametersSaved()
