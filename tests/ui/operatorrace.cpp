@@ -271,15 +271,29 @@ bool OperatorRace::waitForStartLine()
         [prg] { return prg->startThread->step() == 0 && prg->startThread->isWaitingForMessage(); }, WAIT_MS);
 }
 
+namespace {
+
+bool finishLineIdle(const Wenlo::Vek3::UI::StopThread &stop)
+{
+    return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting();
+}
+
+} // namespace
+
 bool OperatorRace::waitForFinishLine()
 {
     Wenlo::Vek3::UI::PrgSingleStart *prg = program();
-    return prg && prg->stopThread && DravoTest::waitFor(
-        [prg] {
-            const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
-            return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting();
-        },
-        WAIT_MS);
+    return prg && prg->stopThread && DravoTest::waitFor([prg] { return finishLineIdle(*prg->stopThread); }, WAIT_MS);
+}
+
+bool OperatorRace::finishLineOpensAnEntry()
+{
+    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
+    if (!prg || !prg->stopThread)
+        return true;
+    const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
+    (void)DravoTest::waitFor([&stop] { return finishLineIdle(stop) || stop.isKeyEntryWaiting(); }, WAIT_MS);
+    return !finishLineIdle(stop);
 }
 
 OperatorSession::OperatorSession()
