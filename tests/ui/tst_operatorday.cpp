@@ -142,6 +142,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     for (int athlete = 1; athlete < ATHLETES; ++athlete) {
         run.impulse(Qt::Key_F10);
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        QVERIFY(run.waitForStartEdit());
     }
     // The last start's edit time passes.
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
