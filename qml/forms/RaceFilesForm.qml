@@ -268,6 +268,7 @@ PageBase {
                 property string typed: ""
                 Timer {
                     id: typedPause
+                    objectName: "typedPause"
                     interval: 1000
                     onTriggered: configurationList.typed = ""
                 }

@@ -221,6 +221,7 @@ void OperatorRace::prepareRace(bool withStarts, int athletes)
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
         QVERIFY2(shownRows(events).last().startsWith(QStringLiteral("%1  Start  ").arg(athlete)),
                  qPrintable(shownRows(events).join(QLatin1Char('|'))));
+        QVERIFY(waitForStartEdit());
     }
     QCOMPARE(columnOf(model("EventsModel"), "BibNumber"), bibs);
 }
@@ -271,15 +272,42 @@ bool OperatorRace::waitForStartLine()
         [prg] { return prg->startThread->step() == 0 && prg->startThread->isWaitingForMessage(); }, WAIT_MS);
 }
 
+bool OperatorRace::waitForStartEdit()
+{
+    // The step of a start held open for edits.
+    constexpr int START_EDIT_STEP = 15;
+    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
+    return prg && prg->startThread && DravoTest::waitFor(
+        [prg] {
+            const Wenlo::Vek3::UI::StartThread &start = *prg->startThread;
+            return start.step() == START_EDIT_STEP || (start.step() == 0 && start.isWaitingForMessage());
+        },
+        WAIT_MS);
+}
+
+namespace {
+
+bool finishLineIdle(const Wenlo::Vek3::UI::StopThread &stop)
+{
+    return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting();
+}
+
+} // namespace
+
 bool OperatorRace::waitForFinishLine()
 {
     Wenlo::Vek3::UI::PrgSingleStart *prg = program();
-    return prg && prg->stopThread && DravoTest::waitFor(
-        [prg] {
-            const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
-            return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting();
-        },
-        WAIT_MS);
+    return prg && prg->stopThread && DravoTest::waitFor([prg] { return finishLineIdle(*prg->stopThread); }, WAIT_MS);
+}
+
+bool OperatorRace::finishLineOpensAnEntry()
+{
+    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
+    if (!prg || !prg->stopThread)
+        return true;
+    const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
+    (void)DravoTest::waitFor([&stop] { return finishLineIdle(stop) || stop.isKeyEntryWaiting(); }, WAIT_MS);
+    return !finishLineIdle(stop);
 }
 
 OperatorSession::OperatorSession()

@@ -95,8 +95,17 @@ public:
     // Until the start line waits for its next impulse (its edit time over):
     // the program lets the operator leave only then.
     bool waitForStartLine();
+    // Until the start line holds its newest start open for edits, its edit
+    // time on the software timer, or waits for its next impulse: time passed
+    // from then on counts against the edit time (passed before, the edit
+    // time would run out in real time).
+    bool waitForStartEdit();
     // The finish line back at its first step, waiting, no entry open.
     bool waitForFinishLine();
+    // Until the finish line is back at its first step, waiting, or has a bib
+    // entry open for the operator: whether it has not come back (an entry is
+    // open, or neither came).
+    bool finishLineOpensAnEntry();
 
 private:
     AppTest::AppFixture &m_fixture;

@@ -175,8 +175,20 @@ bool workerGoes()
     return true;
 }
 
+// One step of the page's icon countdown, as its timer gives it every tenth
+// of a second: the test's clock has moved on past the blocked time already.
+void tickIconLists(UiTest::WindowDriver &window)
+{
+    for (const char *name : {"listBeforeUp", "listAfterUp", "listBeforeDown", "listAfterDown"}) {
+        if (QQuickItem *list = window.item(name))
+            QMetaObject::invokeMethod(list, "tick");
+    }
+}
+
 // Waits until track index's icon heads a before list and presses that list's
-// line: the up line (Ctrl+4) or the down line, the stop line (Ctrl+3).
+// line: the up line (Ctrl+4) or the down line, the stop line (Ctrl+3). An
+// icon that passed a line counts its blocked time down on the page before it
+// goes back to a before list: the countdown is stepped meanwhile.
 bool passLine(UiTest::WindowDriver &window, PrgDualTimer &program, int index)
 {
     bool up = false;
@@ -184,8 +196,10 @@ bool passLine(UiTest::WindowDriver &window, PrgDualTimer &program, int index)
         [&] {
             if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(index) == 0)
                 up = true;
-            else if (!(program.listBeforeDown && program.listBeforeDown->indexOfItemIndex(index) == 0))
+            else if (!(program.listBeforeDown && program.listBeforeDown->indexOfItemIndex(index) == 0)) {
+                tickIconLists(window);
                 return false;
+            }
             return true;
         },
         WAIT_MS);
@@ -333,6 +347,8 @@ void TestDualTimerRun::coupleTimedByKeys()
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
                                  && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
                              WAIT_MS);
+    // The arrival's pass goes on after the status: the winner, the printout.
+    QVERIFY(workerGoes());
     QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_R));
     const QString printed = recorder.printedText();
     QVERIFY2(printed.contains(QStringLiteral("STOP")) && printed.contains(QStringLiteral("GAP"))
@@ -378,6 +394,7 @@ void TestDualTimerRun::coupleTimedByKeys()
                              WAIT_MS);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(marksOf(78).join(QLatin1Char(' ')),
                               QStringLiteral("0:- 1:- 2:- 3:- 65535:A 65535:-"), WAIT_MS);
+    QVERIFY(workerGoes());
     QCOMPARE(ticksOf(78, Vek3Enum::QSTOP) - ticksOf(56, Vek3Enum::QSTOP), UiTest::TICKS_PER_SECOND);
     QVERIFY2(recorder.printedText().contains(QStringLiteral("overflow")), qPrintable(recorder.printedText()));
 
@@ -389,6 +406,7 @@ void TestDualTimerRun::coupleTimedByKeys()
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.trackStatus[0]), int(DTEnum::RESET_STATE), WAIT_MS);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(marksOf(56).join(QLatin1Char(' ')),
                               QStringLiteral("0:Q 1:Q 2:Q 3:Q 65535:Q 65535:Q"), WAIT_MS);
+    QVERIFY(workerGoes());
     QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_B));
 
     // Every frame the boards made reached the board link, in order.

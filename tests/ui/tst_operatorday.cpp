@@ -142,7 +142,10 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     for (int athlete = 1; athlete < ATHLETES; ++athlete) {
         run.impulse(Qt::Key_F10);
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        QVERIFY(run.waitForStartEdit());
     }
+    // The last start's edit time passes.
+    run.passTime(UiTest::IMPULSE_STEP_TICKS);
     QVERIFY(run.waitForStartLine());
     QQuickItem *startField = window.item("txtStartNumber");
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(startField->property("text").toString(), QString::number(ATHLETES), WAIT_MS);
@@ -173,7 +176,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     // The finish field's focus may come back after the line is enabled again,
     // which opens a bib entry; the operator leaves it with Escape, and an
     // empty entry left clears the board's finish.
-    const bool entryLeft = !run.waitForFinishLine();
+    const bool entryLeft = run.finishLineOpensAnEntry();
     if (entryLeft) {
         window.press(Qt::Key_Escape);
         QVERIFY(run.waitForFinishLine());

@@ -156,6 +156,16 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
     QQuickItem *list = m_window->item("configurationList");
     const auto current = [list] { return list->property("currentConfiguration").toString(); };
     const auto program = [list] { return list->property("currentProgram").toString(); };
+    // The pause after the last letter, cut short once the letters are in: it
+    // still takes the timer to start a new search.
+    QObject *typedPause = list->findChild<QObject *>(QStringLiteral("typedPause"));
+    QVERIFY(typedPause);
+    const int pauseMs = typedPause->property("interval").toInt();
+    const auto pauseEndsTheSearch = [&] {
+        typedPause->setProperty("interval", 1);
+        DRAVO_TRY_COMPARE(list->property("typed").toString(), QString());
+        typedPause->setProperty("interval", pauseMs);
+    };
     QCOMPARE(list->property("count").toInt(), model("ConfigurationsModel")->rowCount());
     QCOMPARE(current(), QStringLiteral("SI_AS"));
     QCOMPARE(program(), QStringLiteral("Single Start"));
@@ -171,11 +181,15 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
     // By name, and by program when no name starts so.
     m_window->type(QStringLiteral("Rowing n"));
     QCOMPARE(current(), QStringLiteral("SW_RN"));
-    DRAVO_TRY_COMPARE(list->property("typed").toString(), QString());
+    pauseEndsTheSearch();
+    if (QTest::currentTestFailed())
+        return;
     m_window->type(QStringLiteral("Baloon"));
     QCOMPARE(current(), QStringLiteral("SS_BA"));
     QCOMPARE(program(), QStringLiteral("Simple Stopwatch"));
-    DRAVO_TRY_COMPARE(list->property("typed").toString(), QString());
+    pauseEndsTheSearch();
+    if (QTest::currentTestFailed())
+        return;
     m_window->type(QStringLiteral("Show"));
     QCOMPARE(program(), QStringLiteral("Show Jumping"));
     m_window->grab(QStringLiteral("configurations-800x480"));
