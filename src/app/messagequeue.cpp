@@ -16,6 +16,12 @@ void MessageQueue::post(int code, const QVariant &value1, const QVariant &value2
     m_condition.wakeAll();
 }
 
+void MessageQueue::wake()
+{
+    QMutexLocker lock(&m_mutex);
+    m_condition.wakeAll();
+}
+
 boost::optional<QueueMessage> MessageQueue::takeFirst()
 {
     if (m_messages.empty())

@@ -49,6 +49,9 @@ public:
     // the queue.
     bool find(int code, QVariant &value1, QVariant &value2, bool remove);
     int count() const;
+    // Ends a take that waits, without a message: it answers empty as on its
+    // time-out (a test has a polling worker look again at once).
+    void wake();
 
     // Drops every pending message; the queue stays open.
     void clear();

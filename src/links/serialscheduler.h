@@ -45,8 +45,10 @@ public:
     void handleRequest(SerialRequest &request);
     // True when the work may go on; false when a break cancels it.
     bool checkForBreak(char type, SerialRequest &request);
-    // The pause before each request and each event record, 10 ms; a
-    // benchmark sets 0 to measure the work alone.
+    // The pause before each request and each event record.
+    static constexpr int PACING_MS = 10;
+    // A benchmark sets 0 to measure the work alone, a test whose subject is
+    // not the pacing to hear its answers sooner.
     void setPacingMs(int ms) { pacingMs = ms; }
 
 protected:
@@ -70,7 +72,7 @@ private:
     Serial *const serial;
     // The open race while a request is answered; null otherwise.
     QSharedPointer<RunningRace> runningRace;
-    std::atomic<int> pacingMs{10};
+    std::atomic<int> pacingMs{PACING_MS};
 };
 
 } // namespace UI

@@ -24,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -695,8 +696,23 @@ void TestSerialHub::aClientFasterThanTheReaderWaitsAndLosesNothing()
     // Port 1's buffer holds one run of these bytes, the rest waits.
     const int full = Serial::PORT_BUFFER_LIMIT + SerialInputFramer::RUN_LIMIT;
     QVERIFY(DravoTest::waitFor([&] { return serial.takeAll(SerialEnum::SER_PCA).size() >= full; }, WAIT_MS));
-    // Nothing reads: the client waits instead of filling the hub.
-    QVERIFY(!received.wait(500));
+    const int receivedWhenFull = received.count();
+    // Nothing reads: the client waits instead of filling the hub. Its
+    // reading is paused with bytes held back, and stays so past the hub's
+    // next look at its inputs, the look that would resume it.
+    const auto hubSides = serial.findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(hubSides.size(), 1);
+    const QTcpSocket *hubSocket = hubSides.first()->findChild<QTcpSocket *>();
+    QVERIFY(hubSocket);
+    QVERIFY(DravoTest::waitFor(
+        [&] { return hubSides.first()->isReadingPaused() && hubSocket->bytesAvailable() > 0; }, WAIT_MS));
+    const auto timers = serial.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QSignalSpy looks(timers.first(), &QTimer::timeout);
+    QVERIFY(looks.wait(WAIT_MS));
+    QCoreApplication::processEvents();
+    QVERIFY(hubSides.first()->isReadingPaused());
+    QCOMPARE(received.count(), receivedWhenFull);
     QVERIFY(serial.takeAll(SerialEnum::SER_PCA).size() <= full + SocketThread::READ_BUFFER_LIMIT);
 
     int read = 0;

@@ -878,10 +878,19 @@ void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
 
 void TestSerialPartnerWorkers::failingUploadAnswersOnce()
 {
+    // The block never ends: its input is read as it is once the partner's
+    // time-out is up, short here, and the upload fails for want of bytes.
+    Serial &serial = *m_open->app().serial();
+    serial.setFrameTimeout(SHORT_FRAME_TIMEOUT_MS);
     send("$STARTP\r\n7\r\n");
     const QByteArray received = receive(WAIT_MS, [](const QByteArray &all) { return all.contains("\r\n"); });
+    serial.setFrameTimeout(SerialClientInputs::DEFAULT_FRAME_TIMEOUT_MS);
     QCOMPARE(received, QByteArray("\x17R  000M\r\n"));
-    QCOMPARE(receive(300), QByteArray());
+    // Once: a status asked now is answered with nothing of the upload before it.
+    send("\x16R M9999001S");
+    const QByteArray marker("\x18R ME9999001");
+    const QByteArray after = receive(WAIT_MS, [&](const QByteArray &all) { return all.contains(marker); });
+    QVERIFY2(after.startsWith(marker), after.constData());
 }
 
 void TestSerialPartnerWorkers::athleteListLandsWhileTheUserInterfaceAsks()

@@ -286,6 +286,13 @@ QByteArray sharedRaceOf(const QByteArray &function)
     return QByteArray();
 }
 
+// The tests whose subject is the pacing of the answers, or whose requests
+// must wait behind another's answer: the others hear them unpaced.
+bool keepsThePacing(const QByteArray &function)
+{
+    return function == "breaks" || function == "aPartnerAskingInBulkTakesTurnsWithAnother";
+}
+
 } // namespace
 
 void TestSerialRequestWorkers::initTestCase()
@@ -297,8 +304,11 @@ void TestSerialRequestWorkers::init()
 {
     const QByteArray function = QTest::currentTestFunction();
     m_received.clear();
-    if (m_open && !m_sharedBy.isEmpty() && sharedRaceOf(function) == m_sharedBy)
+    const int pacing = keepsThePacing(function) ? SerialScheduler::PACING_MS : 0;
+    if (m_open && !m_sharedBy.isEmpty() && sharedRaceOf(function) == m_sharedBy) {
+        m_open->app().serialSchedulerFinder()->setPacingMs(pacing);
         return;
+    }
     closeRace();
     m_sharedBy = sharedRaceOf(function);
     // Tests named "showJumping..." run on a show-jumping race.
@@ -314,6 +324,7 @@ void TestSerialRequestWorkers::init()
     race().setIsOnlySeconds(false);
     serial.setRunningRace(&race());
     m_open->app().startWorkers();
+    m_open->app().serialSchedulerFinder()->setPacingMs(pacing);
     m_partner = std::make_unique<QTcpSocket>();
     m_partner->connectToHost(QHostAddress::LocalHost, serial.serverPort());
     QVERIFY(m_partner->waitForConnected(WAIT_MS));

@@ -264,7 +264,13 @@ void TestVekNet::invalidFramesGetNoAcknowledgement()
     peer->write(message(QStringLiteral("Athletes"), empty, QJsonArray()));
     QCOMPARE(peer->next().id, restarted);
     QCOMPARE(peer->next().id, empty);
-    QCOMPARE(peer->next(300).type, QString());
+    // Frames are answered in order: a valid one's "ACK" comes next, with
+    // nothing of the invalid ones before it.
+    const QString later = newId();
+    peer->write(message(QStringLiteral("Unknown"), later));
+    const Received next = peer->next();
+    QCOMPARE(next.type, QStringLiteral("ACK"));
+    QCOMPARE(next.id, later);
     QCOMPARE(appliedCount(), 0);
 }
 
@@ -321,7 +327,11 @@ void TestVekNet::acknowledgementsDriveTheQueue()
     peer->write(message(QStringLiteral("ACK"), first, QJsonArray()));
     QCOMPARE(peer->next(1000).id, second);
     peer->write(message(QStringLiteral("ACK"), second, QJsonArray()));
-    QCOMPARE(peer->next(300).type, QString());
+    // The head acknowledged goes: what comes next is a message queued now,
+    // not the head again.
+    const QString third = newId();
+    queue(message(QStringLiteral("Groups"), third));
+    QCOMPARE(peer->next().id, third);
 }
 
 void TestVekNet::masterSendsQueuedHeadAfterPeerConnects()

@@ -176,10 +176,19 @@ QVector<EventPtr> Line::stored()
 bool Line::settled()
 {
     MessageQueue *queue = m_open->app().messageQueue(PcOnlineThread::QUEUE);
-    // The page's signals queued to the worker so far have run.
+    // The page's signals queued to the worker so far have run. The worker
+    // runs them between two looks at its queue: it is woken for the next
+    // look at once rather than at the end of its wait.
     auto flushed = std::make_shared<std::atomic<bool>>(false);
     QMetaObject::invokeMethod(&worker(), [flushed] { *flushed = true; }, Qt::QueuedConnection);
-    if (!DravoTest::waitFor([&] { return flushed->load(); }, WAIT_MS))
+    const bool ran = DravoTest::waitFor(
+        [&] {
+            if (queue && !flushed->load())
+                queue->wake();
+            return flushed->load();
+        },
+        WAIT_MS);
+    if (!ran)
         return false;
     int quietLooks = 0;
     const bool quiet = DravoTest::waitFor(

@@ -22,6 +22,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QThread>
 #include <QtTest>
@@ -30,6 +31,9 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using namespace Wenlo::Vek3::UI;
 using PcOnlineTest::EventPtr;
 
@@ -37,6 +41,18 @@ namespace {
 
 constexpr qint64 SECOND = 50000;
 const qint64 NONE = -1;
+
+// True while the thread tid sleeps on the futex at address: the word a
+// contended mutex's waiters sleep on is its first.
+bool sleepsOn(long tid, const void *address)
+{
+    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = call.readAll().split(' ');
+    return fields.size() > 1 && fields.at(0).toLong() == SYS_futex
+        && fields.at(1).toULongLong(nullptr, 0) == quintptr(address);
+}
 
 } // namespace
 
@@ -250,13 +266,19 @@ void TestPcOnlineBoxes::f1StartsOrPausesTheLightUnderItsLock()
     QFETCH(bool, runningAfter);
 
     setLight(mode, on, running);
+    auto workerId = std::make_shared<std::atomic<long>>(0);
+    QMetaObject::invokeMethod(
+        &m_line->worker(), [workerId] { *workerId = long(::syscall(SYS_gettid)); }, Qt::QueuedConnection);
+    QVERIFY(DravoTest::waitFor([&] { return workerId->load() != 0; }));
     {
-        // The light is busy: the key waits for it.
+        // The light is busy: the key waits for it, its worker asleep on the
+        // light's lock.
         std::lock_guard<std::recursive_mutex> lock(light().sequenceMutex);
         press(Qt::Key_F1);
         auto passed = std::make_shared<std::atomic<bool>>(false);
         QMetaObject::invokeMethod(&m_line->worker(), [passed] { *passed = true; }, Qt::QueuedConnection);
-        QVERIFY(!DravoTest::waitFor([&] { return passed->load(); }, 200));
+        QVERIFY(DravoTest::waitFor([&] { return sleepsOn(*workerId, light().sequenceMutex.native_handle()); }));
+        QVERIFY(!passed->load());
         QCOMPARE(light().isOff(), !on);
     }
     QVERIFY(m_line->settled());
