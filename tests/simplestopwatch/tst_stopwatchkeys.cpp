@@ -32,6 +32,9 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 using namespace StopwatchTest;
@@ -147,10 +150,14 @@ private:
         return loop.waitForEvents(before + 1)
             && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
     }
-    // The worker back at its default editing state, every message handled.
+    // The worker back at its default editing state, every message handled;
+    // first what was typed reached it (the call queued behind the keys on
+    // its thread ran; the settling wakes its wait for a message).
     static bool idle(StopwatchLoop &loop)
     {
-        return DravoTest::waitFor([&] {
+        const auto reached = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(&loop.worker(), [reached] { *reached = true; }, Qt::QueuedConnection);
+        return loop.settle() && DravoTest::waitFor([&] { return reached->load(); }) && DravoTest::waitFor([&] {
                    return loop.worker().getUiStatus() == SSEnum::STATUS_DEFAULT
                        && !loop.worker().getKeyControl().isBusy();
                })
