@@ -6,7 +6,10 @@
 #include "app/application.h"
 #include "app/utils.h"
 
+#include <QAnimationDriver>
+#include <QBasicTimer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -60,6 +63,41 @@ private:
     QObject *m_text;
 };
 
+// The QML clock of this thread (animations and Timers) running ten times
+// faster than the wall clock: the bar slides in and out and each notice
+// shows for its time, in a tenth of it.
+class FastAnimationDriver : public QAnimationDriver
+{
+public:
+    static constexpr int SPEED = 10;
+    static constexpr int TICK_MS = 4;
+
+    qint64 elapsed() const override { return m_clock.isValid() ? m_clock.elapsed() * SPEED : 0; }
+
+protected:
+    void start() override
+    {
+        m_clock.start();
+        m_ticks.start(TICK_MS, Qt::PreciseTimer, this);
+        QAnimationDriver::start();
+    }
+    void stop() override
+    {
+        m_ticks.stop();
+        m_clock.invalidate();
+        QAnimationDriver::stop();
+    }
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == m_ticks.timerId())
+            advance();
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QBasicTimer m_ticks;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Notice>)
@@ -69,6 +107,8 @@ class TestInfoBar : public AppTest::BoxTestCase
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_clock.install(); }
+    void cleanupTestCase() { m_clock.uninstall(); }
     void showsNoticesOneAfterTheOther_data();
     void showsNoticesOneAfterTheOther();
     void aClickHidesTheNoticeAndTheNextFollows();
@@ -76,6 +116,7 @@ private slots:
 private:
     QQuickItem *bar();
 
+    FastAnimationDriver m_clock;
 };
 
 QQuickItem *TestInfoBar::bar()

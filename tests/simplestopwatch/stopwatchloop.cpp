@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QTime>
 
+#include <atomic>
+#include <memory>
+
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 
@@ -128,24 +131,22 @@ bool StopwatchLoop::waitForEntry(const char *fieldName, int timeoutMs)
 bool StopwatchLoop::entryOpens(const char *fieldName)
 {
     // A field's focus reaches the worker, which sends a key to the page,
-    // which passes it back to the worker. Each marker goes out once the
-    // worker took the one before, by when it had handled what was posted to
-    // it earlier; four of them cover the way there and back. An entry that
-    // opens holds the loop, so its marker waits.
-    constexpr int ROUNDS = 4;
+    // which passes it back to the worker; the entry then shows on the page.
+    // Each round runs a call on this thread and one on the worker's, each
+    // queued behind every event posted to its thread before the round, so
+    // each round takes every such event one step further; the marker wakes
+    // the worker's wait for a message.
+    constexpr int ROUNDS = 6;
     for (int round = 0; round < ROUNDS; ++round) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const auto here = std::make_shared<std::atomic<bool>>(false);
+        const auto there = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [here] { *here = true; }, Qt::QueuedConnection);
+        if (program().worker)
+            QMetaObject::invokeMethod(program().worker, [there] { *there = true; }, Qt::QueuedConnection);
         Utils::postMessage(PROGRAM_QUEUE, MARKER);
-        bool taken = false;
-        const bool decided = DravoTest::waitFor([&] {
-            if (isInEntry(fieldName))
-                return true;
-            QVariant first;
-            QVariant second;
-            taken = !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false);
-            return taken;
-        }, ENTRY_DECISION_MS);
-        if (!decided || !taken)
+        const bool decided = DravoTest::waitFor([&] { return isInEntry(fieldName) || (*here && *there); },
+                                                ENTRY_DECISION_MS);
+        if (!decided || isInEntry(fieldName))
             return decided;
     }
     return isInEntry(fieldName);

@@ -67,7 +67,7 @@ void TestStopwatchImpulses::thousandImpulsesStoredOnceInOrder()
         if (i % BUSY_EVERY == 0)
             QThread::msleep(BUSY_MS);
     }
-    QVERIFY(DravoTest::waitFor([&] { return loop.events().size() >= before + IMPULSES; }, WAIT_MS));
+    QVERIFY(DravoTest::waitServingCalls([&] { return loop.events().size() >= before + IMPULSES; }, WAIT_MS));
     QVERIFY(loop.settle());
 
     const QVector<EventPtr> all = loop.events();
@@ -105,7 +105,7 @@ void TestStopwatchImpulses::thousandImpulsesStoredOnceInOrder()
         }
         return count;
     };
-    QVERIFY(DravoTest::waitFor([&] { return unconfirmed() == 0; }, WAIT_MS));
+    QVERIFY(DravoTest::waitServingCalls([&] { return unconfirmed() == 0; }, WAIT_MS));
 }
 
 template struct DravoTest::Registration<TestStopwatchImpulses>;

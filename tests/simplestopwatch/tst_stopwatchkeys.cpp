@@ -32,6 +32,9 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 using namespace StopwatchTest;
@@ -113,16 +116,16 @@ private:
         for (const QChar c : text)
             QTest::keyClick(&window(loop), c.toLatin1());
     }
-    // The bib entry that the page's focus opens (when the focus moved to
-    // its field), ended with Escape: the loop runs again.
+    // The entry that the page's focus opens (when the focus moved to the bib
+    // field, or back to the run field after a box), ended with Escape: the
+    // loop runs again. One that opens while the worker settles is ended
+    // too; the worker is settled once it handled the focus without one.
     static bool closeBibEntry(StopwatchLoop &loop)
     {
-        loop.waitForEntry("txtBibNumber", 2000);
-        // An entry that opens late (it holds the loop, so the settling
-        // fails) is ended too.
+        const auto inEntry = [&] { return loop.waitForEntry("txtBibNumber", 0) || loop.waitForEntry("txtRun", 0); };
         for (int attempt = 0; attempt < 3; ++attempt) {
             const bool ended = DravoTest::waitFor([&] {
-                if (loop.waitForEntry("txtBibNumber", 0)) {
+                if (inEntry()) {
                     // Once: a second Escape would leave the page.
                     key(loop, Qt::Key_Escape);
                     DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
@@ -131,7 +134,7 @@ private:
                 return loop.worker().getUiStatus() == SSEnum::STATUS_DEFAULT
                     && !loop.worker().getKeyControl().isBusy();
             });
-            if (ended && loop.settle())
+            if (ended && loop.settle() && !loop.entryOpens("txtBibNumber") && !inEntry())
                 return true;
         }
         return false;
@@ -147,10 +150,14 @@ private:
         return loop.waitForEvents(before + 1)
             && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
     }
-    // The worker back at its default editing state, every message handled.
+    // The worker back at its default editing state, every message handled;
+    // first what was typed reached it (the call queued behind the keys on
+    // its thread ran; the settling wakes its wait for a message).
     static bool idle(StopwatchLoop &loop)
     {
-        return DravoTest::waitFor([&] {
+        const auto reached = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(&loop.worker(), [reached] { *reached = true; }, Qt::QueuedConnection);
+        return loop.settle() && DravoTest::waitFor([&] { return reached->load(); }) && DravoTest::waitFor([&] {
                    return loop.worker().getUiStatus() == SSEnum::STATUS_DEFAULT
                        && !loop.worker().getKeyControl().isBusy();
                })
