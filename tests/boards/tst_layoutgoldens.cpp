@@ -93,10 +93,83 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
 }
 
 
+QString eventText(const BoardDataSource::EventPtr &event)
+{
+    if (!event)
+        return QStringLiteral("-");
+    return QStringLiteral("%1/%2/%3 ticks %4 flags %5")
+        .arg(event->getBibNumber())
+        .arg(event->getRun())
+        .arg(event->getLogicalChannel())
+        .arg(event->getTicks() ? QString::number(*event->getTicks()) : QStringLiteral("-"))
+        .arg(event->getFlag(), 0, 16);
+}
+
+QString timeText(const boost::optional<qint64> &time)
+{
+    return time ? QString::number(*time) : QStringLiteral("-");
+}
+
+// The event look-ups the layouts make, for the bibs and channels the
+// fixtures time, one answer a line.
+QStringList eventAnswers(BoardDataSource &source)
+{
+    QStringList values{QStringLiteral("hasEvents %1").arg(source.hasEvents())};
+    if (!source.hasEvents())
+        return values;
+    for (const int bib : {1, 7, 8, 1000}) {
+        const QString of = QStringLiteral("(%1, 1)").arg(bib);
+        values << QStringLiteral("findStart%1 %2").arg(of, eventText(source.findStart(bib, 1)))
+               << QStringLiteral("findStop%1 %2").arg(of, eventText(source.findStop(bib, 1)))
+               << QStringLiteral("isEliminatedAtStart%1 %2").arg(of).arg(source.isEliminatedAtStart(bib, 1))
+               << QStringLiteral("isRunning%1 %2").arg(of).arg(source.isRunning(bib, 1))
+               << QStringLiteral("findLastPassage%1 %2").arg(of, eventText(source.findLastPassage(uint(bib), 1, 0, 0)))
+               << QStringLiteral("findLastLap%1 %2").arg(of, eventText(source.findLastLap(uint(bib), 1, 0, 0)))
+               << QStringLiteral("findPrevious%1 %2")
+                      .arg(of, eventText(source.findPrevious(bib, 1, Vek3Enum::QNO_LOGICAL_CHANNEL, 0, 4751536)));
+        boost::optional<qint64> base;
+        const QString start = eventText(source.findStartAndBaseTime(bib, 1, &base, false));
+        values << QStringLiteral("findStartAndBaseTime%1 %2 base %3").arg(of, start, timeText(base));
+        base = boost::none;
+        const qint64 status = source.calcBaseTime(bib, 1, base);
+        values << QStringLiteral("calcBaseTime%1 %2 base %3").arg(of).arg(status).arg(timeText(base));
+        for (const int channel : {0, 1, 3, 99, 65535}) {
+            values << QStringLiteral("existEvent(%1, 1, %2) %3").arg(bib).arg(channel).arg(source.existEvent(bib, 1, channel));
+            for (const bool withBase : {false, true}) {
+                Result row;
+                const QString from =
+                    eventText(source.calcEventTimes(bib, 1, channel, BoardDataSource::EventPtr(), withBase, row,
+                                                    boost::none, 0));
+                values << QStringLiteral("calcEventTimes(%1, 1, %2, %3) %4 run %5 total %6 lap %7 base %8")
+                              .arg(bib)
+                              .arg(channel)
+                              .arg(withBase)
+                              .arg(from, timeText(row.RunTime), timeText(row.TotalTime), timeText(row.LapTime),
+                                   timeText(row.BaseTime));
+            }
+        }
+    }
+    // The arrivals the last-arrival layouts walk, newest first.
+    for (const qint64 mask : {qint64(0x4081A0), qint64(0x320)}) {
+        BoardDataSource::EventPtr arrival = source.lastArrival(1, mask, 0, BoardDataSource::EventPtr());
+        for (int seen = 0; seen < 3; ++seen) {
+            values << QStringLiteral("lastArrival(%1) %2").arg(mask, 0, 16).arg(eventText(arrival));
+            if (!arrival)
+                break;
+            arrival = source.lastArrival(1, mask, 0, arrival);
+        }
+        values << QStringLiteral("lastArrival of 7 (%1) %2")
+                      .arg(mask, 0, 16)
+                      .arg(eventText(source.lastArrival(1, mask, 7, BoardDataSource::EventPtr())));
+    }
+    return values;
+}
+
 // What a data source answers besides its program and the models a table
-// has not, one value a line: the race values and the start groups' look-ups
-// (a source without groups answers as a race without any).
-QStringList sourceValues(const BoardDataSource &source)
+// has not, one value a line: the race values, the event look-ups and the
+// start groups' look-ups (a source without groups answers as a race without
+// any).
+QStringList sourceValues(BoardDataSource &source)
 {
     const boost::optional<qint64> reference = source.currentReferenceRecord();
     QStringList values{
@@ -114,6 +187,7 @@ QStringList sourceValues(const BoardDataSource &source)
         QStringLiteral("penaltyPointVisualizationMode %1").arg(int(source.penaltyPointVisualizationMode())),
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
+    values << eventAnswers(source);
     for (const int run : {-1, 0, 1, 2, 3, 999, 1000})
         values << QStringLiteral("getRunsForTotal(%1) %2").arg(run).arg(source.getRunsForTotal(run));
     // The start groups the layouts look up.
@@ -291,9 +365,17 @@ void TestLayoutGoldens::everyFixtureOpens()
     // The table of a fixture drawn without a race answers as its race does.
     BoardsTest::TableBoardData::Values values;
     if (tableFixture(fixture, &values)) {
-        const BoardsTest::TableBoardData table(values);
-        const RaceBoardDataSource raced(race());
-        QCOMPARE(sourceValues(table), sourceValues(raced));
+        BoardsTest::TableBoardData table(values);
+        RaceBoardDataSource raced(race());
+        const QStringList answers = sourceValues(table);
+        const QStringList expected = sourceValues(raced);
+        QCOMPARE(answers.size(), expected.size());
+        QStringList differing;
+        for (int line = 0; line < answers.size(); ++line) {
+            if (answers.at(line) != expected.at(line))
+                differing << QStringLiteral("table %1\n race  %2").arg(answers.at(line), expected.at(line));
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
     }
     QVERIFY(!open(QStringLiteral("no such race")));
 }
