@@ -630,6 +630,20 @@ void finishedTable(BoardsTest::TableBoardData::Values &v)
     tableEvent(v, 7, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
 }
 
+// Single start: bib 12 ran 300 m in 40.00 s (7.5 m/s), bib 1000 the same;
+// unit is the speed unit's text.
+void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
+{
+    v.programType = RunningRace::SINGLE_START;
+    v.speedUnit = Vek3Enum::SPEED_UNIT_MS;
+    v.speedString = unit;
+    for (const qint64 bib : {12, 1000}) {
+        tableEvent(v, bib, Vek3Enum::QSTART, START - 40 * SECOND, EventBits::START_BIT_FLAG);
+        tableEvent(v, bib, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+        v.finishSpeeds.insert(bib, 7.5);
+    }
+}
+
 } // namespace
 
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
@@ -664,6 +678,10 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              tableEvent(v, 7, 99, START - 3 * SECOND, EventBits::LAP_BIT_FLAG);
              tableEvent(v, 7, Vek3Enum::QSTOP, START - 2 * SECOND, EventBits::STOP_BIT_FLAG);
          }},
+        {QStringLiteral("speed"), [](Values &v) { speedTable(v, QStringLiteral("m/s")); }},
+        {QStringLiteral("speedunit4"), [](Values &v) { speedTable(v, QStringLiteral("km/h")); }},
+        {QStringLiteral("speedunit2"), [](Values &v) { speedTable(v, QStringLiteral("ms")); }},
+        {QStringLiteral("speedunitformat"), [](Values &v) { speedTable(v, QStringLiteral("%s%n")); }},
         {QStringLiteral("eliminated"),
          [](Values &v) {
              v.programType = RunningRace::SHOW_JUMPING;

@@ -61,6 +61,9 @@ struct TableBoardValues
     // The race's events in row order; none: no events model (an empty
     // list: a race that timed nothing).
     boost::optional<Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Event>> events;
+    // By bib: the average speed from the start to the finish, in the race's
+    // unit, rounded to the thousandth.
+    QMap<qint64, double> finishSpeeds;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -190,6 +193,8 @@ public:
                                                });
         if (previous && previous->getTicks())
             row.LapTime = *passage->getTicks() - *previous->getTicks();
+        if (channel == Vek3Enum::QSTOP && m_values.finishSpeeds.contains(bibNumber))
+            row.AverageSpeedStSp = m_values.finishSpeeds.value(bibNumber);
         return start;
     }
     EventPtr calcShowJumpingResult(uint, uint, uint, Wenlo::Vek3::UI::Result &, boost::optional<qint64> *, double *,

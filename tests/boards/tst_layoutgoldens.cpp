@@ -117,7 +117,7 @@ QStringList eventAnswers(BoardDataSource &source)
     QStringList values{QStringLiteral("hasEvents %1").arg(source.hasEvents())};
     if (!source.hasEvents())
         return values;
-    for (const int bib : {1, 7, 8, 1000}) {
+    for (const int bib : {1, 7, 8, 12, 1000}) {
         const QString of = QStringLiteral("(%1, 1)").arg(bib);
         values << QStringLiteral("findStart%1 %2").arg(of, eventText(source.findStart(bib, 1)))
                << QStringLiteral("findStop%1 %2").arg(of, eventText(source.findStop(bib, 1)))
@@ -140,12 +140,16 @@ QStringList eventAnswers(BoardDataSource &source)
                 const QString from =
                     eventText(source.calcEventTimes(bib, 1, channel, BoardDataSource::EventPtr(), withBase, row,
                                                     boost::none, 0));
-                values << QStringLiteral("calcEventTimes(%1, 1, %2, %3) %4 run %5 total %6 lap %7 base %8")
+                values << QStringLiteral("calcEventTimes(%1, 1, %2, %3) %4 run %5 total %6 lap %7 base %8 speed %9")
                               .arg(bib)
                               .arg(channel)
                               .arg(withBase)
                               .arg(from, timeText(row.RunTime), timeText(row.TotalTime), timeText(row.LapTime),
-                                   timeText(row.BaseTime));
+                                   timeText(row.BaseTime),
+                                   row.AverageSpeedStSp ? QString::number(*row.AverageSpeedStSp) : QStringLiteral("-"))
+                       << QStringLiteral("  speeds %1 %2")
+                              .arg(row.AverageSpeed ? QString::number(*row.AverageSpeed) : QStringLiteral("-"))
+                              .arg(row.RadioSpeed ? QString::number(*row.RadioSpeed) : QStringLiteral("-"));
             }
         }
     }
