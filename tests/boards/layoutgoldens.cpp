@@ -651,6 +651,11 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
     using Values = BoardsTest::TableBoardData::Values;
     static const std::map<QString, std::function<void(Values &)>> tables{
         {QStringLiteral("single"), [](Values &v) { v.programType = RunningRace::SINGLE_START; }},
+        {QStringLiteral("running"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+         }},
         {QStringLiteral("lapstop10"),
          [](Values &v) {
              v.programType = RunningRace::SIMPLE_STOPWATCH;

@@ -246,9 +246,15 @@ private:
     QList<Item> run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer = nullptr);
     // As run, with no running time filed and no group state from before.
     QList<Item> runFresh(int id, const DisplayboardCommand &command, uint boardIndex);
-    // One refresh of the running time filed in actual, a second later: as
-    // refreshOps (when given) and as the named page draws at that instant.
-    void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
+    // One refresh of the running time filed in actual on board, a second
+    // later: as refreshOps (when given) and as the named page draws at that
+    // instant.
+    void checkRefresh(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClock &clock,
+                      const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
+    void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps)
+    {
+        checkRefresh(board(), m_races.handler(), m_races.clock(), actual, page, boardIndex, refreshOps);
+    }
 
     // The rows of one fixture share its race.
     BoardsTest::CyclicBoardRace m_races{START};
@@ -429,8 +435,9 @@ void TestLayoutGoldens::goldens()
                      boardIndex, row.size() == COLUMNS ? row.at(REFRESH) : QString());
 }
 
-// The rows whose fixture is race values alone draw on a board of no race
-// whose data source is the fixture's table: what a layout shows comes
+// The rows of the fixtures a table stands for draw on a board of no race
+// whose data source is the fixture's table, with a scheduler and a clock of
+// the test's own for the running times they file: what a layout shows comes
 // through the source, never from a race beside it.
 void TestLayoutGoldens::tableFixturesDrawWithoutARace_data()
 {
@@ -451,7 +458,8 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     QVERIFY(row.size() == REFRESH || row.size() == COLUMNS);
     BoardsTest::TableBoardData::Values values;
     QVERIFY(tableFixture(row.at(FIXTURE), &values));
-    QVERIFY2(!row.at(OPS).contains(QLatin1String("runningTimePage")), "a filed running time needs the race's clock");
+    // A clock of the row's own, standing at START while the row draws.
+    SteppedTickClock clock(START);
     if (!m_bareHandler) {
         m_bareHandler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
         m_bareHandler->process();
@@ -491,22 +499,31 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     }
     QCOMPARE(answerText(answer), row.at(ANSWER).trimmed());
     QVERIFY2(actual == expected, qPrintable(sides(expected, actual)));
+    const int filed = row.at(OPS).indexOf(QLatin1String("runningTimePage"));
+    if (filed >= 0)
+        checkRefresh(board, *m_bareHandler, clock, actual,
+                     row.at(OPS).mid(filed).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0), boardIndex,
+                     row.size() == COLUMNS ? row.at(REFRESH) : QString());
+    // Nothing of this row's board stays filed with the scheduler.
+    for (int group = 0; group < 2; ++group)
+        board.clearPages(group);
 }
 
-void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex,
+void TestLayoutGoldens::checkRefresh(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClock &clock,
+                                     const QList<Item> &actual, const QString &page, uint boardIndex,
                                      const QString &refreshOps)
 {
     const auto started = std::find_if(actual.begin(), actual.end(),
                                       [](const Item &i) { return i.startsWith(QByteArray("\0T", 2)); });
     QVERIFY2(started != actual.end(), "no running time filed");
     const QList<QByteArray> words = started->mid(3).split(' ');
-    const boost::optional<unsigned> slot = m_races.handler().cyclicEvent(words.at(1).toInt());
+    const boost::optional<unsigned> slot = handler.cyclicEvent(words.at(1).toInt());
     QVERIFY2(slot, "the refresh task is not running");
-    m_races.clock().advance(SECOND);
+    clock.advance(SECOND);
     QList<Item> refreshed;
     {
-        FrameSink sink(race());
-        board().refreshGroup(*slot);
+        FrameSink sink(board);
+        board.refreshGroup(*slot);
         refreshed = sink.take();
     }
     if (!refreshOps.isEmpty()) {
@@ -515,8 +532,8 @@ void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &p
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(refreshed == expected, qPrintable(QStringLiteral("refresh:") + sides(expected, refreshed)));
     }
-    FrameSink sink(race());
-    QVERIFY2(callPage(board(), page, boardIndex), qPrintable(QStringLiteral("no page ") + page));
+    FrameSink sink(board);
+    QVERIFY2(callPage(board, page, boardIndex), qPrintable(QStringLiteral("no page ") + page));
     const QList<Item> named = sink.take();
     QVERIFY2(refreshed == named, qPrintable(page + sides(named, refreshed)));
 }
