@@ -186,11 +186,12 @@ public:
         row.RunTime = *passage->getTicks() - *start->getTicks();
         row.TotalTime = row.RunTime;
         const qint64 channel = passage->getLogicalChannel();
+        const auto lapBefore = [&](const EventPtr &e) {
+            return of(e, bibNumber, run) && e->getLogicalChannel() == channel - 1;
+        };
         const EventPtr previous = channel == 1 ? start
             : channel == Vek3Enum::QSTOP     ? findLastLap(uint(bibNumber), uint(run), 0, 0)
-                                             : newest([&](const EventPtr &e) {
-                                                   return of(e, bibNumber, run) && e->getLogicalChannel() == channel - 1;
-                                               });
+                                             : newest(lapBefore);
         if (previous && previous->getTicks())
             row.LapTime = *passage->getTicks() - *previous->getTicks();
         if (channel == Vek3Enum::QSTOP && m_values.finishSpeeds.contains(bibNumber))

@@ -134,7 +134,10 @@ QStringList eventAnswers(BoardDataSource &source)
         const qint64 status = source.calcBaseTime(bib, 1, base);
         values << QStringLiteral("calcBaseTime%1 %2 base %3").arg(of).arg(status).arg(timeText(base));
         for (const int channel : {0, 1, 3, 99, 65535}) {
-            values << QStringLiteral("existEvent(%1, 1, %2) %3").arg(bib).arg(channel).arg(source.existEvent(bib, 1, channel));
+            values << QStringLiteral("existEvent(%1, 1, %2) %3")
+                          .arg(bib)
+                          .arg(channel)
+                          .arg(source.existEvent(bib, 1, channel));
             for (const bool withBase : {false, true}) {
                 Result row;
                 const QString from =
