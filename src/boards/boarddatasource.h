@@ -113,6 +113,9 @@ public:
     // from the newest event on); none when the list starts first.
     virtual EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) = 0;
 
+    // The bib on row of the start list; none past its end or without one.
+    virtual boost::optional<int> startListBib(int row) const = 0;
+
     // --- the results and names: the race's models, null where a source has
     // none (every look-up then answers empty)
     virtual AthletesListModelEx *athletesModel() const = 0;

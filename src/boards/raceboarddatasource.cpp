@@ -3,6 +3,7 @@
 #include "entities/event.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
 
@@ -241,6 +242,16 @@ RaceBoardDataSource::EventPtr RaceBoardDataSource::lastArrival(int run, qint64 e
             return EventPtr();
     }
     return EventPtr();
+}
+
+boost::optional<int> RaceBoardDataSource::startListBib(int row) const
+{
+    // The bib's role of the start list.
+    constexpr int BIB_ROLE = 258;
+    StartingListsListModelEx *startList = m_race.startingListModel;
+    if (!startList || row >= startList->rowCount())
+        return boost::none;
+    return startList->data(startList->index(row, 0), BIB_ROLE).toInt();
 }
 
 AthletesListModelEx *RaceBoardDataSource::athletesModel() const

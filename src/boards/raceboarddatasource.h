@@ -61,6 +61,8 @@ public:
                                    bool timeCorrectionAtEnd, int kind) override;
     EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) override;
 
+    boost::optional<int> startListBib(int row) const override;
+
     AthletesListModelEx *athletesModel() const override;
     EventsListModelEx *eventsModel() const override;
     GroupsListModelEx *groupsModel() const override;

@@ -656,6 +656,11 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              v.programType = RunningRace::SINGLE_START;
              tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
          }},
+        {QStringLiteral("startlist"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             v.startList = {11, 12, 13, 1004};
+         }},
         {QStringLiteral("lapstop10"),
          [](Values &v) {
              v.programType = RunningRace::SIMPLE_STOPWATCH;

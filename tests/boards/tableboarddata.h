@@ -64,6 +64,8 @@ struct TableBoardValues
     // By bib: the average speed from the start to the finish, in the race's
     // unit, rounded to the thousandth.
     QMap<qint64, double> finishSpeeds;
+    // The bibs of the start list, in its order.
+    QList<int> startList;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -217,6 +219,12 @@ public:
                 return e;
         }
         return EventPtr();
+    }
+
+    boost::optional<int> startListBib(int row) const override
+    {
+        return row >= 0 && row < m_values.startList.size() ? boost::optional<int>(m_values.startList.at(row))
+                                                            : boost::none;
     }
 
     Wenlo::Vek3::UI::AthletesListModelEx *athletesModel() const override { return nullptr; }

@@ -195,6 +195,10 @@ QStringList sourceValues(BoardDataSource &source)
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
     values << eventAnswers(source);
+    for (int row = 0; row < 5; ++row) {
+        const boost::optional<int> bib = source.startListBib(row);
+        values << QStringLiteral("startListBib(%1) %2").arg(row).arg(bib ? QString::number(*bib) : QStringLiteral("-"));
+    }
     for (const int run : {-1, 0, 1, 2, 3, 999, 1000})
         values << QStringLiteral("getRunsForTotal(%1) %2").arg(run).arg(source.getRunsForTotal(run));
     // The start groups the layouts look up.
