@@ -34,10 +34,10 @@ void AvailableDisplayboards::drawNameHalf(const DisplayboardCommand &command, ui
 
 bool AvailableDisplayboards::isEliminated(const DisplayboardCommand &command) const
 {
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     if (!events || !command.bibNumber || programOf(*this) != RunningRace::SHOW_JUMPING)
         return false;
-    const EventPtr start = events->findStart(QVariant(), int(*command.bibNumber), command.run, EventPtr(), false, false);
+    const EventPtr start = events->findStart(int(*command.bibNumber), command.run);
     return start && (start->getFlag() & ELIMINATED_FLAG);
 }
 

@@ -23,6 +23,7 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace Entities {
+class Event;
 class Ranking;
 }
 namespace UI {
@@ -36,11 +37,13 @@ class PointsListModelEx;
 class RankingsListModelEx;
 class StartingListsListModelEx;
 class TimingProgram;
+struct Result;
 using ProgramHold = std::shared_ptr<TimingProgram>;
 
 class BoardDataSource
 {
 public:
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
     using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
 
     virtual ~BoardDataSource() = default;
@@ -78,6 +81,40 @@ public:
     virtual bool takeTimeToBeat(bool leaderOnly, RankingPtr *shown, RankingPtr *leader) = 0;
     // Asks the time-to-beat worker to start afresh.
     virtual void requestTimeToBeatReset() = 0;
+
+    // --- the race's events, as its events model answers them, under the
+    // model's names. hasEvents false: the source has no events model, and
+    // the layouts look nothing up.
+    virtual bool hasEvents() const = 0;
+    // The bib's start (group starts and references left out).
+    virtual EventPtr findStart(int bibNumber, int run) = 0;
+    virtual EventPtr findStop(int bibNumber, int run) = 0;
+    virtual bool isEliminatedAtStart(int bibNumber, int run) = 0;
+    virtual bool existEvent(int bibNumber, int run, int logicalChannel) = 0;
+    virtual bool isRunning(int bibNumber, int run) = 0;
+    virtual EventPtr findPrevious(int bibNumber, int run, int logicalChannel, qint64 requiredFlags,
+                                  qint64 excludedFlags) = 0;
+    virtual EventPtr findStartAndBaseTime(int bibNumber, int run, boost::optional<qint64> *baseTime,
+                                          bool groupStarts) = 0;
+    virtual EventPtr findLastLap(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags) = 0;
+    virtual EventPtr findLastPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags) = 0;
+    // The bib's earlier counted runs (all of them, not the best ones).
+    virtual qint64 calcBaseTime(int bibNumber, uint run, boost::optional<qint64> &baseTime) = 0;
+    // Fills row (left as it was first) for the passage of bib, run and
+    // channel, or for event; answers the start.
+    virtual EventPtr calcEventTimes(int bibNumber, int run, int logicalChannel, const EventPtr &event, bool withBase,
+                                    Result &row, const boost::optional<int> &bestRuns,
+                                    qint64 extraExcludedFlags) = 0;
+    virtual EventPtr calcShowJumpingResult(uint bibNumber, uint run, uint logicalChannel, Result &row,
+                                           boost::optional<qint64> *resultTime, double *points, int carryMode,
+                                           bool timeCorrectionAtEnd, int kind) = 0;
+    // The newest finish of run that is not annulled and has no bit of
+    // excludedFlags, of bibNumber (0: any), before the event before (none:
+    // from the newest event on); none when the list starts first.
+    virtual EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) = 0;
+
+    // The bib on row of the start list; none past its end or without one.
+    virtual boost::optional<int> startListBib(int row) const = 0;
 
     // --- the results and names: the race's models, null where a source has
     // none (every look-up then answers empty)

@@ -78,7 +78,7 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
             endDisplayHold(0);
             clearRowShort(i);
         }
-        EventsListModelEx *events = m_eventsModel;
+        BoardDataSource *events = eventSource();
         if (events && events->isEliminatedAtStart(int(bib), command.run)) {
             writeLine(lineAddress(i, 3), "%s", boardText(layoutText(" Elim.")).toLatin1().constData());
         } else if (time) {

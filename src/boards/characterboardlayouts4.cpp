@@ -68,7 +68,7 @@ void AvailableDisplayboards::drawNumberTimeResult(const DisplayboardCommand &com
         return;
     }
     collectDisplayData(command, time, SUPPRESSED, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     if (command.bibNumber && events && events->isEliminatedAtStart(int(*command.bibNumber), command.run)) {
         const QByteArray text = boardText(layoutText(" Elim.")).toUtf8();
         if (boardType == VNIX_LED)

@@ -51,7 +51,7 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
     Q_UNUSED(extraArgument)
     QMutexLocker locker(&m_displayboardMutex);
     BoardDataSource *race = boardData();
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     CyclicHandlerEx *handler = m_cyclicHandler;
     if (!race)
         return 0;
@@ -69,13 +69,11 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         if (kind != RunningRace::PC_ONLINE && hasBib) {
             const int bib = int(*command.bibNumber);
             if (command.displayMode == Vek3Enum::SHOW_GROUP) {
-                start = events->findPrevious(QVariant(), bib, command.run, Vek3Enum::QNO_LOGICAL_CHANNEL, EventPtr(),
-                                             0, 4751536);
+                start = events->findPrevious(bib, command.run, Vek3Enum::QNO_LOGICAL_CHANNEL, 0, 4751536);
                 if (start)
                     command.groupIndex = uint(qMax<qint64>(0, start->getBibNumber() - 1));
             } else {
-                start = events->findStartAndBaseTime(bib, command.run, EventPtr(), &base,
-                                                     kind == RunningRace::GROUP_START, false, nullptr, boost::none);
+                start = events->findStartAndBaseTime(bib, command.run, &base, kind == RunningRace::GROUP_START);
             }
             const bool running = start && events->isRunning(bib, command.run);
             const bool mayStop = kind == RunningRace::SHOW_JUMPING || kind == RunningRace::PARALLEL_SLALOM

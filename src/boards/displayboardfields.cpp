@@ -395,7 +395,7 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
                                             int *timePrecision, double *extraValue, double *extra2, double *extra3)
 {
     BoardDataSource *race = boardData();
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     const ProgramHold program = race ? race->program() : ProgramHold();
     const boost::optional<ShowJumpingRun> jumping = program ? program->showJumpingRun(run) : boost::none;
     if (!events || !jumping)
@@ -403,11 +403,11 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
     const bool correction = jumping->addTimeCorrectionAtEnd && code != 129 && code != 138;
     boost::optional<qint64> resultTime;
     double points = 0;
-    events->calcShowJumpingResult(uint(bib), uint(run), uint(logicalChannel), EventPtr(), result, false, &resultTime,
-                                  &points, jumping->addPreviousRuns, correction, penaltyCode, false);
+    events->calcShowJumpingResult(uint(bib), uint(run), uint(logicalChannel), result, &resultTime, &points,
+                                  jumping->addPreviousRuns, correction, penaltyCode);
     if (jumping->concourseType == 2 && jumping->phaseRankType == 1) {
         boost::optional<qint64> base;
-        events->calcBaseTime(bib, uint(run), EventPtr(), boost::none, base);
+        events->calcBaseTime(bib, uint(run), base);
         if (base && resultTime)
             *resultTime += *base;
     }

@@ -86,6 +86,7 @@ void FunctionDisplayboard::copyModels()
     BoardDataSource *race = boardData();
     m_athletesModel = race ? race->athletesModel() : nullptr;
     m_eventsModel = race ? race->eventsModel() : nullptr;
+    m_hasEvents = race && race->hasEvents();
     m_groupsModel = race ? race->groupsModel() : nullptr;
     m_rankingsModel = race ? race->rankingModel() : nullptr;
     m_pointsModel = race ? race->pointModel() : nullptr;
@@ -155,7 +156,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
         *extraValue = 0;
     if (!timeFlags)
         timeFlags = DEFAULT_TIME_FLAGS;
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     if (!race || !events)
         return;
 
@@ -197,8 +198,8 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
             const qint64 excluded = kind == RunningRace::SWIMMING ? Vek3Enum::QSWIMMING_MANUAL : 0;
             const boost::optional<int> bestRuns =
                 race->bestTimeOfRuns() ? boost::optional<int>(int(race->bestTimeOfRuns())) : boost::none;
-            events->calcEventTimes(QVariant(), int(*bib), command.run, command.logicalChannel, command.event,
-                                   mode == Vek3Enum::SHOW_TOTAL, result, nullptr, bestRuns, excluded, false, false);
+            events->calcEventTimes(int(*bib), command.run, command.logicalChannel, command.event,
+                                   mode == Vek3Enum::SHOW_TOTAL, result, bestRuns, excluded);
         }
 
         if (!timeChosen) {
@@ -243,7 +244,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
             return;
         }
         if (kind == RunningRace::SHOW_JUMPING && bib) {
-            const EventPtr start = events->findStart(QVariant(), int(*bib), command.run, EventPtr(), false, false);
+            const EventPtr start = events->findStart(int(*bib), command.run);
             if (start && (start->getFlag() & ELIMINATED_FLAG)) {
                 const QString text = *timeFlags == 1792
                     ? QCoreApplication::translate("FunctionDisplayboard", " Elim.")
@@ -325,7 +326,7 @@ void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost
         timeToShow = *runTime != 0 ? *runTime : phase ? phase->currentTime : 0;
     } else if (stopwatchStart && !(stopwatch->stopwatchHidesStart() && mode != Vek3Enum::SHOW_COUNTDOWN)) {
         timeToShow = *stopwatchStart;
-    } else if (EventsListModelEx *events = m_eventsModel) {
+    } else if (BoardDataSource *events = eventSource()) {
         bool allowed = mode == Vek3Enum::SHOW_TOTAL && command.bibNumber && race->bestTimeOfRuns() == 0;
         if (allowed && !(boardIndex && *boardIndex) && isTwoLane(kind)) {
             const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
@@ -340,7 +341,7 @@ void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost
         }
         if (allowed) {
             boost::optional<qint64> base;
-            events->calcBaseTime(int(*command.bibNumber), uint(command.run), EventPtr(), boost::none, base);
+            events->calcBaseTime(int(*command.bibNumber), uint(command.run), base);
             if (base && *base != 0)
                 timeToShow = base;
         }
@@ -389,7 +390,7 @@ int FunctionDisplayboard::currentProgramValueOf(const boost::optional<int> *firs
 
 bool FunctionDisplayboard::findBibEvent(DisplayboardCommand &command)
 {
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     if (!command.bibNumber || !events)
         return false;
     const EventPtr last = events->findLastPassage(*command.bibNumber, uint(command.run), 0, 0);

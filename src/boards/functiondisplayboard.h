@@ -118,6 +118,9 @@ public:
     // The group's next queued command is not held back any longer.
     void endDisplayHold(int group);
     EventsListModelEx *eventsModel() const { return m_eventsModel; }
+    // The data source while it has events and the models were copied;
+    // null otherwise: the layouts then look no event up.
+    BoardDataSource *eventSource() const { return m_hasEvents ? boardData() : nullptr; }
     GroupsListModelEx *groupsModel() const { return m_groupsModel; }
     RankingsListModelEx *rankingsModel() const { return m_rankingsModel; }
     NextTosListModelEx *nextToModel() const { return m_nextToModel; }
@@ -417,6 +420,7 @@ protected:
     // The race's models; null before the first resetModels.
     std::atomic<AthletesListModelEx *> m_athletesModel{nullptr};
     std::atomic<EventsListModelEx *> m_eventsModel{nullptr};
+    std::atomic<bool> m_hasEvents{false};
     std::atomic<GroupsListModelEx *> m_groupsModel{nullptr};
     std::atomic<RankingsListModelEx *> m_rankingsModel{nullptr};
     std::atomic<PointsListModelEx *> m_pointsModel{nullptr};

@@ -41,9 +41,8 @@ void gapFieldRunningTime(AvailableDisplayboards &board, uint boardIndex, int wid
 
 bool hasStop(AvailableDisplayboards &board, const DisplayboardCommand &command)
 {
-    EventsListModelEx *events = board.eventsModel();
-    return command.bibNumber && events
-        && events->findStop(QVariant(), int(*command.bibNumber), command.run, EventsListModelEx::EventPtr());
+    BoardDataSource *events = board.eventSource();
+    return command.bibNumber && events && events->findStop(int(*command.bibNumber), command.run);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "boards/storedboardvalue.h"
 #include "entities/event.h"
 #include "entities/vek3enum.h"
-#include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
@@ -27,35 +26,6 @@ using EventPtr = EventsListModelEx::EventPtr;
 constexpr qint64 SHOW_JUMPING_MASK = 0x320;
 constexpr qint64 NO_ARRIVAL_MASK = 0x4081A0;
 constexpr qint64 NO_ARRIVAL_OR_DISQUALIFIED_MASK = 0x4083A0;
-
-// The next finish of the search that is not annulled; the search's own
-// flag masks let annulled events through.
-EventPtr nextArrival(const EventsListModelEx &events, EventInfo &info)
-{
-    while (EventPtr event = events.findNext(info, false)) {
-        if (!(event->getFlag() & Vek3Enum::QANN))
-            return event;
-        info.current = events.move(event, -1);
-        if (!info.current)
-            return EventPtr();
-    }
-    return EventPtr();
-}
-
-// The next arrival behind the one found before; none at the list's start.
-EventPtr arrivalBefore(const EventsListModelEx &events, EventInfo &info, const EventPtr &found)
-{
-    info.current = events.move(found, -1);
-    return info.current ? nextArrival(events, info) : EventPtr();
-}
-
-void startArrivalSearch(const EventsListModelEx &events, EventInfo &info, int run, qint64 mask)
-{
-    events.initSearch(info, true);
-    info.logicalChannel = FINISH;
-    info.run = quint32(qMax(0, run));
-    info.excludedFlags = mask;
-}
 
 // The command copy of an arrival, a result: its bib, channel, run and start
 // group.
@@ -145,17 +115,16 @@ QVariant AvailableDisplayboards::lastArrivedLayout(DisplayboardCommand command, 
     default:
         return QVariant();
     }
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     const BoardDataSource *race = boardData();
     if (!count || !events || !race)
         return QVariant();
-    EventInfo info;
-    startArrivalSearch(*events, info, int(race->currentRun()),
-                       race->programType() == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_MASK : NO_ARRIVAL_MASK);
-    EventPtr arrival = nextArrival(*events, info);
+    const int run = int(race->currentRun());
+    const qint64 mask = race->programType() == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_MASK : NO_ARRIVAL_MASK;
+    EventPtr arrival = events->lastArrival(run, mask, 0, EventPtr());
     // The walk ends at the list's start, however large the count.
     for (uint seen = 1; arrival && seen < *count; ++seen)
-        arrival = arrivalBefore(*events, info, arrival);
+        arrival = events->lastArrival(run, mask, 0, arrival);
     if (!arrival) {
         clearLine();
         if (withName)
@@ -255,44 +224,37 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
     default:
         return QVariant();
     }
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     const BoardDataSource *race = boardData();
     const int program = race ? race->programType() : -1;
     const qint64 mask = program == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_MASK
         : isTwoLane(program)                                 ? NO_ARRIVAL_MASK
                                                              : NO_ARRIVAL_OR_DISQUALIFIED_MASK;
-    const auto drawArrivals = [&](EventInfo &info, const EventPtr &first) {
+    const auto drawArrivals = [&](const EventPtr &first) {
         if (!first) {
             clearRectInTextUnits(type, 0, y + 8, 180, 16, HOLD);
             invalidateRowNames(index, false, true, true);
             return;
         }
         drawArrivalLine(*this, arrivalCommand(*this, command, *first), type, boardIndex, 1);
-        if (const EventPtr second = arrivalBefore(*events, info, first)) {
+        if (const EventPtr second = events->lastArrival(command.run, mask, 0, first)) {
             drawArrivalLine(*this, arrivalCommand(*this, command, *second), type, boardIndex, 2);
         } else {
             clearRectInTextUnits(type, 0, y + 16, 180, 8, HOLD);
             invalidateRowNames(index, false, false, true);
         }
     };
-    EventInfo info;
-    if (events)
-        startArrivalSearch(*events, info, command.run, mask);
-    if (events && hasBib(command))
-        info.bibNumber = *command.bibNumber;
     const bool showBib = command.code == DisplayboardCommand::SHOW_BIB;
-    const EventPtr own = events && !showBib ? nextArrival(*events, info) : EventPtr();
+    const EventPtr own = events && !showBib
+        ? events->lastArrival(command.run, mask, hasBib(command) ? *command.bibNumber : 0, EventPtr())
+        : EventPtr();
     if (events && (showBib || own)) {
         // The athlete's own arrival is never listed: the search starts behind it.
-        info.bibNumber = 0;
-        if (own)
-            info.current = events->move(own, -1);
-        drawArrivals(info, info.current ? nextArrival(*events, info) : EventPtr());
+        drawArrivals(events->lastArrival(command.run, mask, 0, own));
     } else if (events && command.code == DisplayboardCommand::START_RUNNING_TIME) {
-        startArrivalSearch(*events, info, command.run, mask);
-        drawArrivals(info, nextArrival(*events, info));
+        drawArrivals(events->lastArrival(command.run, mask, 0, EventPtr()));
     } else {
-        drawArrivals(info, EventPtr());
+        drawArrivals(EventPtr());
     }
     drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
     return QVariant();

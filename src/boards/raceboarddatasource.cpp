@@ -1,5 +1,9 @@
 #include "boards/raceboarddatasource.h"
 
+#include "entities/event.h"
+#include "models/eventinfo.h"
+#include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
 
@@ -125,6 +129,129 @@ void RaceBoardDataSource::requestTimeToBeatReset()
 {
     QMutexLocker locker(&m_race.timeToBeatStateMutex);
     m_race.timeToBeatResetRequest = true;
+}
+
+bool RaceBoardDataSource::hasEvents() const
+{
+    return m_race.eventsModel != nullptr;
+}
+
+EventsListModelEx &RaceBoardDataSource::events() const
+{
+    return *m_race.eventsModel;
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::findStart(int bibNumber, int run)
+{
+    return events().findStart(QVariant(), bibNumber, run, EventPtr(), false, false);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::findStop(int bibNumber, int run)
+{
+    return events().findStop(QVariant(), bibNumber, run, EventPtr());
+}
+
+bool RaceBoardDataSource::isEliminatedAtStart(int bibNumber, int run)
+{
+    return events().isEliminatedAtStart(bibNumber, run);
+}
+
+bool RaceBoardDataSource::existEvent(int bibNumber, int run, int logicalChannel)
+{
+    return events().existEvent(bibNumber, run, logicalChannel);
+}
+
+bool RaceBoardDataSource::isRunning(int bibNumber, int run)
+{
+    return events().isRunning(bibNumber, run);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::findPrevious(int bibNumber, int run, int logicalChannel,
+                                                                qint64 requiredFlags, qint64 excludedFlags)
+{
+    return events().findPrevious(QVariant(), bibNumber, run, logicalChannel, EventPtr(), requiredFlags, excludedFlags);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::findStartAndBaseTime(int bibNumber, int run,
+                                                                        boost::optional<qint64> *baseTime,
+                                                                        bool groupStarts)
+{
+    return events().findStartAndBaseTime(bibNumber, run, EventPtr(), baseTime, groupStarts, false, nullptr,
+                                         boost::none);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::findLastLap(uint bibNumber, uint run, qint64 requiredFlags,
+                                                               qint64 excludedFlags)
+{
+    return events().findLastLap(bibNumber, run, requiredFlags, excludedFlags);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::findLastPassage(uint bibNumber, uint run, qint64 requiredFlags,
+                                                                   qint64 excludedFlags)
+{
+    return events().findLastPassage(bibNumber, run, requiredFlags, excludedFlags);
+}
+
+qint64 RaceBoardDataSource::calcBaseTime(int bibNumber, uint run, boost::optional<qint64> &baseTime)
+{
+    return events().calcBaseTime(bibNumber, run, EventPtr(), boost::none, baseTime);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::calcEventTimes(int bibNumber, int run, int logicalChannel,
+                                                                  const EventPtr &event, bool withBase, Result &row,
+                                                                  const boost::optional<int> &bestRuns,
+                                                                  qint64 extraExcludedFlags)
+{
+    return events().calcEventTimes(QVariant(), bibNumber, run, logicalChannel, event, withBase, row, nullptr, bestRuns,
+                                   extraExcludedFlags, false, false);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::calcShowJumpingResult(uint bibNumber, uint run,
+                                                                         uint logicalChannel, Result &row,
+                                                                         boost::optional<qint64> *resultTime,
+                                                                         double *points, int carryMode,
+                                                                         bool timeCorrectionAtEnd, int kind)
+{
+    return events().calcShowJumpingResult(bibNumber, run, logicalChannel, EventPtr(), row, false, resultTime, points,
+                                          carryMode, timeCorrectionAtEnd, kind, false);
+}
+
+RaceBoardDataSource::EventPtr RaceBoardDataSource::lastArrival(int run, qint64 excludedFlags, uint bibNumber,
+                                                               const EventPtr &before)
+{
+    EventsListModelEx &list = events();
+    EventInfo info;
+    list.initSearch(info, true);
+    info.logicalChannel = Vek3Enum::QSTOP;
+    info.run = quint32(qMax(0, run));
+    info.excludedFlags = excludedFlags;
+    info.bibNumber = bibNumber;
+    if (before) {
+        info.current = list.move(before, -1);
+        if (!info.current)
+            return EventPtr();
+    } else if (!info.current) {
+        return EventPtr();
+    }
+    // The search's own flag masks let annulled events through.
+    while (EventPtr event = list.findNext(info, false)) {
+        if (!(event->getFlag() & Vek3Enum::QANN))
+            return event;
+        info.current = list.move(event, -1);
+        if (!info.current)
+            return EventPtr();
+    }
+    return EventPtr();
+}
+
+boost::optional<int> RaceBoardDataSource::startListBib(int row) const
+{
+    // The bib's role of the start list.
+    constexpr int BIB_ROLE = 258;
+    StartingListsListModelEx *startList = m_race.startingListModel;
+    if (!startList || row >= startList->rowCount())
+        return boost::none;
+    return startList->data(startList->index(row, 0), BIB_ROLE).toInt();
 }
 
 AthletesListModelEx *RaceBoardDataSource::athletesModel() const

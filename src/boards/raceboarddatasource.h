@@ -41,6 +41,28 @@ public:
     bool takeTimeToBeat(bool leaderOnly, RankingPtr *shown, RankingPtr *leader) override;
     void requestTimeToBeatReset() override;
 
+    bool hasEvents() const override;
+    EventPtr findStart(int bibNumber, int run) override;
+    EventPtr findStop(int bibNumber, int run) override;
+    bool isEliminatedAtStart(int bibNumber, int run) override;
+    bool existEvent(int bibNumber, int run, int logicalChannel) override;
+    bool isRunning(int bibNumber, int run) override;
+    EventPtr findPrevious(int bibNumber, int run, int logicalChannel, qint64 requiredFlags,
+                          qint64 excludedFlags) override;
+    EventPtr findStartAndBaseTime(int bibNumber, int run, boost::optional<qint64> *baseTime,
+                                  bool groupStarts) override;
+    EventPtr findLastLap(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags) override;
+    EventPtr findLastPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags) override;
+    qint64 calcBaseTime(int bibNumber, uint run, boost::optional<qint64> &baseTime) override;
+    EventPtr calcEventTimes(int bibNumber, int run, int logicalChannel, const EventPtr &event, bool withBase,
+                            Result &row, const boost::optional<int> &bestRuns, qint64 extraExcludedFlags) override;
+    EventPtr calcShowJumpingResult(uint bibNumber, uint run, uint logicalChannel, Result &row,
+                                   boost::optional<qint64> *resultTime, double *points, int carryMode,
+                                   bool timeCorrectionAtEnd, int kind) override;
+    EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) override;
+
+    boost::optional<int> startListBib(int row) const override;
+
     AthletesListModelEx *athletesModel() const override;
     EventsListModelEx *eventsModel() const override;
     GroupsListModelEx *groupsModel() const override;
@@ -51,6 +73,9 @@ public:
     StartingListsListModelEx *startingListModel() const override;
 
 private:
+    // Valid while hasEvents.
+    EventsListModelEx &events() const;
+
     RunningRace &m_race;
 };
 

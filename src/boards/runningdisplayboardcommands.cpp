@@ -379,7 +379,7 @@ bool RunningDisplayboard::hasLayoutAt(int boardIndex) const
 
 bool RunningDisplayboard::eventExists(const OptionalUint &bib, int run, int logicalChannel) const
 {
-    EventsListModelEx *events = m_eventsModel;
+    BoardDataSource *events = eventSource();
     return events && bib && events->existEvent(*bib, uint(run), uint(logicalChannel));
 }
 

@@ -157,7 +157,7 @@ void RunningDisplayboard::queueSwimmingState()
         if (!allArrived)
             plain(1, Command::CLEAR, 0, mode);
         uint running = 0;
-        EventsListModelEx *events = eventsModel();
+        BoardDataSource *events = eventSource();
         for (const uint bib : heat->laneBibs) {
             if (bib != 0 && events && events->isRunning(int(bib), run)) {
                 running = bib;

@@ -7,7 +7,6 @@
 #include "boards/boardline.h"
 #include "boards/storedboardvalue.h"
 #include "entities/vek3enum.h"
-#include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -253,15 +252,14 @@ QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &
     if (!isRenderCode(command.code))
         return QVariant();
     BoardDataSource *race = boardData();
-    StartingListsListModelEx *startList = race ? race->startingListModel() : nullptr;
     for (uint i = 0; i < 3; ++i) {
         const uint y = 24 * boardIndex + 8 * i;
-        const int row = firstRow + int(i);
-        if (!startList || row >= startList->rowCount()) {
+        const boost::optional<int> listed = race ? race->startListBib(firstRow + int(i)) : boost::none;
+        if (!listed) {
             clearRectInTextUnits(command.displayboardType, 0, y, COLUMN_WIDTH, 8, 0);
             continue;
         }
-        const int bib = startList->data(startList->index(row, 0), 258).toInt();
+        const int bib = *listed;
         if (bib <= 999)
             drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "%3u", uint(bib));
         else

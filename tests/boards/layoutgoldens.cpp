@@ -608,6 +608,42 @@ Entities::EntityPtr<Entities::Group> startGroup(qint64 run, qint64 index, const 
     return group;
 }
 
+// An event of the table as the race stores it, at the next row.
+void tableEvent(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 channel, qint64 ticks, qint64 flags)
+{
+    auto event = Entities::EntityPtr<Entities::Event>::create(NetDocumentReader::newKey());
+    event->setRowIndex(v.events->size());
+    event->setBibNumber(bib);
+    event->setRun(1);
+    event->setLogicalChannel(channel);
+    event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
+    event->setTicks(boost::optional<qint64>(ticks));
+    event->setFlag(flags);
+    v.events->append(event);
+}
+
+// Bib 7 started 41.20 s before START and finished at START.
+void finishedTable(BoardsTest::TableBoardData::Values &v)
+{
+    v.programType = RunningRace::SINGLE_START;
+    tableEvent(v, 7, Vek3Enum::QSTART, START - 4120 * SECOND / 100, EventBits::START_BIT_FLAG);
+    tableEvent(v, 7, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+}
+
+// Single start: bib 12 ran 300 m in 40.00 s (7.5 m/s), bib 1000 the same;
+// unit is the speed unit's text.
+void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
+{
+    v.programType = RunningRace::SINGLE_START;
+    v.speedUnit = Vek3Enum::SPEED_UNIT_MS;
+    v.speedString = unit;
+    for (const qint64 bib : {12, 1000}) {
+        tableEvent(v, bib, Vek3Enum::QSTART, START - 40 * SECOND, EventBits::START_BIT_FLAG);
+        tableEvent(v, bib, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+        v.finishSpeeds.insert(bib, 7.5);
+    }
+}
+
 } // namespace
 
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
@@ -615,6 +651,52 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
     using Values = BoardsTest::TableBoardData::Values;
     static const std::map<QString, std::function<void(Values &)>> tables{
         {QStringLiteral("single"), [](Values &v) { v.programType = RunningRace::SINGLE_START; }},
+        {QStringLiteral("running"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+         }},
+        {QStringLiteral("startlist"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             v.startList = {11, 12, 13, 1004};
+         }},
+        {QStringLiteral("lapstop10"),
+         [](Values &v) {
+             v.programType = RunningRace::SIMPLE_STOPWATCH;
+             v.lapToBeStop = 10;
+         }},
+        {QStringLiteral("finished"), finishedTable},
+        {QStringLiteral("finishedmil"),
+         [](Values &v) {
+             finishedTable(v);
+             v.timePrecision = Vek3Enum::TIME_PRECISION_MIL;
+         }},
+        {QStringLiteral("firstlap"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             tableEvent(v, 7, Vek3Enum::QSTART, START - 10 * SECOND, EventBits::START_BIT_FLAG);
+             tableEvent(v, 7, 1, START - 4 * SECOND, EventBits::LAP_BIT_FLAG);
+         }},
+        {QStringLiteral("laps"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             for (const qint64 bib : {7, 1000}) {
+                 tableEvent(v, bib, Vek3Enum::QSTART, START - 10 * SECOND, EventBits::START_BIT_FLAG);
+                 tableEvent(v, bib, 3, START - 4 * SECOND, EventBits::LAP_BIT_FLAG);
+             }
+             tableEvent(v, 7, 99, START - 3 * SECOND, EventBits::LAP_BIT_FLAG);
+             tableEvent(v, 7, Vek3Enum::QSTOP, START - 2 * SECOND, EventBits::STOP_BIT_FLAG);
+         }},
+        {QStringLiteral("speed"), [](Values &v) { speedTable(v, QStringLiteral("m/s")); }},
+        {QStringLiteral("speedunit4"), [](Values &v) { speedTable(v, QStringLiteral("km/h")); }},
+        {QStringLiteral("speedunit2"), [](Values &v) { speedTable(v, QStringLiteral("ms")); }},
+        {QStringLiteral("speedunitformat"), [](Values &v) { speedTable(v, QStringLiteral("%s%n")); }},
+        {QStringLiteral("eliminated"),
+         [](Values &v) {
+             v.programType = RunningRace::SHOW_JUMPING;
+             tableEvent(v, 8, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG | 0x80000000LL);
+         }},
         {QStringLiteral("lapstop5"),
          [](Values &v) {
              v.programType = RunningRace::SIMPLE_STOPWATCH;
@@ -637,6 +719,8 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
     if (table == tables.end())
         return false;
     *values = Values();
+    // Every fixture's race has an events model.
+    values->events.emplace();
     table->second(*values);
     return true;
 }

@@ -1,24 +1,35 @@
 #pragma once
 // The board layouts' data source filled from a table instead of an open
-// race: the race values a row needs, no program, and of the models only the
-// start groups, built from the table without a race (every other look-up of
-// results and names answers empty), so a layout draws without opening a
-// race.
+// race: the race values a row needs, no program, the race's events as a
+// list the look-ups walk, and of the models only the start groups, built
+// from the table without a race (every other look-up of results and names
+// answers empty), so a layout draws without opening a race.
+//
+// The event look-ups answer as the race's events model answers for the
+// events a table holds (starts, laps and finishes of one run, whole in the
+// race's precision, no groups, no earlier runs, no show jumping);
+// TestLayoutGoldens::everyFixtureOpens holds each table to its race.
 
 #include "boards/boarddatasource.h"
 #include "entities/entityptr.h"
+#include "entities/event.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
+#include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/result.h"
 
 #include <QMap>
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace BoardsTest {
+
+namespace EventBits = Wenlo::Vek3::UI::EventBits;
 
 // The values a freshly opened race answers until a row sets them.
 struct TableBoardValues
@@ -47,6 +58,14 @@ struct TableBoardValues
     // runs stay as given: a race without group runs would fold every run
     // into run 1, so rows of other runs need the race.
     Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Group> groups;
+    // The race's events in row order; none: no events model (an empty
+    // list: a race that timed nothing).
+    boost::optional<Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Event>> events;
+    // By bib: the average speed from the start to the finish, in the race's
+    // unit, rounded to the thousandth.
+    QMap<qint64, double> finishSpeeds;
+    // The bibs of the start list, in its order.
+    QList<int> startList;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -96,6 +115,118 @@ public:
     bool takeTimeToBeat(bool, RankingPtr *, RankingPtr *) override { return false; }
     void requestTimeToBeatReset() override {}
 
+    bool hasEvents() const override { return bool(m_values.events); }
+    EventPtr findStart(int bibNumber, int run) override
+    {
+        return newest([&](const EventPtr &e) {
+            return of(e, bibNumber, run) && e->getLogicalChannel() == Vek3Enum::QSTART;
+        });
+    }
+    EventPtr findStop(int bibNumber, int run) override
+    {
+        return newest([&](const EventPtr &e) {
+            return of(e, bibNumber, run) && e->getLogicalChannel() == Vek3Enum::QSTOP;
+        });
+    }
+    bool isEliminatedAtStart(int bibNumber, int run) override
+    {
+        const EventPtr start = findStart(bibNumber, run);
+        return start && (start->getFlag() & ELIMINATED);
+    }
+    bool existEvent(int bibNumber, int run, int logicalChannel) override
+    {
+        return bool(newest([&](const EventPtr &e) {
+            return of(e, bibNumber, run) && e->getLogicalChannel() == logicalChannel;
+        }));
+    }
+    bool isRunning(int bibNumber, int run) override
+    {
+        return findStart(bibNumber, run) && !findStop(bibNumber, run);
+    }
+    EventPtr findPrevious(int bibNumber, int run, int logicalChannel, qint64 requiredFlags,
+                          qint64 excludedFlags) override
+    {
+        return newest([&](const EventPtr &e) {
+            return of(e, bibNumber, run)
+                && (logicalChannel == Vek3Enum::QNO_LOGICAL_CHANNEL || e->getLogicalChannel() == logicalChannel)
+                && (e->getFlag() & requiredFlags) == requiredFlags && !(e->getFlag() & excludedFlags);
+        });
+    }
+    EventPtr findStartAndBaseTime(int bibNumber, int run, boost::optional<qint64> *baseTime, bool) override
+    {
+        // No earlier run: a base of 0.
+        *baseTime = 0;
+        return findStart(bibNumber, run);
+    }
+    EventPtr findLastLap(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags) override
+    {
+        return highestPassage(bibNumber, run, requiredFlags | EventBits::LAP_BIT_FLAG, excludedFlags, 0);
+    }
+    EventPtr findLastPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags) override
+    {
+        return highestPassage(bibNumber, run, requiredFlags, excludedFlags,
+                              EventBits::LAP_BIT_FLAG | EventBits::STOP_BIT_FLAG);
+    }
+    qint64 calcBaseTime(int, uint, boost::optional<qint64> &baseTime) override
+    {
+        baseTime = 0;
+        return 1;
+    }
+    // The run time from the start (the total: no earlier run), the lap time
+    // from the passage before: the start for lap 1, the last lap for the
+    // finish (none without one), else the lap numbered one less.
+    EventPtr calcEventTimes(int bibNumber, int run, int logicalChannel, const EventPtr &event, bool withBase,
+                            Wenlo::Vek3::UI::Result &row, const boost::optional<int> &, qint64) override
+    {
+        const EventPtr passage = event ? event : newest([&](const EventPtr &e) {
+            return of(e, bibNumber, run) && e->getLogicalChannel() == logicalChannel;
+        });
+        const EventPtr start = findStart(bibNumber, run);
+        if (!passage || !start || passage == start || !passage->getTicks() || !start->getTicks())
+            return start;
+        Q_UNUSED(withBase)
+        row.RunTime = *passage->getTicks() - *start->getTicks();
+        row.TotalTime = row.RunTime;
+        const qint64 channel = passage->getLogicalChannel();
+        const auto lapBefore = [&](const EventPtr &e) {
+            return of(e, bibNumber, run) && e->getLogicalChannel() == channel - 1;
+        };
+        const EventPtr previous = channel == 1 ? start
+            : channel == Vek3Enum::QSTOP     ? findLastLap(uint(bibNumber), uint(run), 0, 0)
+                                             : newest(lapBefore);
+        if (previous && previous->getTicks())
+            row.LapTime = *passage->getTicks() - *previous->getTicks();
+        if (channel == Vek3Enum::QSTOP && m_values.finishSpeeds.contains(bibNumber))
+            row.AverageSpeedStSp = m_values.finishSpeeds.value(bibNumber);
+        return start;
+    }
+    EventPtr calcShowJumpingResult(uint, uint, uint, Wenlo::Vek3::UI::Result &, boost::optional<qint64> *, double *,
+                                   int, bool, int) override
+    {
+        return EventPtr();
+    }
+    EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) override
+    {
+        if (!m_values.events)
+            return EventPtr();
+        const auto &events = *m_values.events;
+        int row = before ? events.indexOf(before) - 1 : events.size() - 1;
+        for (; row >= 0; --row) {
+            const EventPtr &e = events.at(row);
+            if (e->getLogicalChannel() == Vek3Enum::QSTOP && (run <= 0 || e->getRun() == run)
+                && (bibNumber == 0 || e->getBibNumber() == bibNumber) && !(e->getFlag() & excludedFlags)
+                && !(e->getFlag() & Vek3Enum::QANN))
+                return e;
+        }
+        return EventPtr();
+    }
+
+    boost::optional<int> startListBib(int row) const override
+    {
+        return row >= 0 && row < m_values.startList.size() ? boost::optional<int>(m_values.startList.at(row))
+                                                            : boost::none;
+    }
+
     Wenlo::Vek3::UI::AthletesListModelEx *athletesModel() const override { return nullptr; }
     Wenlo::Vek3::UI::EventsListModelEx *eventsModel() const override { return nullptr; }
     Wenlo::Vek3::UI::GroupsListModelEx *groupsModel() const override { return m_groups.get(); }
@@ -106,6 +237,42 @@ public:
     Wenlo::Vek3::UI::StartingListsListModelEx *startingListModel() const override { return nullptr; }
 
 private:
+    static constexpr qint64 ELIMINATED = 0x80000000LL;
+
+    // A valid event of bib and run.
+    static bool of(const EventPtr &e, qint64 bibNumber, qint64 run)
+    {
+        return e->getBibNumber() == bibNumber && e->getRun() == run && !(e->getFlag() & Vek3Enum::QANN);
+    }
+    EventPtr newest(const std::function<bool(const EventPtr &)> &test) const
+    {
+        if (!m_values.events)
+            return EventPtr();
+        for (int row = m_values.events->size() - 1; row >= 0; --row) {
+            if (test(m_values.events->at(row)))
+                return m_values.events->at(row);
+        }
+        return EventPtr();
+    }
+    // The passage of the highest logical channel, the first of them; a
+    // generic lap never counts.
+    EventPtr highestPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags,
+                            qint64 anyFlags) const
+    {
+        EventPtr best;
+        if (!m_values.events || run == 0)
+            return best;
+        for (const EventPtr &e : *m_values.events) {
+            const qint64 flags = e->getFlag();
+            if (!of(e, bibNumber, run) || (flags & requiredFlags) != requiredFlags || (flags & excludedFlags)
+                || (anyFlags && !(flags & anyFlags)) || e->getLogicalChannel() == Vek3Enum::QLAP_GENERIC)
+                continue;
+            if (!best || e->getLogicalChannel() > best->getLogicalChannel())
+                best = e;
+        }
+        return best;
+    }
+
     Values m_values;
     std::array<std::atomic<bool>, 2> m_runningTimeFlags{};
     std::unique_ptr<Wenlo::Vek3::UI::GroupsListModelEx> m_groups;

@@ -93,10 +93,90 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
 }
 
 
+QString eventText(const BoardDataSource::EventPtr &event)
+{
+    if (!event)
+        return QStringLiteral("-");
+    return QStringLiteral("%1/%2/%3 ticks %4 flags %5")
+        .arg(event->getBibNumber())
+        .arg(event->getRun())
+        .arg(event->getLogicalChannel())
+        .arg(event->getTicks() ? QString::number(*event->getTicks()) : QStringLiteral("-"))
+        .arg(event->getFlag(), 0, 16);
+}
+
+QString timeText(const boost::optional<qint64> &time)
+{
+    return time ? QString::number(*time) : QStringLiteral("-");
+}
+
+// The event look-ups the layouts make, for the bibs and channels the
+// fixtures time, one answer a line.
+QStringList eventAnswers(BoardDataSource &source)
+{
+    QStringList values{QStringLiteral("hasEvents %1").arg(source.hasEvents())};
+    if (!source.hasEvents())
+        return values;
+    for (const int bib : {1, 7, 8, 12, 1000}) {
+        const QString of = QStringLiteral("(%1, 1)").arg(bib);
+        values << QStringLiteral("findStart%1 %2").arg(of, eventText(source.findStart(bib, 1)))
+               << QStringLiteral("findStop%1 %2").arg(of, eventText(source.findStop(bib, 1)))
+               << QStringLiteral("isEliminatedAtStart%1 %2").arg(of).arg(source.isEliminatedAtStart(bib, 1))
+               << QStringLiteral("isRunning%1 %2").arg(of).arg(source.isRunning(bib, 1))
+               << QStringLiteral("findLastPassage%1 %2").arg(of, eventText(source.findLastPassage(uint(bib), 1, 0, 0)))
+               << QStringLiteral("findLastLap%1 %2").arg(of, eventText(source.findLastLap(uint(bib), 1, 0, 0)))
+               << QStringLiteral("findPrevious%1 %2")
+                      .arg(of, eventText(source.findPrevious(bib, 1, Vek3Enum::QNO_LOGICAL_CHANNEL, 0, 4751536)));
+        boost::optional<qint64> base;
+        const QString start = eventText(source.findStartAndBaseTime(bib, 1, &base, false));
+        values << QStringLiteral("findStartAndBaseTime%1 %2 base %3").arg(of, start, timeText(base));
+        base = boost::none;
+        const qint64 status = source.calcBaseTime(bib, 1, base);
+        values << QStringLiteral("calcBaseTime%1 %2 base %3").arg(of).arg(status).arg(timeText(base));
+        for (const int channel : {0, 1, 3, 99, 65535}) {
+            values << QStringLiteral("existEvent(%1, 1, %2) %3")
+                          .arg(bib)
+                          .arg(channel)
+                          .arg(source.existEvent(bib, 1, channel));
+            for (const bool withBase : {false, true}) {
+                Result row;
+                const QString from =
+                    eventText(source.calcEventTimes(bib, 1, channel, BoardDataSource::EventPtr(), withBase, row,
+                                                    boost::none, 0));
+                values << QStringLiteral("calcEventTimes(%1, 1, %2, %3) %4 run %5 total %6 lap %7 base %8 speed %9")
+                              .arg(bib)
+                              .arg(channel)
+                              .arg(withBase)
+                              .arg(from, timeText(row.RunTime), timeText(row.TotalTime), timeText(row.LapTime),
+                                   timeText(row.BaseTime),
+                                   row.AverageSpeedStSp ? QString::number(*row.AverageSpeedStSp) : QStringLiteral("-"))
+                       << QStringLiteral("  speeds %1 %2")
+                              .arg(row.AverageSpeed ? QString::number(*row.AverageSpeed) : QStringLiteral("-"))
+                              .arg(row.RadioSpeed ? QString::number(*row.RadioSpeed) : QStringLiteral("-"));
+            }
+        }
+    }
+    // The arrivals the last-arrival layouts walk, newest first.
+    for (const qint64 mask : {qint64(0x4081A0), qint64(0x320)}) {
+        BoardDataSource::EventPtr arrival = source.lastArrival(1, mask, 0, BoardDataSource::EventPtr());
+        for (int seen = 0; seen < 3; ++seen) {
+            values << QStringLiteral("lastArrival(%1) %2").arg(mask, 0, 16).arg(eventText(arrival));
+            if (!arrival)
+                break;
+            arrival = source.lastArrival(1, mask, 0, arrival);
+        }
+        values << QStringLiteral("lastArrival of 7 (%1) %2")
+                      .arg(mask, 0, 16)
+                      .arg(eventText(source.lastArrival(1, mask, 7, BoardDataSource::EventPtr())));
+    }
+    return values;
+}
+
 // What a data source answers besides its program and the models a table
-// has not, one value a line: the race values and the start groups' look-ups
-// (a source without groups answers as a race without any).
-QStringList sourceValues(const BoardDataSource &source)
+// has not, one value a line: the race values, the event look-ups and the
+// start groups' look-ups (a source without groups answers as a race without
+// any).
+QStringList sourceValues(BoardDataSource &source)
 {
     const boost::optional<qint64> reference = source.currentReferenceRecord();
     QStringList values{
@@ -114,6 +194,11 @@ QStringList sourceValues(const BoardDataSource &source)
         QStringLiteral("penaltyPointVisualizationMode %1").arg(int(source.penaltyPointVisualizationMode())),
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
+    values << eventAnswers(source);
+    for (int row = 0; row < 5; ++row) {
+        const boost::optional<int> bib = source.startListBib(row);
+        values << QStringLiteral("startListBib(%1) %2").arg(row).arg(bib ? QString::number(*bib) : QStringLiteral("-"));
+    }
     for (const int run : {-1, 0, 1, 2, 3, 999, 1000})
         values << QStringLiteral("getRunsForTotal(%1) %2").arg(run).arg(source.getRunsForTotal(run));
     // The start groups the layouts look up.
@@ -168,9 +253,15 @@ private:
     QList<Item> run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer = nullptr);
     // As run, with no running time filed and no group state from before.
     QList<Item> runFresh(int id, const DisplayboardCommand &command, uint boardIndex);
-    // One refresh of the running time filed in actual, a second later: as
-    // refreshOps (when given) and as the named page draws at that instant.
-    void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
+    // One refresh of the running time filed in actual on board, a second
+    // later: as refreshOps (when given) and as the named page draws at that
+    // instant.
+    void checkRefresh(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClock &clock,
+                      const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
+    void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps)
+    {
+        checkRefresh(board(), m_races.handler(), m_races.clock(), actual, page, boardIndex, refreshOps);
+    }
 
     // The rows of one fixture share its race.
     BoardsTest::CyclicBoardRace m_races{START};
@@ -291,9 +382,17 @@ void TestLayoutGoldens::everyFixtureOpens()
     // The table of a fixture drawn without a race answers as its race does.
     BoardsTest::TableBoardData::Values values;
     if (tableFixture(fixture, &values)) {
-        const BoardsTest::TableBoardData table(values);
-        const RaceBoardDataSource raced(race());
-        QCOMPARE(sourceValues(table), sourceValues(raced));
+        BoardsTest::TableBoardData table(values);
+        RaceBoardDataSource raced(race());
+        const QStringList answers = sourceValues(table);
+        const QStringList expected = sourceValues(raced);
+        QCOMPARE(answers.size(), expected.size());
+        QStringList differing;
+        for (int line = 0; line < answers.size(); ++line) {
+            if (answers.at(line) != expected.at(line))
+                differing << QStringLiteral("table %1\n race  %2").arg(answers.at(line), expected.at(line));
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
     }
     QVERIFY(!open(QStringLiteral("no such race")));
 }
@@ -343,8 +442,9 @@ void TestLayoutGoldens::goldens()
                      boardIndex, row.size() == COLUMNS ? row.at(REFRESH) : QString());
 }
 
-// The rows whose fixture is race values alone draw on a board of no race
-// whose data source is the fixture's table: what a layout shows comes
+// The rows of the fixtures a table stands for draw on a board of no race
+// whose data source is the fixture's table, with a scheduler and a clock of
+// the test's own for the running times they file: what a layout shows comes
 // through the source, never from a race beside it.
 void TestLayoutGoldens::tableFixturesDrawWithoutARace_data()
 {
@@ -365,7 +465,8 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     QVERIFY(row.size() == REFRESH || row.size() == COLUMNS);
     BoardsTest::TableBoardData::Values values;
     QVERIFY(tableFixture(row.at(FIXTURE), &values));
-    QVERIFY2(!row.at(OPS).contains(QLatin1String("runningTimePage")), "a filed running time needs the race's clock");
+    // A clock of the row's own, standing at START while the row draws.
+    SteppedTickClock clock(START);
     if (!m_bareHandler) {
         m_bareHandler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
         m_bareHandler->process();
@@ -405,22 +506,31 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     }
     QCOMPARE(answerText(answer), row.at(ANSWER).trimmed());
     QVERIFY2(actual == expected, qPrintable(sides(expected, actual)));
+    const int filed = row.at(OPS).indexOf(QLatin1String("runningTimePage"));
+    if (filed >= 0)
+        checkRefresh(board, *m_bareHandler, clock, actual,
+                     row.at(OPS).mid(filed).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0), boardIndex,
+                     row.size() == COLUMNS ? row.at(REFRESH) : QString());
+    // Nothing of this row's board stays filed with the scheduler.
+    for (int group = 0; group < 2; ++group)
+        board.clearPages(group);
 }
 
-void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex,
+void TestLayoutGoldens::checkRefresh(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClock &clock,
+                                     const QList<Item> &actual, const QString &page, uint boardIndex,
                                      const QString &refreshOps)
 {
     const auto started = std::find_if(actual.begin(), actual.end(),
                                       [](const Item &i) { return i.startsWith(QByteArray("\0T", 2)); });
     QVERIFY2(started != actual.end(), "no running time filed");
     const QList<QByteArray> words = started->mid(3).split(' ');
-    const boost::optional<unsigned> slot = m_races.handler().cyclicEvent(words.at(1).toInt());
+    const boost::optional<unsigned> slot = handler.cyclicEvent(words.at(1).toInt());
     QVERIFY2(slot, "the refresh task is not running");
-    m_races.clock().advance(SECOND);
+    clock.advance(SECOND);
     QList<Item> refreshed;
     {
-        FrameSink sink(race());
-        board().refreshGroup(*slot);
+        FrameSink sink(board);
+        board.refreshGroup(*slot);
         refreshed = sink.take();
     }
     if (!refreshOps.isEmpty()) {
@@ -429,8 +539,8 @@ void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &p
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(refreshed == expected, qPrintable(QStringLiteral("refresh:") + sides(expected, refreshed)));
     }
-    FrameSink sink(race());
-    QVERIFY2(callPage(board(), page, boardIndex), qPrintable(QStringLiteral("no page ") + page));
+    FrameSink sink(board);
+    QVERIFY2(callPage(board, page, boardIndex), qPrintable(QStringLiteral("no page ") + page));
     const QList<Item> named = sink.take();
     QVERIFY2(refreshed == named, qPrintable(page + sides(named, refreshed)));
 }
