@@ -2,11 +2,13 @@
 // sanitizer sees the synchronisation of Qt, which is not instrumented: the
 // locks (QMutex, QRecursiveMutex, QReadWriteLock, QSemaphore, QWaitCondition),
 // the hand-over of posted events and queued calls to the receiver's thread,
-// a thread's end to the one that waits for it, and a pool task's start and
-// end (QtConcurrent::run). Each wrapper calls Qt's own function and tells the
-// sanitizer of the acquire or release that function does. Without it, every
-// field guarded by a Qt lock, and every queued call's arguments, show as
-// data races.
+// a thread's end to the one that waits for it, a pool task's start and end
+// (QtConcurrent::run) to its future's copies, and the counts Qt keeps in its
+// own code of what a queued call shares with its caller (the functor, the
+// implicitly shared arguments) and of a future's results. Each wrapper
+// calls Qt's own function and tells the sanitizer of the acquire or release
+// that function does. Without it, every field guarded by a Qt lock, and
+// every queued call's arguments, show as data races.
 //
 // Events are matched the way Qt orders them: a post to an object releases
 // on the object's thread and a delivery on a thread acquires from it (Qt
@@ -32,6 +34,7 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -120,6 +123,14 @@ void *threadKey(const QThread *thread)
 void *senderKey(const QObject *sender)
 {
     return static_cast<char *>(key(sender)) + 1;
+}
+
+// A future's key is the state its copies share: a QFuture holds a copy of
+// the task's interface, so the task reports on one object and the waiter
+// looks at another. Each copy answers the shared state's one mutex.
+void *futureKey(const QFutureInterfaceBase *future)
+{
+    return static_cast<char *>(key(future->mutex())) + 1;
 }
 
 } // namespace
@@ -330,6 +341,22 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     original(receiver, event, priority);
 }
 
+namespace {
+
+// A functor's slot object is shared by the caller, until the call returns,
+// and by the queued call's event, until it is delivered. Qt counts the two
+// in its own code, and the last one destroys the functor with what it
+// captured: on the caller's thread when the target ran the call first.
+struct SlotObjectLayout
+{
+    QAtomicInt ref;
+    void (*impl)(int, QtPrivate::QSlotObjectBase *, QObject *, void **, bool *);
+};
+static_assert(sizeof(SlotObjectLayout) == sizeof(QtPrivate::QSlotObjectBase), "Qt 5's slot object");
+constexpr int DESTROY_SLOT_OBJECT = 0;
+
+} // namespace
+
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
 {
@@ -338,10 +365,21 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
     QThread *const target = object ? object->thread() : nullptr;
     if (target)
         tsanRelease(threadKey(target));
+    // The caller's share is let go here, not inside Qt: when it is the last,
+    // the target thread's delivery (released in notify, before the event
+    // let go of its share) comes before the functor's end.
+    auto *const shared = reinterpret_cast<SlotObjectLayout *>(slot);
+    if (shared)
+        shared->ref.ref();
     bool invoked = false;
     {
         const IgnoredWhilePosting posting(onlyPosts(object, type));
         invoked = original(object, slot, type, ret);
+    }
+    if (shared && !shared->ref.deref()) {
+        if (target)
+            tsanAcquire(threadKey(target));
+        shared->impl(DESTROY_SLOT_OBJECT, slot, nullptr, nullptr, nullptr);
     }
     // A blocking call returns once the target thread ran it.
     if (target && type == Qt::BlockingQueuedConnection)
@@ -387,6 +425,40 @@ void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalInd
     original(sender, signalOffset, localSignalIndex, argv);
 }
 
+namespace {
+
+// Qt copies a queued call's arguments and destroys the copies in its own
+// code, after the delivery. For an implicitly shared argument the copy's
+// end is a release of the count at the start of the shared data, which the
+// sender's own last release (our code, followed) then acquires: without it,
+// the sender freeing the data after the receiver read it shows as a race.
+void releaseSharedArguments(QEvent *event)
+{
+    auto *call = dynamic_cast<QMetaCallEvent *>(event);
+    void **const args = call ? call->args() : nullptr;
+    if (!args)
+        return;
+    const int *const types = call->types();
+    const auto count = reinterpret_cast<void *const *>(types) - args;
+    // 0 is the return value.
+    for (std::ptrdiff_t n = 1; n < count; ++n) {
+        switch (types[n]) {
+        case QMetaType::QByteArray:
+        case QMetaType::QString:
+        case QMetaType::QStringList:
+        case QMetaType::QByteArrayList:
+        case QMetaType::QVariantList:
+            if (args[n])
+                tsanRelease(*static_cast<void **>(args[n]));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
 // The application's notify: QGuiApplication's passes every event of every
 // thread on to it.
 bool QCoreApplication::notify(QObject *receiver, QEvent *event)
@@ -398,6 +470,8 @@ bool QCoreApplication::notify(QObject *receiver, QEvent *event)
             tsanAcquire(senderKey(sender));
     }
     const bool handled = original(this, receiver, event);
+    if (event && event->type() == QEvent::MetaCall)
+        releaseSharedArguments(event);
     // What the thread did so far is seen by a thread that waits for its end.
     tsanRelease(threadKey(QThread::currentThread()));
     return handled;
@@ -442,7 +516,7 @@ void QThreadPool::start(QRunnable *runnable, int priority)
     REAL(void (*)(QThreadPool *, QRunnable *, int), "_ZN11QThreadPool5startEP9QRunnablei")
     tsanRelease(runnable);
     if (auto *future = dynamic_cast<QFutureInterfaceBase *>(runnable))
-        tsanRelease(future);
+        tsanRelease(futureKey(future));
     original(this, runnable, priority);
 }
 
@@ -463,14 +537,14 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority)
 bool QFutureInterfaceBase::isCanceled() const
 {
     REAL(bool (*)(const QFutureInterfaceBase *), "_ZNK20QFutureInterfaceBase10isCanceledEv")
-    tsanAcquire(this);
+    tsanAcquire(futureKey(this));
     return original(this);
 }
 
 void QFutureInterfaceBase::reportFinished()
 {
     REAL(void (*)(QFutureInterfaceBase *), "_ZN20QFutureInterfaceBase14reportFinishedEv")
-    tsanRelease(this);
+    tsanRelease(futureKey(this));
     original(this);
 }
 
@@ -479,7 +553,7 @@ bool QFutureInterfaceBase::isRunning() const
     REAL(bool (*)(const QFutureInterfaceBase *), "_ZNK20QFutureInterfaceBase9isRunningEv")
     const bool running = original(this);
     if (!running)
-        tsanAcquire(this);
+        tsanAcquire(futureKey(this));
     return running;
 }
 
@@ -488,7 +562,7 @@ bool QFutureInterfaceBase::isFinished() const
     REAL(bool (*)(const QFutureInterfaceBase *), "_ZNK20QFutureInterfaceBase10isFinishedEv")
     const bool finished = original(this);
     if (finished)
-        tsanAcquire(this);
+        tsanAcquire(futureKey(this));
     return finished;
 }
 
@@ -496,15 +570,48 @@ void QFutureInterfaceBase::waitForFinished()
 {
     REAL(void (*)(QFutureInterfaceBase *), "_ZN20QFutureInterfaceBase15waitForFinishedEv")
     original(this);
-    tsanAcquire(this);
+    tsanAcquire(futureKey(this));
 }
+
+// The last copy of a future frees the results (QFutureInterface's
+// destructor, inline in our code) after the count Qt keeps in its own code:
+// every copy's earlier reads come before it, as with a shared pointer.
+bool QFutureInterfaceBase::derefT() const
+{
+    REAL(bool (*)(const QFutureInterfaceBase *), "_ZNK20QFutureInterfaceBase6derefTEv")
+    void *const shared = futureKey(this);
+    tsanRelease(shared);
+    const bool referenced = original(this);
+    if (!referenced)
+        tsanAcquire(shared);
+    return referenced;
+}
+
+namespace {
+
+// Qt answers that a thread has finished (isFinished, not isRunning) from
+// the moment the thread starts to finish, before it says finished: what
+// the thread did is ordered before that answer by Qt's thread mutex, which
+// the sanitizer does not see. So the answer waits for the thread's end
+// (Qt's own wait, a moment at most), after which the release the thread
+// made when it said finished is there to acquire.
+void acquireEnded(const QThread *thread)
+{
+    static const auto wait = real<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    constexpr qint64 endingMs = 5000;
+    if (thread != QThread::currentThread())
+        wait(const_cast<QThread *>(thread), QDeadlineTimer(endingMs));
+    tsanAcquire(threadKey(thread));
+}
+
+} // namespace
 
 bool QThread::isFinished() const
 {
     REAL(bool (*)(const QThread *), "_ZNK7QThread10isFinishedEv")
     const bool finished = original(this);
     if (finished)
-        tsanAcquire(threadKey(this));
+        acquireEnded(this);
     return finished;
 }
 
@@ -513,6 +620,6 @@ bool QThread::isRunning() const
     REAL(bool (*)(const QThread *), "_ZNK7QThread9isRunningEv")
     const bool running = original(this);
     if (!running)
-        tsanAcquire(threadKey(this));
+        acquireEnded(this);
     return running;
 }

@@ -32,6 +32,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/resultslistmodel.h"
 #include "printouts/printer.h"
 #include "programs/dualtimer/prgdualtimer.h"
@@ -145,9 +146,12 @@ ProgramSetup singleStart(const std::function<void(SingleStart &)> &change)
         race.prgSingleStart = &scene.singleStart;
         race.lendProgram(&scene.singleStart);
         PrgSingleStart &program = scene.singleStart;
-        program.startThread = &scene.start;
-        program.lapThread = &scene.lap;
-        program.stopThread = &scene.stop;
+        // Through the gate the intake reads them under, as init sets its own.
+        PrgSingleStart::Workers lines;
+        lines.start = &scene.start;
+        lines.lap = &scene.lap;
+        lines.stop = &scene.stop;
+        program.setWorkers(lines);
         program.autoSkip = s.autoSkip;
         program.isInEdit = s.inEdit;
         program.numberInEditMenu = s.editNumber;
@@ -309,6 +313,13 @@ void TestIntakePrograms::init()
     if (!m_fixture->race())
         QVERIFY(m_fixture->reopenRace());
     RunningRace &race = *m_fixture->race();
+    // The rows put their own parts (the groups model) in the race's place,
+    // which a ranking calculation reads on its own thread: the race ranks
+    // nothing meanwhile.
+    for (RankingsListModelEx *rankings : {race.rankingModel, race.realTimeRankingModel}) {
+        if (rankings)
+            rankings->closeThread();
+    }
     m_own = {race.prgPsegStart, race.prgSingleStart, race.prgGroupStart, race.displayboard,
              race.resultsModel, race.groupsModel, race.sema};
     race.prgPsegStart = race.prgSingleStart = race.prgGroupStart = nullptr;

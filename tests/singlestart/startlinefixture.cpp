@@ -11,6 +11,7 @@
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/nexttoslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/database.h"
 #include "programs/singlestart/prgsinglestart.h"
@@ -80,6 +81,10 @@ StartLine::StartLine(const LineOptions &options)
 StartLine::~StartLine()
 {
     m_recorder.reset();
+    // In the order the race closes: the next-to worker, which the finish
+    // line may be waiting on, before the lines.
+    if (NextTosListModelEx *nextTos = open().race().nextToModel)
+        nextTos->closeThread();
     program().closeThreads();
 }
 

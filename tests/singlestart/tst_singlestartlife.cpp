@@ -355,19 +355,25 @@ void TestSingleStartLife::closeThreadsKeepsAWorkerThatDoesNotStop()
         Qt::QueuedConnection);
     QVERIFY(entered.tryAcquire(1, 5000));
     QPointer<LapThread> lap = program.lapThread;
+    QPointer<StartThread> start = program.startThread;
+    QPointer<StopThread> stop = program.stopThread;
 
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Thread LapThread did not stop"));
     // Not the ten seconds of a real close: the worker is held until released.
     program.setWorkerStopWaits(3);
     program.closeThreads();
-    // Reported and kept, not deleted under its running thread.
+    // Reported and kept, not deleted under its running thread; the other
+    // lines, which it reads, are kept with it.
     QVERIFY(lap && program.lapThread == lap.data());
-    QVERIFY(!program.startThread && !program.stopThread);
+    QVERIFY(start && program.startThread == start.data());
+    QVERIFY(stop && program.stopThread == stop.data());
+    QVERIFY(start->thread()->isFinished() && stop->thread()->isFinished());
 
     release.release();
     DRAVO_TRY_VERIFY(lap->thread()->isFinished());
     program.closeThreads();
-    QVERIFY(!program.lapThread && !lap);
+    QVERIFY(!program.startThread && !program.lapThread && !program.stopThread);
+    QVERIFY(!lap && !start && !stop);
 }
 
 void TestSingleStartLife::editRequestsAreIgnoredWhileTheRaceCloses()

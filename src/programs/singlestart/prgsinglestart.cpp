@@ -21,6 +21,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace Wenlo {
@@ -148,9 +150,11 @@ void PrgSingleStart::init(QObject *form)
 
 void PrgSingleStart::initFirst(QObject *form)
 {
-    startThread = Utils::createWorker<StartThread>(QStringLiteral("StartThread"), this, form);
-    stopThread = Utils::createWorker<StopThread>(QStringLiteral("StopThread"), this, form);
-    lapThread = Utils::createWorker<LapThread>(QStringLiteral("LapThread"), this, form);
+    Workers made;
+    made.start = Utils::createWorker<StartThread>(QStringLiteral("StartThread"), this, form);
+    made.stop = Utils::createWorker<StopThread>(QStringLiteral("StopThread"), this, form);
+    made.lap = Utils::createWorker<LapThread>(QStringLiteral("LapThread"), this, form);
+    setWorkers(made);
     connectForm(form);
     for (SingleStartWorker *worker : {static_cast<SingleStartWorker *>(startThread),
                                       static_cast<SingleStartWorker *>(stopThread),
@@ -235,42 +239,81 @@ void PrgSingleStart::closeThreads()
         cyclic->stopCyclicEvent(REFRESH_ENTRY);
         cyclic->stopRunningTime();
     }
-    const auto wake = [](const char *text, SingleStartWorker *worker) {
-        if (!worker)
-            return;
+    const std::array<SingleStartWorker *, 3> lines{{startThread, lapThread, stopThread}};
+    const auto wake = [&lines](const char *text) {
         qCDebug(lcSingleStart).noquote() << framed(text);
-        emit worker->quit();
-        worker->resume();
-    };
-    wake("start resume", startThread);
-    wake("lap resume", lapThread);
-    wake("stop resume", stopThread);
-    // A worker may end in a blocking call into this thread (a store of the
-    // events model, a field search): this thread serves it at once, not
-    // after the first 100 ms wait of stopThread, which then finds the
-    // workers ended or waits on for them and reports one that does not end.
-    const auto running = [this] {
-        for (const SingleStartWorker *worker : {static_cast<SingleStartWorker *>(startThread),
-                                                static_cast<SingleStartWorker *>(lapThread),
-                                                static_cast<SingleStartWorker *>(stopThread)}) {
-            if (worker && worker->thread()->isRunning())
-                return true;
+        for (SingleStartWorker *worker : lines) {
+            if (worker) {
+                emit worker->quit();
+                worker->resume();
+            }
         }
-        return false;
     };
-    const QDeadlineTimer served(Utils::STOP_THREAD_WAIT_MS);
-    Utils::pumpEventsUntil([&] { return !running() || served.hasExpired(); });
+    const auto running = [&lines] {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const SingleStartWorker *worker) { return worker && worker->thread()->isRunning(); });
+    };
+    wake("resume the lines");
+    // The workers read one another (the start line's number and edit
+    // status), so none is deleted while another still runs: all three end,
+    // or all three are kept and a later call tries again. Each line's wait
+    // starts when the one before ended or gave up. A worker may end in a
+    // blocking call into this thread (a store of the events model, a field
+    // search): this thread serves it while it waits.
+    const qint64 waitMs = qint64(m_workerStopWaits + 1) * qint64(Utils::STOP_THREAD_WAIT_MS);
+    const qint64 askAgainMs = 1000;
+    for (const SingleStartWorker *line : lines) {
+        if (!line)
+            continue;
+        const QDeadlineTimer ends(waitMs);
+        QDeadlineTimer askAgain(askAgainMs);
+        Utils::pumpEventsUntil([&] { return !line->thread()->isRunning() || ends.hasExpired(); },
+                               [&] {
+                                   if (!askAgain.hasExpired())
+                                       return;
+                                   wake("resume the lines again");
+                                   askAgain.setRemainingTime(askAgainMs);
+                               });
+    }
     // A worker may have started the running time again before it ended; its
     // ticks read the stop worker, which goes next.
     if (CyclicHandlerEx *cyclic = application() ? application()->cyclicHandler() : nullptr)
         cyclic->stopRunningTime();
-    qCDebug(lcSingleStart).noquote() << framed("stopThread StartThread");
-    Utils::stopThread(&startThread, false, boost::none, m_workerStopWaits);
-    qCDebug(lcSingleStart).noquote() << framed("stopThread LapThread");
-    Utils::stopThread(&lapThread, false, boost::none, m_workerStopWaits);
-    qCDebug(lcSingleStart).noquote() << framed("stopThread StopThread");
-    Utils::stopThread(&stopThread, false, boost::none, m_workerStopWaits);
+    if (running()) {
+        for (const SingleStartWorker *worker : lines) {
+            if (worker && worker->thread()->isRunning())
+                qCCritical(lcSingleStart).noquote()
+                    << QStringLiteral("Thread %1 did not stop after %2 ms; it keeps running, the other lines wait with it")
+                           .arg(worker->thread()->objectName())
+                           .arg(waitMs);
+        }
+        return;
+    }
+    Workers ended = workers();
+    setWorkers(Workers());
+    qCDebug(lcSingleStart).noquote() << framed("stopThread workers");
+    Utils::stopThread(&ended.start, false, boost::none, m_workerStopWaits);
+    Utils::stopThread(&ended.lap, false, boost::none, m_workerStopWaits);
+    Utils::stopThread(&ended.stop, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread PrgSingleStart");
+}
+
+PrgSingleStart::Workers PrgSingleStart::workers() const
+{
+    QMutexLocker gate(&m_startWorkerGate);
+    Workers now;
+    now.start = startThread;
+    now.lap = lapThread;
+    now.stop = stopThread;
+    return now;
+}
+
+void PrgSingleStart::setWorkers(const Workers &workers)
+{
+    QMutexLocker gate(&m_startWorkerGate);
+    startThread = workers.start;
+    lapThread = workers.lap;
+    stopThread = workers.stop;
 }
 
 QString PrgSingleStart::timingPageUrl() const
@@ -707,7 +750,7 @@ void PrgSingleStart::onIsInMenu(bool value)
 
 boost::optional<TimingProgram::NextStarter> PrgSingleStart::nextStarter() const
 {
-    const StartThread *worker = startThread;
+    const StartThread *worker = workers().start;
     if (!worker)
         return boost::none;
     NextStarter next;
@@ -719,7 +762,7 @@ boost::optional<TimingProgram::NextStarter> PrgSingleStart::nextStarter() const
 
 void PrgSingleStart::generatedStartStored(int bib, int run)
 {
-    if (StartThread *worker = startThread)
+    if (StartThread *worker = workers().start)
         worker->addToCurrentGroup(bib, run);
 }
 

@@ -110,9 +110,22 @@ public:
     boost::optional<NextStarter> nextStarter() const override;
     void generatedStartStored(int bib, int run) override;
 
-    // How many 100 ms waits closeThreads gives each worker's thread to end
+    // How many 100 ms waits closeThreads gives the workers' threads to end
     // (Utils::STOP_THREAD_WAITS unless set).
     void setWorkerStopWaits(int waits) { m_workerStopWaits = waits; }
+
+    // The three line workers. The GUI thread sets and clears them under the
+    // worker gate; the intake, the links and the models read them through
+    // workers() from their own threads.
+    struct Workers
+    {
+        StartThread *start = nullptr;
+        LapThread *lap = nullptr;
+        StopThread *stop = nullptr;
+    };
+    Workers workers() const;
+    // Takes workers made elsewhere (init makes its own).
+    void setWorkers(const Workers &workers);
     // Start, lap, stop.
     void saveCurrentValues() override;
     QString timingPageUrl() const override;
@@ -279,7 +292,8 @@ public:
     // Set by the page while the operator is in a menu.
     std::atomic<bool> isInMenu{false};
 
-    // Null until the first init and after closeThreads.
+    // Null until the first init and after closeThreads; written through
+    // setWorkers only. Another thread reads them through workers().
     StartThread *startThread = nullptr;
     StopThread *stopThread = nullptr;
     LapThread *lapThread = nullptr;
@@ -432,9 +446,10 @@ private:
     std::atomic<bool> m_isRiduzorev{false};
     std::atomic<SIEnum::RightMenuMode> m_rightMenuMode{SIEnum::FAST_EDIT};
     QList<QMetaObject::Connection> m_connections;
-    // The service thread reaches the start worker only while this is open:
-    // opened once init has made the workers, shut before closeThreads stops
-    // them (which waits for a call under way).
+    // Guards the three worker pointers. The service thread reaches the
+    // start worker only while the gate is open: opened once init has made
+    // the workers, shut before closeThreads stops them (which waits for a
+    // call under way).
     mutable QMutex m_startWorkerGate;
     bool m_startWorkerOpen = false;
     // Guards m_cache: the refresh runs on a cyclic task, init resets it.

@@ -56,10 +56,12 @@ bool isLapChannel(int channel)
 }
 
 // The serial output, print and result of a passage stored directly.
-void reportDirectStore(const PrgSingleStart &program, IntakeImpulse &impulse, const EventPtr &stored, int lineKind,
-                       bool postToStopWorker)
+using Workers = PrgSingleStart::Workers;
+
+void reportDirectStore(const PrgSingleStart &program, const Workers &lines, IntakeImpulse &impulse,
+                       const EventPtr &stored, int lineKind, bool postToStopWorker)
 {
-    StopThread *stop = program.stopThread;
+    StopThread *stop = lines.stop;
     if (!stop || !stored)
         return;
     Result result;
@@ -90,7 +92,7 @@ void reportDirectStore(const PrgSingleStart &program, IntakeImpulse &impulse, co
     }
 }
 
-void showNextBib(const PrgSingleStart &program, IntakeImpulse &impulse, const EventPtr &stored)
+void showNextBib(const PrgSingleStart &program, const Workers &lines, IntakeImpulse &impulse, const EventPtr &stored)
 {
     RunningRace &race = impulse.race();
     RunningDisplayboard *board = race.displayboard;
@@ -101,9 +103,9 @@ void showNextBib(const PrgSingleStart &program, IntakeImpulse &impulse, const Ev
         || !impulse.events().isRunning(int(stored->getBibNumber()), int(stored->getRun())))
         return;
     const int bib = int(stored->getBibNumber());
-    const int startRun = program.startThread ? int(program.startThread->startRun) : 0;
-    const int stopNumber = program.stopThread ? int(program.stopThread->stopNumber) : 0;
-    const int stopRun = program.stopThread ? int(program.stopThread->stopRun) : 0;
+    const int startRun = lines.start ? int(lines.start->startRun) : 0;
+    const int stopNumber = lines.stop ? int(lines.stop->stopNumber) : 0;
+    const int stopRun = lines.stop ? int(lines.stop->stopRun) : 0;
     const RunningDisplayboard::Shown shown = board->shown.get();
     const bool showsNone = !shown.bib || *shown.bib == 0;
 
@@ -116,9 +118,9 @@ void showNextBib(const PrgSingleStart &program, IntakeImpulse &impulse, const Ev
                           int(race.displayMode()));
 }
 
-bool settleStop(const PrgSingleStart &program, IntakeImpulse &impulse)
+bool settleStop(const PrgSingleStart &program, const Workers &lines, IntakeImpulse &impulse)
 {
-    StopThread *stop = program.stopThread;
+    StopThread *stop = lines.stop;
     if (!stop)
         return false;
     const int bib = impulse.bib();
@@ -139,12 +141,13 @@ bool settleStop(const PrgSingleStart &program, IntakeImpulse &impulse)
             const EventPtr stored = impulse.storeDirectly(typed, run, STOP_KIND);
             if (!stored)
                 stop->storedByIntake = usedBefore;
-            reportDirectStore(program, impulse, stored, STOP_KIND, true);
+            reportDirectStore(program, lines, impulse, stored, STOP_KIND, true);
         } else if (impulse.events().findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0,
                                                  PREVIOUS_PASSAGE_EXCLUDED)) {
             impulse.recordSkip(run, STOP_KIND);
         } else {
-            reportDirectStore(program, impulse, impulse.storeDirectly(bib, run, STOP_KIND), STOP_KIND, false);
+            reportDirectStore(program, lines, impulse, impulse.storeDirectly(bib, run, STOP_KIND), STOP_KIND,
+                              false);
         }
         return true;
     }
@@ -155,13 +158,13 @@ bool settleStop(const PrgSingleStart &program, IntakeImpulse &impulse)
     return skip;
 }
 
-bool settleLap(const PrgSingleStart &program, IntakeImpulse &impulse)
+bool settleLap(const PrgSingleStart &program, const Workers &lines, IntakeImpulse &impulse)
 {
-    LapThread *lap = program.lapThread;
+    LapThread *lap = lines.lap;
     if (!lap)
         return false;
     RunningRace &race = impulse.race();
-    const StopThread *stop = program.stopThread;
+    const StopThread *stop = lines.stop;
     const int bib = impulse.bib();
     const int lapTyped = lap->typedNumber;
     const bool lapTypedFree = isFree(lapTyped, lap->isTypedNumberUsed);
@@ -208,17 +211,17 @@ bool settleLap(const PrgSingleStart &program, IntakeImpulse &impulse)
     const EventPtr stored = impulse.storeDirectly(number, run, lineKind);
     if (!stored && takesStopNumber)
         lap->isTypedNumberUsed = usedBefore;
-    reportDirectStore(program, impulse, stored, lineKind, false);
+    reportDirectStore(program, lines, impulse, stored, lineKind, false);
     return true;
 }
 
-bool settleStart(const PrgSingleStart &program, IntakeImpulse &impulse)
+bool settleStart(const PrgSingleStart &program, const Workers &lines, IntakeImpulse &impulse)
 {
     // The stop worker stands for the program's workers here.
-    if (!program.stopThread)
+    if (!lines.stop)
         return false;
     RunningRace &race = impulse.race();
-    StartThread *start = program.startThread;
+    StartThread *start = lines.start;
     const int bib = impulse.bib();
     const int typed = start ? int(start->startNumber) : 0;
     const int typedRun = start ? int(start->startRun) : 0;
@@ -262,7 +265,7 @@ bool settleStart(const PrgSingleStart &program, IntakeImpulse &impulse)
         printer->printEvent(stored);
     if (withTyped && start) {
         start->startNumber = 0;
-        showNextBib(program, impulse, stored);
+        showNextBib(program, lines, impulse, stored);
     }
     return true;
 }
@@ -282,48 +285,53 @@ int PrgSingleStart::takeTypedNumber(int lineKind)
 
 ImpulseTaken PrgSingleStart::takeImpulse(IntakeImpulse &impulse, int lineKind)
 {
+    const Workers lines = workers();
     bool settled = false;
     if (lineKind == STOP_KIND)
-        settled = settleStop(*this, impulse);
+        settled = settleStop(*this, lines, impulse);
     else if (lineKind == LAP_KIND)
-        settled = settleLap(*this, impulse);
+        settled = settleLap(*this, lines, impulse);
     else if (lineKind == START_KIND)
-        settled = settleStart(*this, impulse);
+        settled = settleStart(*this, lines, impulse);
     return settled ? ImpulseTaken::Settled : ImpulseTaken::Left;
 }
 
 void PrgSingleStart::impulseBuffered(int lineKind)
 {
     // The typed number is the buffered input's now.
-    if (lineKind == STOP_KIND && stopThread)
-        stopThread->storedByIntake = true;
-    else if (lineKind == LAP_KIND && lapThread)
-        lapThread->isTypedNumberUsed = true;
-    else if (lineKind == START_KIND && startThread)
-        startThread->intakeMark = true;
+    const Workers lines = workers();
+    if (lineKind == STOP_KIND && lines.stop)
+        lines.stop->storedByIntake = true;
+    else if (lineKind == LAP_KIND && lines.lap)
+        lines.lap->isTypedNumberUsed = true;
+    else if (lineKind == START_KIND && lines.start)
+        lines.start->intakeMark = true;
 }
 
 int PrgSingleStart::typedStopNumber() const
 {
-    return stopThread ? int(stopThread->stopNumber) : 0;
+    const StopThread *stop = workers().stop;
+    return stop ? int(stop->stopNumber) : 0;
 }
 
 bool PrgSingleStart::keepsRunningTimeAtLap() const
 {
-    const bool lapTyped = lapThread && lapThread->typedNumber != 0;
+    const LapThread *lap = workers().lap;
+    const bool lapTyped = lap && lap->typedNumber != 0;
     return lapMode == LAP_MODE_WITH_NUMBER && lapTyped;
 }
 
 boost::optional<RunningTimeCandidates> PrgSingleStart::runningTimeCandidates(int channel, int bib, int run) const
 {
     Q_UNUSED(run)
-    const StopThread *stop = stopThread;
+    const Workers lines = workers();
+    const StopThread *stop = lines.stop;
     if (!stop)
         return boost::none;
     const bool lapWithNumber = lapMode == LAP_MODE_WITH_NUMBER && isLapChannel(channel);
     RunningTimeCandidates candidates;
     if (channel == Vek3Enum::QSTART) {
-        const StartThread *start = startThread;
+        const StartThread *start = lines.start;
         candidates.bibs << (bib != 0 ? bib : (start ? int(start->startNumber) : 0));
         candidates.run = start ? int(start->startRun) : 0;
     } else if (channel == Vek3Enum::QSTOP || lapWithNumber) {

@@ -21,26 +21,27 @@ bool PrgSingleStart::sendsReducedTime(int run) const
 
 bool PrgSingleStart::isCurrentAthlete(uint bib, int run) const
 {
-    return m_race && m_race->prgSingleStart == this && stopThread && stopThread->stopNumber == int(bib)
-           && stopThread->stopRun == run;
+    const StopThread *stop = workers().stop;
+    return m_race && m_race->prgSingleStart == this && stop && stop->stopNumber == int(bib) && stop->stopRun == run;
 }
 
 void PrgSingleStart::takeHandheldBib(uint bib)
 {
     if (!m_race || m_race->programType() != RunningRace::SINGLE_START)
         return;
-    if (m_race->prgSingleStart == this && startThread)
-        startThread->startNumber = int(bib);
+    const Workers lines = workers();
+    if (m_race->prgSingleStart == this && lines.start)
+        lines.start->startNumber = int(bib);
     Utils::postMessage(0, 9, QVariant(), QVariant());
     // With nobody at the finish line, the next athlete becomes its own.
-    if (m_race->prgSingleStart != this || !startThread || !stopThread || stopThread->stopNumber != 0)
+    if (m_race->prgSingleStart != this || !lines.start || !lines.stop || lines.stop->stopNumber != 0)
         return;
-    const int next = startThread->startNumber;
+    const int next = lines.start->startNumber;
     if (next == 0)
         return;
-    stopThread->stopNumber = next;
+    lines.stop->stopNumber = next;
     if (RunningDisplayboard *board = m_race->displayboard.load()) {
-        const int run = stopThread->stopRun;
+        const int run = lines.stop->stopRun;
         const int mode = int(m_race->displayMode());
         board->putCommand(0, StopLine::SELECT_COMMAND, next, run, Vek3Enum::QNO_LOGICAL_CHANNEL, mode);
         board->putCommand(0, StopLine::WITHOUT_TIME_COMMAND, next, run, Vek3Enum::QNO_LOGICAL_CHANNEL, mode);
