@@ -3,6 +3,7 @@
 
 #include "layoutgoldens.h"
 
+#include "keyedevent.h"
 #include "raceevents.h"
 #include "racefile.h"
 
@@ -611,14 +612,8 @@ Entities::EntityPtr<Entities::Group> startGroup(qint64 run, qint64 index, const 
 // An event of the table as the race stores it, at the next row.
 void tableEvent(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 channel, qint64 ticks, qint64 flags)
 {
-    auto event = Entities::EntityPtr<Entities::Event>::create(NetDocumentReader::newKey());
+    auto event = DravoTest::keyedEvent({}, bib, 1, channel, ticks, flags);
     event->setRowIndex(v.events->size());
-    event->setBibNumber(bib);
-    event->setRun(1);
-    event->setLogicalChannel(channel);
-    event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-    event->setTicks(boost::optional<qint64>(ticks));
-    event->setFlag(flags);
     v.events->append(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include "answeringbox.h"
 #include "filtertableevents.h"
+#include "keyedevent.h"
 #include "openrace.h"
 #include "raceevents.h"
 #include "racefile.h"
@@ -73,15 +74,7 @@ public:
 
     EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
     {
-        auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        event->setidRace(race().race());
-        event->setBibNumber(bib);
-        event->setRun(run);
-        event->setLogicalChannel(channel);
-        event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-        event->setTicks(boost::optional<qint64>(ticks));
-        event->setFlag(flags);
-        const EventPtr stored = events().add(event);
+        const EventPtr stored = events().add(DravoTest::keyedEvent(race().race(), bib, run, channel, ticks, flags));
         Q_ASSERT(stored);
         return stored;
     }

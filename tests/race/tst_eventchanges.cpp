@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "keyedevent.h"
 #include "openrace.h"
 #include "racefile.h"
 
@@ -62,15 +63,7 @@ public:
 
     EventPtr add(qint64 bib, qint64 channel, qint64 ticks, qint64 flags = 0)
     {
-        auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        event->setidRace(race().race());
-        event->setBibNumber(bib);
-        event->setRun(1);
-        event->setLogicalChannel(channel);
-        event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-        event->setTicks(boost::optional<qint64>(ticks));
-        event->setFlag(flags);
-        const EventPtr stored = events().add(event);
+        const EventPtr stored = events().add(DravoTest::keyedEvent(race().race(), bib, 1, channel, ticks, flags));
         Q_ASSERT(stored);
         return stored;
     }

@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "keyedevent.h"
 #include "openrace.h"
 
 #include "entities/event.h"
@@ -83,15 +84,7 @@ void TestEventLookups::cleanup()
 void TestEventLookups::seed(const Seeds &seeds)
 {
     for (const Seed &s : seeds) {
-        auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        event->setidRace(race().race());
-        event->setBibNumber(s.bib);
-        event->setRun(s.run);
-        event->setLogicalChannel(s.channel);
-        event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-        event->setTicks(boost::optional<qint64>(s.ticks));
-        event->setFlag(s.flags);
-        QVERIFY(events().add(event));
+        QVERIFY(events().add(DravoTest::keyedEvent(race().race(), s.bib, s.run, s.channel, s.ticks, s.flags)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "testmain.h"
 #include "trywait.h"
 
+#include "keyedevent.h"
 #include "openrace.h"
 
 #include "app/application.h"
@@ -151,15 +152,7 @@ void TestNextToModel::open(const QString &idConfiguration, int pcOnlineConfigura
 
 EventPtr TestNextToModel::addEvent(qint64 bib, qint64 channel, qint64 ticks, qint64 flags)
 {
-    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setidRace(race().race());
-    event->setBibNumber(bib);
-    event->setRun(1);
-    event->setLogicalChannel(channel);
-    event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-    event->setTicks(boost::optional<qint64>(ticks));
-    event->setFlag(flags);
-    return race().eventsModel->add(event);
+    return race().eventsModel->add(DravoTest::keyedEvent(race().race(), bib, 1, channel, ticks, flags));
 }
 
 qint64 TestNextToModel::nextAtStopFromAWorker(qint64 bib)

@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "keyedevent.h"
 #include "openrace.h"
 #include "racefile.h"
 
@@ -71,15 +72,8 @@ public:
 
     EventPtr add(qint64 bib, qint64 channel, qint64 ticks, qint64 flags = 0, qint64 run = 1)
     {
-        auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        event->setidRace(race().race());
-        event->setBibNumber(bib);
-        event->setRun(run);
-        event->setLogicalChannel(channel);
-        event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-        event->setTicks(boost::optional<qint64>(ticks));
-        event->setFlag(flags | (channel == 0 ? START_BIT_FLAG : STOP_BIT_FLAG));
-        const EventPtr stored = events().add(event);
+        const EventPtr stored = events().add(DravoTest::keyedEvent(
+            race().race(), bib, run, channel, ticks, flags | (channel == 0 ? START_BIT_FLAG : STOP_BIT_FLAG)));
         Q_ASSERT(stored);
         return stored;
     }
