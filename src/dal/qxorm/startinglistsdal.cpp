@@ -101,6 +101,21 @@ StartingListsDal::~StartingListsDal() = default;
 StartingListsDal::StartingListList StartingListsDal::listFilter(const QVariant &idRace, const boost::optional<int> &run,
                                                                 const boost::optional<int> &heat, bool notStarted)
 {
+    return filtered(idRace, run, heat, notStarted, true);
+}
+
+StartingListsDal::StartingListList StartingListsDal::listFilterWithoutRelations(const QVariant &idRace,
+                                                                                const boost::optional<int> &run,
+                                                                                const boost::optional<int> &heat,
+                                                                                bool notStarted)
+{
+    return filtered(idRace, run, heat, notStarted, false);
+}
+
+StartingListsDal::StartingListList StartingListsDal::filtered(const QVariant &idRace, const boost::optional<int> &run,
+                                                              const boost::optional<int> &heat, bool notStarted,
+                                                              bool withRelations)
+{
     Orm::Query query;
     query.where(COLUMN_ID_RACE).isEqualTo(idRace);
     if (run)
@@ -112,7 +127,10 @@ StartingListsDal::StartingListList StartingListsDal::listFilter(const QVariant &
     addDefaultOrder(query);
     return translateSqlError([&] {
         Rows rows;
-        Orm::fetchByQueryWithAllRelation(query, rows);
+        if (withRelations)
+            Orm::fetchByQueryWithAllRelation(query, rows);
+        else
+            Orm::fetchByQuery(query, rows);
         // Every row names the one race: converted once, not once per row.
         return SharedParent<StartingList, StartingLists, Entities::Race, Races>(
                    &StartingLists::m_idRace, &StartingList::getidRace, &StartingList::setidRace)

@@ -30,6 +30,8 @@ public:
 
     StartingListList listFilter(const QVariant &idRace, const boost::optional<int> &run,
                                 const boost::optional<int> &heat, bool notStarted) override;
+    StartingListList listFilterWithoutRelations(const QVariant &idRace, const boost::optional<int> &run,
+                                                const boost::optional<int> &heat, bool notStarted) override;
     void copyToRace(const QVariant &fromRace, const QVariant &toRace) override;
     // Due instants: a fixed start time as a tick time (local wall clock since
     // the epoch, 50,000 ticks a second, to the millisecond); a start from a
@@ -50,6 +52,9 @@ public:
     void addDefaultOrder(Orm::Query &query) override;
 
 private:
+    // The rows of listFilter, with every relation or with the keys of the parents only.
+    StartingListList filtered(const QVariant &idRace, const boost::optional<int> &run,
+                              const boost::optional<int> &heat, bool notStarted, bool withRelations);
     // The first row of query (default order, then key) with its relations; null when none.
     StartingListPtr first(Orm::Query &query);
     // cell (0, 0) of sql run with the race and run bound, as int.
