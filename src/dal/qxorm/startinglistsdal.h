@@ -52,9 +52,6 @@ public:
     void addDefaultOrder(Orm::Query &query) override;
 
 private:
-    // The rows of listFilter, with every relation or with the keys of the parents only.
-    StartingListList filtered(const QVariant &idRace, const boost::optional<int> &run,
-                              const boost::optional<int> &heat, bool notStarted, bool withRelations);
     // The first row of query (default order, then key) with its relations; null when none.
     StartingListPtr first(Orm::Query &query);
     // cell (0, 0) of sql run with the race and run bound, as int.
