@@ -3,8 +3,9 @@
 // events (one per bib, every second one annulled, so 2.5k bibs are still to
 // start):
 // - the refresh of "StartingListModel" (every row) and of
-//   "NextStartingListModel" (run 1, not started), and the three reads a
-//   refresh makes (the rows, the athlete index, the next automatic start);
+//   "NextStartingListModel" (run 1, not started), and the reads a refresh
+//   makes (the rows, the next automatic start, and the athlete index, read
+//   only when the race file changed since the last load);
 // - insertAutoStart of 5k rows (run 2), and insert at row 0 of run 1, 1k
 //   times (each moves every row of the run one place down);
 // - getNameByBibNumber.
@@ -157,10 +158,15 @@ int main(int argc, char **argv)
     printBaseline("plain SELECT of the rows", all.rowCount(), selectRows);
     printFigure("StartingListModel refresh", all.rowCount(), BenchTiming::bestMs(calls, [&] { all.refresh(); }),
                 selectRows);
-    printFigure("  its rows (listFilter)", all.rowCount(),
+    printFigure("  its rows (listFilterWithoutRelations)", all.rowCount(),
+                BenchTiming::bestMs(calls,
+                                    [&] { service.listFilterWithoutRelations(idRace, boost::none, boost::none, false); }),
+                selectRows);
+    printFigure("  (the rows with their relations, for comparison)", all.rowCount(),
                 BenchTiming::bestMs(calls, [&] { service.listFilter(idRace, boost::none, boost::none, false); }),
                 selectRows);
-    printFigure("  its athlete index (refreshAthleteList)", SIZE,
+    // A load reads the athletes again only after the race file changed.
+    printFigure("  its athlete index after a change (refreshAthleteList)", SIZE,
                 BenchTiming::bestMs(calls, [&] { all.refreshAthleteList(); }), selectRows);
     printFigure("  (the athletes with their relations, for comparison)", SIZE,
                 BenchTiming::bestMs(calls, [&] { Biz::AthletesBiz().listFilter(idRace); }), selectRows);
@@ -169,8 +175,8 @@ int main(int argc, char **argv)
     printBaseline("plain SELECT of the not-started rows (same SQL)", notStarted.rowCount(), selectNotStarted);
     printFigure("NextStartingListModel refresh", notStarted.rowCount(),
                 BenchTiming::bestMs(calls, [&] { notStarted.refresh(); }), selectNotStarted);
-    printFigure("  its rows (listFilter, not started)", notStarted.rowCount(),
-                BenchTiming::bestMs(calls, [&] { service.listFilter(idRace, 1, boost::none, true); }),
+    printFigure("  its rows (listFilterWithoutRelations, not started)", notStarted.rowCount(),
+                BenchTiming::bestMs(calls, [&] { service.listFilterWithoutRelations(idRace, 1, boost::none, true); }),
                 selectNotStarted);
     printBaseline("plain SELECT of the athletes", SIZE, selectAthletes);
     printFigure("AthletesModel refresh", athletes.rowCount(),
@@ -252,10 +258,10 @@ int main(int argc, char **argv)
     }
 
     std::printf("\nQuery plans:\n");
-    BenchPlan::print("listFilter, not started (NextStartingListModel)",
-                     [&] { service.listFilter(idRace, 1, boost::none, true); });
-    BenchPlan::print("listFilter (StartingListModel)",
-                     [&] { service.listFilter(idRace, boost::none, boost::none, false); });
+    BenchPlan::print("listFilterWithoutRelations, not started (NextStartingListModel)",
+                     [&] { service.listFilterWithoutRelations(idRace, 1, boost::none, true); });
+    BenchPlan::print("listFilterWithoutRelations (StartingListModel)",
+                     [&] { service.listFilterWithoutRelations(idRace, boost::none, boost::none, false); });
     BenchPlan::print("getNextAutoStart", [&] { service.getNextAutoStart(idRace); });
     BenchPlan::print("getMaxRowIndexByRun", [&] { service.getMaxRowIndexByRun(idRace, 1); });
     BenchPlan::print("getNameByBibNumber", [&] { athletes.getNameByBibNumber(SIZE / 2, boost::none); });

@@ -20,6 +20,13 @@ Entities::EntityList<Entities::StartingList> StartingListsBiz::listFilter(const 
                       [&] { return dal()->listFilter(idRace, run, heat, notStarted); });
 }
 
+Entities::EntityList<Entities::StartingList> StartingListsBiz::listFilterWithoutRelations(
+    const QVariant &idRace, const boost::optional<int> &run, const boost::optional<int> &heat, bool notStarted)
+{
+    return loggedCall("Wenlo::Vek3::Biz::StartingListsBiz::listFilterWithoutRelations", __FILE__, __LINE__,
+                      [&] { return dal()->listFilterWithoutRelations(idRace, run, heat, notStarted); });
+}
+
 Entities::EntityPtr<Entities::StartingList> StartingListsBiz::getNextAutoStart(const QVariant &idRace)
 {
     return loggedCall("Wenlo::Vek3::Biz::StartingListsBiz::getNextAutoStart", __FILE__, __LINE__,

@@ -19,6 +19,10 @@ public:
 
     Entities::EntityList<Entities::StartingList> listFilter(const QVariant &idRace, const boost::optional<int> &run,
                                                             const boost::optional<int> &heat, bool notStarted);
+    Entities::EntityList<Entities::StartingList> listFilterWithoutRelations(const QVariant &idRace,
+                                                                            const boost::optional<int> &run,
+                                                                            const boost::optional<int> &heat,
+                                                                            bool notStarted);
 
     Entities::EntityPtr<Entities::StartingList> getNextAutoStart(const QVariant &idRace);
 

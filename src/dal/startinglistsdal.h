@@ -30,6 +30,12 @@ public:
                                                                     const boost::optional<int> &run,
                                                                     const boost::optional<int> &heat,
                                                                     bool notStarted) = 0;
+    // The same rows without relations: each row's race and athlete carry
+    // their keys only, and no relay rows are read.
+    virtual Entities::EntityList<Entities::StartingList> listFilterWithoutRelations(const QVariant &idRace,
+                                                                                    const boost::optional<int> &run,
+                                                                                    const boost::optional<int> &heat,
+                                                                                    bool notStarted) = 0;
     // Every row of fromRace again in toRace under new keys, one transaction;
     // the relay rows are not copied. A copy names toRace's copy of its
     // athlete (AthleteCopyMap; the athlete itself when it belongs to toRace)

@@ -9,6 +9,7 @@
 #include "entities/wenloexception.h"
 #include "models/groupslistmodelex.h"
 #include "models/modelprintouts.h"
+#include "orm/database.h"
 #include "race/autostartsequencestore.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -125,7 +126,9 @@ EntityList<StartingList> StartingListsListModelEx::load()
             run = m_run;
             heat = m_heat;
         }
-        loaded = service().listFilter(idRace(), optionalInt(run), optionalInt(heat), m_onlyNotStarted);
+        // Rows show their athlete from the bib-keyed index and use only its
+        // key from the row itself: the row's relations are not read.
+        loaded = service().listFilterWithoutRelations(idRace(), optionalInt(run), optionalInt(heat), m_onlyNotStarted);
     } catch (const std::exception &caught) {
         qCritical().noquote() << QStringLiteral("****Exception**** StartingListsListModelEx::StartingListsListModelEx(): ")
                                      + QString::fromUtf8(caught.what()) + QStringLiteral(", file ")
@@ -133,7 +136,7 @@ EntityList<StartingList> StartingListsListModelEx::load()
                                      + QString::number(__LINE__);
     }
     refreshNextAutoStart();
-    refreshAthleteList();
+    readAthletes(true);
     return loaded;
 }
 
@@ -200,9 +203,22 @@ QHash<int, QByteArray> StartingListsListModelEx::roleNames() const
 
 void StartingListsListModelEx::refreshAthleteList()
 {
+    readAthletes(false);
+}
+
+void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
+{
     if (!m_race)
         return;
     try {
+        // Taken before the read: a change made meanwhile moves the stamp, so
+        // the next load reads again.
+        const Orm::ChangeStamp stamp = Orm::changeStamp(Orm::Database::instance().database());
+        if (onlyWhenChanged) {
+            QMutexLocker locker(&mutex());
+            if (stamp == m_athletesStamp)
+                return;
+        }
         // Rows show an athlete's own fields only: its starting lists and relays
         // are not read.
         const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
@@ -212,6 +228,7 @@ void StartingListsListModelEx::refreshAthleteList()
             if (athlete && athlete->getBibNumber())
                 m_athletes.insert(QString::number(*athlete->getBibNumber()), athlete);
         }
+        m_athletesStamp = stamp;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshAthleteList", __LINE__);
     }

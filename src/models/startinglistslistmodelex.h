@@ -3,10 +3,10 @@
 // service worker: "StartingListModel" (every row, of the run and heat set in
 // run and heat) and "NextStartingListModel" (only the bibs without a valid
 // start, the athletes still to start). Each row is shown joined with its
-// athlete, found by bib in an index that every load rebuilds (in a Riduzorev
-// run after the first, by the row's Aux). In forerunner mode the list is
-// empty. The model keeps the next row due to start automatically, and builds
-// and moves planned start times.
+// athlete, found by bib in an index (in a Riduzorev run after the first, by
+// the row's Aux) that a load rebuilds when the race file changed since it was
+// read. In forerunner mode the list is empty. The model keeps the next row due
+// to start automatically, and builds and moves planned start times.
 //
 // Thread rules: lives on the GUI thread; QML, insert, insertAutoStart,
 // addTimeAutoStart, the clearing and the setters run there. From any thread,
@@ -19,6 +19,7 @@
 
 #include "biz/startinglistslistmodel.h"
 #include "models/netsendtasks.h"
+#include "orm/changestamp.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -189,6 +190,9 @@ private:
     QVariant groupModeData(const Entities::StartingList &row, int role) const;
     void printError(const char *format, const boost::optional<qint64> &bibNumber) const;
     bool hasRow(const StartingListPtr &entity) const;
+    // Rebuilds the athlete index; with onlyWhenChanged, not when the race
+    // file is unchanged since the index was last read on this connection.
+    void readAthletes(bool onlyWhenChanged);
 
     RunningRace *const m_race;
     const bool m_onlyNotStarted;
@@ -197,6 +201,7 @@ private:
     QVariant m_run;
     QVariant m_heat;
     QHash<QString, Entities::EntityPtr<Entities::Athlete>> m_athletes;
+    Orm::ChangeStamp m_athletesStamp;
     StartingListPtr m_nextAutoStart;
     // Last: its destructor waits for the sends that read this model.
     NetSendTasks m_sends;

@@ -53,6 +53,8 @@ private slots:
     void nextAutoStartNeedsAValidReferenceStart();
     void nextAutoStartTieGoesToTheLowerBib();
     void listFilterNotStartedKeepsInvalidStarts();
+    void rowsWithoutRelationsMatchTheRelationRead_data();
+    void rowsWithoutRelationsMatchTheRelationRead();
     void getByAthleteTakesTheFirstInListOrder();
     void getElementMatchesTheHeatWhenGiven();
     void rowIndexCounters();
@@ -179,6 +181,71 @@ void TestStartingListsDal::listFilterNotStartedKeepsInvalidStarts()
     QCOMPARE(bibsOf(dal.listFilter(race, 2, 3, false)), (QList<qint64>{1}));
     QCOMPARE(bibsOf(dal.listFilter(race, 2, 4, false)), QList<qint64>());
     QCOMPARE(dal.listFilter(race, boost::none, boost::none, false).size(), 5);
+}
+
+void TestStartingListsDal::rowsWithoutRelationsMatchTheRelationRead_data()
+{
+    QTest::addColumn<QVariant>("run");
+    QTest::addColumn<QVariant>("heat");
+    QTest::addColumn<bool>("notStarted");
+    QTest::newRow("every row") << QVariant() << QVariant() << false;
+    QTest::newRow("run 1, not started") << QVariant(1) << QVariant() << true;
+    QTest::newRow("run 2, heat 3") << QVariant(2) << QVariant(3) << false;
+}
+
+// Same rows, same order (NULLs first), same values; the parents by key.
+void TestStartingListsDal::rowsWithoutRelationsMatchTheRelationRead()
+{
+    QFETCH(QVariant, run);
+    QFETCH(QVariant, heat);
+    QFETCH(bool, notStarted);
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    const QVariant other = RaceFile::addRace(QStringLiteral("other"));
+    const QVariant athlete = PreparationSeed::addAthlete(race, 4);
+    PreparationSeed::addStartingList(other, 1, 1);
+    const QVariant full = PreparationSeed::addStartingList(race, 4, 1, athlete);
+    setColumn(full, QStringLiteral("RowIndex"), 3);
+    setColumn(full, QStringLiteral("Notes"), QStringLiteral("n"));
+    setColumn(full, QStringLiteral("StartTime"), QStringLiteral("2024-07-06T10:00:30.250"));
+    setColumn(full, QStringLiteral("Gap"), QStringLiteral("1970-01-01T00:00:20.000"));
+    setColumn(full, QStringLiteral("Aux"), 9);
+    setColumn(full, QStringLiteral("Reference"), 2);
+    PreparationSeed::addStartingList(race, 2, 1);
+    const QVariant indexed = PreparationSeed::addStartingList(race, 3, 1);
+    setColumn(indexed, QStringLiteral("RowIndex"), 1);
+    for (qint64 lane = 2; lane >= 1; --lane) {
+        const QVariant row = PreparationSeed::addStartingList(race, 10 + lane, 2);
+        setColumn(row, QStringLiteral("Heat"), 3);
+        setColumn(row, QStringLiteral("Lane"), lane);
+    }
+    PreparationSeed::addStart(race, 2, 1, 100);
+
+    Dal_QxORM::StartingListsDal dal;
+    const boost::optional<int> runOf = run.isValid() ? boost::optional<int>(run.toInt()) : boost::none;
+    const boost::optional<int> heatOf = heat.isValid() ? boost::optional<int>(heat.toInt()) : boost::none;
+    const auto expected = dal.listFilter(race, runOf, heatOf, notStarted);
+    const auto read = dal.listFilterWithoutRelations(race, runOf, heatOf, notStarted);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(bibsOf(read), bibsOf(expected));
+    for (int i = 0; i < read.size(); ++i) {
+        const auto &mine = *read.at(i);
+        const auto &theirs = *expected.at(i);
+        QCOMPARE(mine.getidStartingList(), theirs.getidStartingList());
+        QCOMPARE(mine.getidRace()->get_Key(), theirs.getidRace()->get_Key());
+        QCOMPARE(bool(mine.getidAthlete()), bool(theirs.getidAthlete()));
+        if (theirs.getidAthlete())
+            QCOMPARE(mine.getidAthlete()->get_Key(), theirs.getidAthlete()->get_Key());
+        QCOMPARE(mine.getRun(), theirs.getRun());
+        QCOMPARE(mine.getHeat(), theirs.getHeat());
+        QCOMPARE(mine.getLane(), theirs.getLane());
+        QCOMPARE(mine.getRowIndex(), theirs.getRowIndex());
+        QCOMPARE(mine.getNotes(), theirs.getNotes());
+        QCOMPARE(mine.getStartTime(), theirs.getStartTime());
+        QCOMPARE(mine.getGap(), theirs.getGap());
+        QCOMPARE(mine.getAux(), theirs.getAux());
+        QCOMPARE(mine.getReference(), theirs.getReference());
+    }
 }
 
 void TestStartingListsDal::getByAthleteTakesTheFirstInListOrder()

@@ -121,6 +121,38 @@ private slots:
         fixture.race().prgSingleStart = nullptr;
     }
 
+    // The athlete index is kept between loads of an unchanged race file; an
+    // athlete changed through this thread's connection or another thread's
+    // shows at the next load. A row naming an athlete of its own gives that
+    // athlete's key, read without the row's relations.
+    void athleteChangesShowAtTheNextLoad()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(1, QStringLiteral("one"));
+        const QVariant named = fixture.addAthlete(2, QStringLiteral("two"));
+        const QVariant row = fixture.addRow(1, 1, 1);
+        RaceFile::exec(QStringLiteral("UPDATE StartingLists SET idAthlete = :athlete WHERE idStartingList = :row"),
+                       {{":athlete", named}, {":row", row}});
+        StartingListModel model(&fixture.race());
+        const auto surname = [&model] {
+            return model.data(model.index(0), StartingListModel::SurnameRole).toString();
+        };
+        QCOMPARE(model.data(model.index(0), Role::IdAthleteRole).toString(), named.toString());
+        QCOMPARE(model.data(model.index(0), Role::IdRaceRole).toString(), fixture.idRace().toString());
+        QCOMPARE(surname(), QStringLiteral("one"));
+        model.refresh();
+        QCOMPARE(surname(), QStringLiteral("one"));
+        RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = 'uno' WHERE BibNumber = 1"));
+        model.refresh();
+        QCOMPARE(surname(), QStringLiteral("uno"));
+        std::unique_ptr<QThread> worker(QThread::create(
+            [] { RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = 'eins' WHERE BibNumber = 1")); }));
+        worker->start();
+        QTRY_VERIFY(worker->isFinished());
+        model.refresh();
+        QCOMPARE(surname(), QStringLiteral("eins"));
+    }
+
     void insert_data()
     {
         QTest::addColumn<QVariant>("rowIndex");

@@ -4,6 +4,7 @@
 #include "dal/qxorm/eventsqueryconstants.h"
 #include "dal/qxorm/racerowcopy.h"
 #include "dal/qxorm/sharedparent.h"
+#include "entities/athlete.h"
 #include "entities/race.h"
 #include "orm/datetimetext.h"
 #include "orm/keylist.h"
@@ -117,6 +118,67 @@ StartingListsDal::StartingListList StartingListsDal::listFilter(const QVariant &
         return SharedParent<StartingList, StartingLists, Entities::Race, Races>(
                    &StartingLists::m_idRace, &StartingList::getidRace, &StartingList::setidRace)
             .toEntities(rows);
+    });
+}
+
+StartingListsDal::StartingListList StartingListsDal::listFilterWithoutRelations(const QVariant &idRace,
+                                                                                const boost::optional<int> &run,
+                                                                                const boost::optional<int> &heat,
+                                                                                bool notStarted)
+{
+    // Read column by column into the entities: the generic conversion costs
+    // several times the SELECT on lists of thousands.
+    QString sql = QStringLiteral("SELECT idStartingList, idAthlete, BibNumber, Run, Heat, Lane, RowIndex, Notes, "
+                                 "StartTime, Gap, Aux, Reference FROM StartingLists WHERE StartingLists.idRace = :idRace");
+    if (run)
+        sql += QStringLiteral(" AND StartingLists.Run = :Run");
+    if (heat)
+        sql += QStringLiteral(" AND StartingLists.Heat = :Heat");
+    if (notStarted)
+        sql += QStringLiteral(" AND NOT ") + hasValidStart(COLUMN_BIB_NUMBER);
+    sql += QStringLiteral(" ORDER BY ") + COLUMN_RUN + QStringLiteral(", ") + COLUMN_HEAT + QStringLiteral(", ")
+        + COLUMN_LANE + QStringLiteral(", ") + COLUMN_ROW_INDEX;
+    return translateSqlError([&] {
+        Orm::Query query(sql);
+        query.bind(PARAM_ID_RACE, idRace);
+        if (run)
+            query.bind(PARAM_RUN, *run);
+        if (heat)
+            query.bind(QStringLiteral(":Heat"), *heat);
+        Orm::callQuery(query);
+        const auto race = Entities::EntityPtr<Entities::Race>::create(idRace);
+        const auto number = [&query](int row, int column) {
+            const QVariant value = query.value(row, column);
+            return value.isNull() ? boost::optional<qint64>() : boost::optional<qint64>(value.toLongLong());
+        };
+        const auto dateTime = [&query](int row, int column) {
+            const QVariant value = query.value(row, column);
+            const QDateTime read = value.isNull() ? QDateTime() : Orm::DateTimeText::fromValue(value);
+            return read.isValid() ? boost::optional<QDateTime>(read) : boost::optional<QDateTime>();
+        };
+        StartingListList rows;
+        rows.reserve(query.rowCount());
+        for (int row = 0; row < query.rowCount(); ++row) {
+            const auto entry = StartingListPtr::create(query.value(row, 0));
+            entry->setidRace(race);
+            const QVariant athlete = query.value(row, 1);
+            if (!athlete.isNull())
+                entry->setidAthlete(Entities::EntityPtr<Entities::Athlete>::create(athlete));
+            entry->setBibNumber(number(row, 2));
+            entry->setRun(number(row, 3));
+            entry->setHeat(number(row, 4));
+            entry->setLane(number(row, 5));
+            entry->setRowIndex(number(row, 6));
+            const QVariant notes = query.value(row, 7);
+            if (!notes.isNull())
+                entry->setNotes(boost::optional<QString>(notes.toString()));
+            entry->setStartTime(dateTime(row, 8));
+            entry->setGap(dateTime(row, 9));
+            entry->setAux(number(row, 10));
+            entry->setReference(number(row, 11));
+            rows.append(entry);
+        }
+        return rows;
     });
 }
 

@@ -30,6 +30,8 @@ public:
 
     StartingListList listFilter(const QVariant &idRace, const boost::optional<int> &run,
                                 const boost::optional<int> &heat, bool notStarted) override;
+    StartingListList listFilterWithoutRelations(const QVariant &idRace, const boost::optional<int> &run,
+                                                const boost::optional<int> &heat, bool notStarted) override;
     void copyToRace(const QVariant &fromRace, const QVariant &toRace) override;
     // Due instants: a fixed start time as a tick time (local wall clock since
     // the epoch, 50,000 ticks a second, to the millisecond); a start from a
