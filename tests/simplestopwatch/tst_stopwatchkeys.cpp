@@ -42,6 +42,8 @@ using namespace StopwatchTest;
 namespace {
 
 constexpr int PROGRAM_QUEUE = 3;
+// The run of the current bib and run rebuilt from its stored events.
+constexpr int RELOAD = 13;
 constexpr qint64 TICKS_PER_DAY = 4320000000LL;
 
 using Prepare = std::function<void(PrgSimpleStopwatch &, RunningRace &)>;
@@ -60,6 +62,53 @@ Prepare plain(int lapToBeStop)
         program.baseTime = 0;
     };
 }
+
+// Holds back the presses and releases of one key on their way to an item
+// (the page), and lets them through on release, in their order.
+class KeyHold : public QObject
+{
+public:
+    KeyHold(QObject *target, int key)
+        : m_target(target)
+        , m_key(key)
+    {
+        target->installEventFilter(this);
+    }
+    ~KeyHold() override { release(); }
+    bool isHolding() const { return !m_held.isEmpty(); }
+    // The held events, sent now: the page's keyPressed has been emitted for
+    // each on return.
+    void release()
+    {
+        if (!m_target)
+            return;
+        m_target->removeEventFilter(this);
+        for (const auto &event : qAsConst(m_held)) {
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+            QCoreApplication::sendEvent(m_target, &copy);
+        }
+        m_held.clear();
+        m_target = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_target || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->key() != m_key)
+            return false;
+        m_held.append(std::make_shared<QKeyEvent>(keyEvent->type(), keyEvent->key(), keyEvent->modifiers(),
+                                                  keyEvent->text()));
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_target;
+    const int m_key;
+    QList<std::shared_ptr<QKeyEvent>> m_held;
+};
 
 int savedInt(RunningRace &race, const char *key)
 {
@@ -91,6 +140,7 @@ private slots:
     void lastLapSetWithoutALap();
     void runEntry_data();
     void runEntry();
+    void runFieldKeyAfterAReload();
     void latestEventDeleted();
     void startTimeCorrected_data();
     void startTimeCorrected();
@@ -397,6 +447,43 @@ void TestStopwatchKeys::runEntry()
     QCOMPARE(loop.race().currentRun(), run);
     QCOMPARE(loop.describe(1), stored);
     DRAVO_TRY_COMPARE(loop.status(), status);
+}
+
+// The run field's focus at reset sends F4 for the run entry; a reload that
+// the loop handles before that key comes back (after "Continue" in the run
+// entry's box) makes the run go on, where F4 deletes the latest event. The
+// focus's key then asks nothing; the operator's F4 still deletes.
+void TestStopwatchKeys::runFieldKeyAfterAReload()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(3), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    loop.open().store(1, 2, 0, loop.now(), EventBits::START_BIT_FLAG);
+    loop.open().store(1, 2, 1, loop.now() + 20 * SECOND, EventBits::LAP_BIT_FLAG);
+    QVERIFY(closeBibEntry(loop));
+    loop.race().setCurrentRun(2);
+    {
+        KeyHold hold(loop.timingPage(), Qt::Key_F4);
+        QVERIFY(QMetaObject::invokeMethod(&loop.worker(), "onRunCheckFocus", Qt::QueuedConnection));
+        QVERIFY(DravoTest::waitFor([&] { return hold.isHolding(); }));
+        // A bib entry the page's focus opened meanwhile is ended.
+        QVERIFY(closeBibEntry(loop));
+        // The loop takes the reload while the key is on its way.
+        Utils::postMessage(PROGRAM_QUEUE, RELOAD);
+        DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+        QVERIFY(loop.settle());
+        hold.release();
+        // Read as the running state's F4, it would hold the worker in an
+        // annulment box nobody asked for.
+        QVERIFY(idle(loop));
+    }
+    QVERIFY(!boxes.openBox());
+    QCOMPARE(loop.describe(), (QStringList{QStringLiteral("1/2:0:S"), QStringLiteral("1/2:1:L")}));
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    key(loop, Qt::Key_F4);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.describe(), (QStringList{QStringLiteral("1/2:0:S"), QStringLiteral("1/2:1:L:a")}));
 }
 
 void TestStopwatchKeys::latestEventDeleted()

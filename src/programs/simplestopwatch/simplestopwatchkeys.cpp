@@ -96,6 +96,20 @@ bool isCancel(Qt::Key key)
 
 void SimpleStopwatchThread::onKeyPressed(int key, int modifiers)
 {
+    // The F4 the run field's focus sent comes back through the page after
+    // whatever the loop did meanwhile: once a reload made the run go on, or
+    // an entry opened, it would be read as that state's command (delete the
+    // latest event, end the entry). It opens the run entry or nothing.
+    if (key == Qt::Key_F4 && runEntryKeysSent > 0) {
+        --runEntryKeysSent;
+        if (!isIdleAtReset())
+            return;
+    }
+    takeKey(key, modifiers);
+}
+
+void SimpleStopwatchThread::takeKey(int key, int modifiers)
+{
     RunningRace *open = race();
     if (!open || !open->eventsModel || !prg)
         return;
@@ -113,7 +127,7 @@ void SimpleStopwatchThread::onKeyPressed(int key, int modifiers)
         else if (isDigit(key) && app)
             app->keyEmitter().pushTimed(key);
         else
-            QTimer::singleShot(KEY_RETRY_MS, this, [this, key, modifiers] { onKeyPressed(key, modifiers); });
+            QTimer::singleShot(KEY_RETRY_MS, this, [this, key, modifiers] { takeKey(key, modifiers); });
         return;
     }
     try {
@@ -215,7 +229,7 @@ void SimpleStopwatchThread::enterBibNumber(int key)
                            .value_or(old);
     if (isCommandKey(ended)) {
         setUiStatus(SSEnum::STATUS_DEFAULT);
-        onKeyPressed(ended, altHeld ? int(Qt::AltModifier) : 0);
+        takeKey(ended, altHeld ? int(Qt::AltModifier) : 0);
         return;
     }
     if (ended != Qt::Key_Escape && ended != Qt::Key_Menu && typed != old && !isQuit) {
@@ -536,7 +550,7 @@ void SimpleStopwatchThread::enterLapToBeStop()
     if (isCommandKey(ended)) {
         // F3 again closes the entry without a change.
         if (ended != Qt::Key_F3)
-            onKeyPressed(ended, altHeld ? int(Qt::AltModifier) : 0);
+            takeKey(ended, altHeld ? int(Qt::AltModifier) : 0);
         return;
     }
     setLapToBeStop(int(value));
@@ -561,7 +575,7 @@ void SimpleStopwatchThread::enterRun()
         setUiStatus(SSEnum::STATUS_DEFAULT);
         // F4 again closes the entry without a change.
         if (!isQuit && isCommandKey(ended) && ended != Qt::Key_F4)
-            onKeyPressed(ended, altHeld ? int(Qt::AltModifier) : 0);
+            takeKey(ended, altHeld ? int(Qt::AltModifier) : 0);
         return;
     }
     const int mode = int(open->displayMode());

@@ -279,8 +279,10 @@ void SimpleStopwatchThread::onBibNumberCheckFocus()
 
 void SimpleStopwatchThread::onRunCheckFocus()
 {
-    if (isIdleAtReset())
-        sendKey(Qt::Key_F4);
+    if (!isIdleAtReset())
+        return;
+    ++runEntryKeysSent;
+    sendKey(Qt::Key_F4);
 }
 
 void SimpleStopwatchThread::onMaxLapNumberCheckFocus()

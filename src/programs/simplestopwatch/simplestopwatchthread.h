@@ -249,6 +249,9 @@ private:
     // again to the stop line (simplestopwatchlapstop.cpp).
     void undoForRefeed(Entities::EntityPtr<Entities::Event> event);
     // --- the operator's commands (simplestopwatchkeys.cpp)
+    // onKeyPressed's key once it is known to be the operator's (or one an
+    // entry ended with).
+    void takeKey(int key, int modifiers);
     Entities::EntityPtr<Entities::Event> lastOf() const;
     Entities::EntityPtr<Entities::Event> currentOf() const;
     // The first event of bib in run that is neither annulled, not started,
@@ -333,6 +336,10 @@ private:
     QFuture<void> printTask;
     // Worker's thread.
     TakenImpulse taken;
+    // Worker's thread: the F4 keys the run field's focus sent that have not
+    // come back yet. Such a key asks for the run entry only, whatever F4
+    // means by the time it arrives.
+    int runEntryKeysSent = 0;
 };
 
 } // namespace UI
