@@ -2,7 +2,8 @@
 // 5k starting-list rows (run 1, a planned start time each) and 5k start
 // events (one per bib, every second one annulled, so 2.5k bibs are still to
 // start):
-// - the refresh of "StartingListModel" (every row) and of
+// - the refresh of "StartingListModel" (every row; on an unchanged file and
+//   after a write to one athlete) and of
 //   "NextStartingListModel" (run 1, not started), and the reads a refresh
 //   makes (the rows, the next automatic start, and the athlete index, read
 //   only when the race file changed since the last load);
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -110,6 +112,29 @@ void plainSelectAthletes(const QVariant &idRace)
     Orm::callQuery(query);
 }
 
+// A change to one athlete, as an operator's edit during a race makes.
+void writeOneAthlete(const QVariant &idRace, int bib)
+{
+    Orm::Query query(QStringLiteral("UPDATE Athletes SET Notes = :notes WHERE idRace = :race AND BibNumber = :bib"));
+    query.bind(QStringLiteral(":notes"), QStringLiteral("edited %1").arg(bib))
+        .bind(QStringLiteral(":race"), idRace)
+        .bind(QStringLiteral(":bib"), bib);
+    Orm::callQuery(query);
+}
+
+// The shortest of `runs` timings of work, each after an untimed prepare.
+double bestAfter(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const double ms = BenchTiming::msPerCall(1, work);
+        if (best < 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
 void printFigure(const char *name, int rows, double ms, double baseline)
 {
     std::printf("%-52s %7d %12.3f %10.1f\n", name, rows, ms, ms / baseline);
@@ -172,6 +197,12 @@ int main(int argc, char **argv)
                 BenchTiming::bestMs(calls, [&] { Biz::AthletesBiz().listFilter(idRace); }), selectRows);
     printFigure("  its next automatic start (refreshNextAutoStart)", SIZE,
                 BenchTiming::bestMs(calls, [&] { all.refreshNextAutoStart(); }), selectRows);
+    // During a live race every refresh follows a write: the athletes are
+    // read again. The write itself stays outside the timing.
+    int written = 0;
+    printFigure("StartingListModel refresh after a write", all.rowCount(),
+                bestAfter(calls, [&] { writeOneAthlete(idRace, ++written % SIZE + 1); }, [&] { all.refresh(); }),
+                selectRows);
     printBaseline("plain SELECT of the not-started rows (same SQL)", notStarted.rowCount(), selectNotStarted);
     printFigure("NextStartingListModel refresh", notStarted.rowCount(),
                 BenchTiming::bestMs(calls, [&] { notStarted.refresh(); }), selectNotStarted);

@@ -48,6 +48,15 @@ QMap<qint64, QString> athleteRacesOf(const QVariant &idRace)
     return races;
 }
 
+// Sets every text column of the athlete to value (NULL for a null QVariant).
+void setTexts(const QVariant &idAthlete, const QVariant &value)
+{
+    RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = :v, Name = :v, AuxiliaryName = :v, Nation = :v, "
+                                  "Sex = :v, BirthDate = :v, Category = :v, GroupName = :v, Club = :v, Code = :v, "
+                                  "Notes = :v WHERE idAthlete = :id"),
+                   {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), idAthlete}});
+}
+
 } // namespace
 
 class TestAthletesDal : public QObject
@@ -56,6 +65,8 @@ class TestAthletesDal : public QObject
 
 private slots:
     void listFilterAndSingleByBib();
+    void ownColumnsReadMatchesTheRelationRead_data();
+    void ownColumnsReadMatchesTheRelationRead();
     void removeEmptyValuesStaysInItsRace();
     void isEmptyOfARace();
     void copiedStartingListsNameTheCopiedAthletes();
@@ -83,6 +94,71 @@ void TestAthletesDal::listFilterAndSingleByBib()
     QCOMPARE(plain->getidAthlete(), single);
     QVERIFY(plain->getidRace()->getRaceName().isEmpty());
     QCOMPARE(dal.getSingleByBib(race, 9, true)->getidRace()->getRaceName(), QStringLiteral("R"));
+}
+
+void TestAthletesDal::ownColumnsReadMatchesTheRelationRead_data()
+{
+    QTest::addColumn<QVariant>("bib");
+    QTest::addColumn<QVariant>("text");
+    QTest::newRow("every column set") << QVariant(5) << QVariant(QStringLiteral("W\u00e9 1"));
+    QTest::newRow("every column NULL") << QVariant() << QVariant();
+    QTest::newRow("bib 0, empty texts") << QVariant(0) << QVariant(QString(QLatin1String("")));
+}
+
+// Same athletes, same order (NULLs first, then surname and name), same values
+// with NULL, 0 and empty text apart; the race by key.
+void TestAthletesDal::ownColumnsReadMatchesTheRelationRead()
+{
+    QFETCH(QVariant, bib);
+    QFETCH(QVariant, text);
+    const boost::optional<qint64> storedBib = bib.isNull() ? boost::none : boost::optional<qint64>(bib.toLongLong());
+    const boost::optional<QString> storedText = text.isNull() ? boost::none : boost::optional<QString>(text.toString());
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    PreparationSeed::addAthlete(RaceFile::addRace(QStringLiteral("O")), 5, QStringLiteral("Other"));
+    const QVariant probe = PreparationSeed::addAthlete(race, storedBib);
+    setTexts(probe, text);
+    for (const QString &name : {QStringLiteral("B"), QStringLiteral("A")}) {
+        RaceFile::exec(QStringLiteral("UPDATE Athletes SET Name = :name WHERE idAthlete = :id"),
+                       {{QStringLiteral(":name"), name},
+                        {QStringLiteral(":id"), PreparationSeed::addAthlete(race, 5, QStringLiteral("Berg"))}});
+    }
+    PreparationSeed::addAthlete(race, 5);
+    PreparationSeed::addAthlete(race, boost::none, QStringLiteral("Nobib"));
+    PreparationSeed::addAthlete(race, 2, QStringLiteral("Zed"));
+
+    Dal_QxORM::AthletesDal dal;
+    const auto expected = dal.listFilter(race);
+    const auto read = dal.listFilterWithoutRelations(race);
+    QCOMPARE(read.size(), 6);
+    QCOMPARE(read.size(), expected.size());
+    using Text = boost::optional<QString> (Entities::Athlete::*)() const;
+    const QList<QPair<const char *, Text>> texts{{"Surname", &Entities::Athlete::getSurname},
+                                                 {"Name", &Entities::Athlete::getName},
+                                                 {"AuxiliaryName", &Entities::Athlete::getAuxiliaryName},
+                                                 {"Nation", &Entities::Athlete::getNation},
+                                                 {"Sex", &Entities::Athlete::getSex},
+                                                 {"BirthDate", &Entities::Athlete::getBirthDate},
+                                                 {"Category", &Entities::Athlete::getCategory},
+                                                 {"GroupName", &Entities::Athlete::getGroupName},
+                                                 {"Club", &Entities::Athlete::getClub},
+                                                 {"Code", &Entities::Athlete::getCode},
+                                                 {"Notes", &Entities::Athlete::getNotes}};
+    for (int i = 0; i < read.size(); ++i) {
+        const auto &mine = *read.at(i);
+        const auto &theirs = *expected.at(i);
+        QCOMPARE(mine.getidAthlete(), theirs.getidAthlete());
+        QCOMPARE(mine.getidRace()->get_Key(), theirs.getidRace()->get_Key());
+        QCOMPARE(mine.getBibNumber(), theirs.getBibNumber());
+        for (const auto &column : texts)
+            QVERIFY2((mine.*column.second)() == (theirs.*column.second)(), column.first);
+        // Both reads could lose the same value: the probe's are known.
+        if (mine.getidAthlete() == probe) {
+            QCOMPARE(mine.getBibNumber(), storedBib);
+            for (const auto &column : texts)
+                QVERIFY2((mine.*column.second)() == storedText, column.first);
+        }
+    }
 }
 
 void TestAthletesDal::removeEmptyValuesStaysInItsRace()

@@ -1,9 +1,8 @@
 #include "athletesdal.h"
 
-#include "sharedparent.h"
+#include "columnread.h"
 
 #include "entities/race.h"
-#include "ormtables/races.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -42,15 +41,39 @@ Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
 
 Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVariant &idRace)
 {
-    Orm::Query query;
-    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
-    addDefaultOrder(query);
+    // Read column by column into the entities: the generic conversion costs
+    // several times the SELECT, and a live race reads its athletes again
+    // after every change.
+    const QString sql = QStringLiteral("SELECT idAthlete, BibNumber, Surname, Name, AuxiliaryName, Nation, Sex, "
+                                       "BirthDate, Category, GroupName, Club, Code, Notes FROM Athletes WHERE ")
+        + COLUMN_ID_RACE + QStringLiteral(" = :idRace ORDER BY ") + COLUMN_BIB_NUMBER + QStringLiteral(", ")
+        + COLUMN_SURNAME + QStringLiteral(", ") + COLUMN_NAME;
     return translateSqlError([&] {
-        Rows rows;
-        Orm::fetchByQuery(query, rows);
-        return SharedParent<Athlete, Athletes, Entities::Race, Races>(&Athletes::m_idRace, &Athlete::getidRace,
-                                                                      &Athlete::setidRace)
-            .toEntities(rows);
+        Orm::Query query(sql);
+        query.bind(QStringLiteral(":idRace"), idRace);
+        Orm::callQuery(query);
+        const auto race = EntityPtr<Entities::Race>::create(idRace);
+        const auto text = [&query](int row, int column) { return ColumnRead::text(query, row, column); };
+        Entities::EntityList<Athlete> athletes;
+        athletes.reserve(query.rowCount());
+        for (int row = 0; row < query.rowCount(); ++row) {
+            const auto athlete = EntityPtr<Athlete>::create(query.value(row, 0));
+            athlete->setidRace(race);
+            athlete->setBibNumber(ColumnRead::number(query, row, 1));
+            athlete->setSurname(text(row, 2));
+            athlete->setName(text(row, 3));
+            athlete->setAuxiliaryName(text(row, 4));
+            athlete->setNation(text(row, 5));
+            athlete->setSex(text(row, 6));
+            athlete->setBirthDate(text(row, 7));
+            athlete->setCategory(text(row, 8));
+            athlete->setGroupName(text(row, 9));
+            athlete->setClub(text(row, 10));
+            athlete->setCode(text(row, 11));
+            athlete->setNotes(text(row, 12));
+            athletes.append(athlete);
+        }
+        return athletes;
     });
 }
 

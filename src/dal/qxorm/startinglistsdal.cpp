@@ -1,6 +1,7 @@
 #include "startinglistsdal.h"
 
 #include "dal/qxorm/athletecopymap.h"
+#include "dal/qxorm/columnread.h"
 #include "dal/qxorm/eventsqueryconstants.h"
 #include "dal/qxorm/racerowcopy.h"
 #include "dal/qxorm/sharedparent.h"
@@ -147,15 +148,8 @@ StartingListsDal::StartingListList StartingListsDal::listFilterWithoutRelations(
             query.bind(QStringLiteral(":Heat"), *heat);
         Orm::callQuery(query);
         const auto race = Entities::EntityPtr<Entities::Race>::create(idRace);
-        const auto number = [&query](int row, int column) {
-            const QVariant value = query.value(row, column);
-            return value.isNull() ? boost::optional<qint64>() : boost::optional<qint64>(value.toLongLong());
-        };
-        const auto dateTime = [&query](int row, int column) {
-            const QVariant value = query.value(row, column);
-            const QDateTime read = value.isNull() ? QDateTime() : Orm::DateTimeText::fromValue(value);
-            return read.isValid() ? boost::optional<QDateTime>(read) : boost::optional<QDateTime>();
-        };
+        const auto number = [&query](int row, int column) { return ColumnRead::number(query, row, column); };
+        const auto dateTime = [&query](int row, int column) { return ColumnRead::dateTime(query, row, column); };
         StartingListList rows;
         rows.reserve(query.rowCount());
         for (int row = 0; row < query.rowCount(); ++row) {
@@ -169,9 +163,7 @@ StartingListsDal::StartingListList StartingListsDal::listFilterWithoutRelations(
             entry->setHeat(number(row, 4));
             entry->setLane(number(row, 5));
             entry->setRowIndex(number(row, 6));
-            const QVariant notes = query.value(row, 7);
-            if (!notes.isNull())
-                entry->setNotes(boost::optional<QString>(notes.toString()));
+            entry->setNotes(ColumnRead::text(query, row, 7));
             entry->setStartTime(dateTime(row, 8));
             entry->setGap(dateTime(row, 9));
             entry->setAux(number(row, 10));
