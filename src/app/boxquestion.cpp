@@ -81,11 +81,15 @@ BoxQuestion::Opened BoxQuestion::open(const std::function<bool(QObject *form)> &
         if (!form)
             return;
         m_form = form;
-        m_links.append(QObject::connect(form, m_endSignal ? m_endSignal : SIGNAL(closing()), &m_loop, SLOT(quit()),
-                                        Qt::QueuedConnection));
+        const char *endSignal = m_endSignal ? m_endSignal : SIGNAL(closing());
+        m_links.append(QObject::connect(form, endSignal, &m_loop, SLOT(quit()), Qt::QueuedConnection));
         m_links.append(QObject::connect(form, &QObject::destroyed, &m_loop, &QEventLoop::quit, Qt::QueuedConnection));
         m_links.append(QObject::connect(application.data(), &Application::isClosingChanged, &m_loop,
                                         &QEventLoop::quit, Qt::QueuedConnection));
+        m_links.append(QObject::connect(form, endSignal, &m_end, SLOT(note()), Qt::DirectConnection));
+        m_links.append(QObject::connect(form, &QObject::destroyed, &m_end, &BoxEnd::note, Qt::DirectConnection));
+        m_links.append(QObject::connect(application.data(), &Application::isClosingChanged, &m_end,
+                                        &BoxEnd::note, Qt::DirectConnection));
         opened = show(form) ? Opened::Shown : Opened::NotShown;
     });
     m_holdsForm = opened != Opened::NoForm;
@@ -97,7 +101,7 @@ bool BoxQuestion::ask(const std::function<bool(QObject *form)> &show, const char
     const Opened opened = open(show);
     if (opened == Opened::NotShown && failureLog)
         qCDebug(lcApp) << failureLog;
-    if (opened == Opened::Shown)
+    if (opened == Opened::Shown && !m_end.seen())
         m_loop.exec(QEventLoop::AllEvents);
     release();
     return opened == Opened::Shown;

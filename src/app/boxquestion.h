@@ -26,6 +26,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 class QQuickItem;
@@ -33,6 +34,21 @@ class QQuickItem;
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+// Notes, from any thread, that a form's wait was ended: an end that comes
+// before the wait starts (show may let events run, as the wait overlay's
+// paint does) must not leave the wait for a quit that came too early.
+class BoxEnd : public QObject
+{
+    Q_OBJECT
+public:
+    bool seen() const { return m_seen.load(); }
+public slots:
+    void note() { m_seen.store(true); }
+
+private:
+    std::atomic<bool> m_seen{false};
+};
 
 class BoxQuestion
 {
@@ -92,6 +108,7 @@ private:
     QVariantList m_addArguments;
     const char *m_endSignal = nullptr;
     QEventLoop m_loop;
+    BoxEnd m_end;
     // GUI thread only.
     QPointer<QObject> m_form;
     QVector<QMetaObject::Connection> m_links;

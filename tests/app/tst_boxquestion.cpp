@@ -4,6 +4,7 @@
 #include "boxtestcase.h"
 
 #include "app/application.h"
+#include "app/boxquestion.h"
 #include "app/utils.h"
 #include "app/inputbox.h"
 #include "app/inputcombobox.h"
@@ -88,6 +89,7 @@ private slots:
     void showsNothingWithoutMainItem_data();
     void showsNothingWithoutMainItem();
     void startsNoQuestionOnceTheApplicationCloses();
+    void endsWhenTheFormClosedBeforeTheWait();
     void showsNothingWithoutAnApplication();
     void formsLoadWithoutQmlWarnings_data();
     void formsLoadWithoutQmlWarnings();
@@ -191,6 +193,34 @@ void TestBoxQuestion::startsNoQuestionOnceTheApplicationCloses()
     QCOMPARE(asker.result(), (QVariantList{int(Qt::Key_F3), 0, QStringLiteral("17"), QStringLiteral("before"),
                                            int(Qt::Key_F9)}));
     QVERIFY(!driver().openBox());
+}
+
+// Showing may let events run (the wait overlay's paint does): a form closed
+// meanwhile ends the question before its wait starts, not never.
+void TestBoxQuestion::endsWhenTheFormClosedBeforeTheWait()
+{
+    Application &application = app();
+    QPointer<QQuickItem> mainItem;
+    BoxQuestion question(mainItem, "addMessageBox");
+    // Only the hang this test is about needs it: it ends the wait as a
+    // closing application does, and says so.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, this, [&] {
+        rescued = true;
+        application.setIsClosing(true);
+    });
+    rescue.start(5000);
+    const bool shown = question.ask([](QObject *form) {
+        QMetaObject::invokeMethod(form, "setClose");
+        QCoreApplication::processEvents();
+        return true;
+    });
+    rescue.stop();
+    application.setIsClosing(false);
+    QVERIFY(shown);
+    QVERIFY(!rescued);
 }
 
 void TestBoxQuestion::showsNothingWithoutAnApplication()
