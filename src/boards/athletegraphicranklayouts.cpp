@@ -472,7 +472,7 @@ QVariant AvailableDisplayboards::crandelNameBestTimeLayout(DisplayboardCommand c
     case DisplayboardCommand::START_RUNNING_TIME: {
         int channel = command.logicalChannel;
         if (channel == Vek3Enum::QNO_LOGICAL_CHANNEL) {
-            RankingsListModelEx *rankings = m_rankingsModel;
+            BoardDataSource *rankings = rankingSource();
             channel = rankings ? int(rankings->rankLogicalChannel()) : channel;
         }
         if (!isShowLapRank)

@@ -261,7 +261,7 @@ QVariant AvailableDisplayboards::nameLine(DisplayboardCommand command, uint boar
 
 AvailableDisplayboards::RankingPtr AvailableDisplayboards::bestTimeRow(const DisplayboardCommand &command)
 {
-    RankingsListModelEx *rankings = rankingsModel();
+    BoardDataSource *rankings = rankingSource();
     if (!rankings || !command.bibNumber || *command.bibNumber == 0)
         return RankingPtr();
     int channel = command.logicalChannel;

@@ -152,7 +152,7 @@ void RunningDisplayboard::syncRankingGroupFilter()
             || current.displayMode == Vek3Enum::SHOW_GROUP)
             return;
         GroupsListModelEx *groups = groupsModel();
-        RankingsListModelEx *rankings = rankingsModel();
+        BoardDataSource *rankings = rankingSource();
         if (!groups || !rankings || !groups->exist(uint(current.run)))
             return;
         const boost::optional<uint> group = groups->getGroup(*current.bibNumber, uint(current.run));

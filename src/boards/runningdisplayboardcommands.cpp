@@ -535,7 +535,7 @@ void RunningDisplayboard::scrollRanking()
 {
     if (isCleared || !rollingRank.isActive())
         return;
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     if (!rankings)
         return;
     if (displayTimer(1) && displayTimer(1)->counter() != TimerSoftware::IDLE_VALUE)
@@ -653,8 +653,8 @@ void RunningDisplayboard::runRankingRefresh()
 {
     QMutexLocker first(&commandGroup(0).mutex);
     QMutexLocker second(&commandGroup(1).mutex);
-    RankingsListModelEx *rankings = m_rankingsModel;
-    const bool restart = rankings && rankings->isRankingRestart.exchange(false);
+    BoardDataSource *rankings = rankingSource();
+    const bool restart = rankings && rankings->takeRankingRestart();
     if (rollingRank.isActive()) {
         if (restart)
             rollingRank.restart();
