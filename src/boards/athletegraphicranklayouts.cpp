@@ -6,7 +6,6 @@
 #include "boards/availabledisplayboards.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 

@@ -11,7 +11,6 @@
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"

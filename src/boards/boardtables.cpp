@@ -8,7 +8,6 @@
 #include "boards/boardline.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
 #include "race/datetime.h"

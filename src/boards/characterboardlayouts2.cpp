@@ -5,9 +5,9 @@
 #include "boards/characterboardlayouts.h"
 
 #include "entities/event.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 

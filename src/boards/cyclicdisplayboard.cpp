@@ -1,12 +1,12 @@
 #include "boards/cyclicdisplayboard.h"
 
 #include "entities/event.h"
+#include "entities/ranking.h"
 #include "entities/serialenum.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
 #include "links/serialresultline.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"

@@ -12,7 +12,6 @@
 #include "models/athleteslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 

@@ -10,7 +10,6 @@
 #include "links/serial.h"
 #include "links/serialresultline.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"

@@ -17,7 +17,6 @@
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 

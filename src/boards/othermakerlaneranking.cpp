@@ -7,7 +7,7 @@
 #include "boards/othermakerlayouts.h"
 #include "boards/swimminglanes.h"
 
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 

@@ -7,7 +7,7 @@
 
 #include "boards/rankinglayouts.h"
 #include "boards/runningdisplayboard.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {

@@ -5,10 +5,10 @@
 
 #include "app/applogging.h"
 #include "app/servinglock.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/groupslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 

@@ -9,10 +9,10 @@
 #include "app/utils.h"
 #include "boards/boardeventsubscriber.h"
 #include "boards/commandexecutor.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 

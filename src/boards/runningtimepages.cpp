@@ -7,8 +7,8 @@
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
 #include "boards/swimminglanes.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 

@@ -5,8 +5,8 @@
 
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {

@@ -4,7 +4,7 @@
 
 #include "boards/athletegraphiclayouts.h"
 #include "boards/availabledisplayboards.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {

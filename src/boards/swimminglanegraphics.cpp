@@ -3,7 +3,7 @@
 #include "boards/athletegraphiclayouts.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/swimminglanes.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 
 namespace Wenlo {

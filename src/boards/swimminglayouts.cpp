@@ -4,8 +4,8 @@
 #include "boards/availabledisplayboards.h"
 #include "boards/boardline.h"
 #include "boards/swimminglanes.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 
 #include <cstdarg>

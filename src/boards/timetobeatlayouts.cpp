@@ -8,7 +8,6 @@
 #include "boards/runningdisplayboard.h"
 #include "entities/ranking.h"
 #include "models/result.h"
-#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
