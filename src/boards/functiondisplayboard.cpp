@@ -89,7 +89,6 @@ void FunctionDisplayboard::copyModels()
     m_groupsModel = race ? race->groupsModel() : nullptr;
     m_hasRankings = race && race->hasRankings();
     m_pointsModel = race ? race->pointModel() : nullptr;
-    m_displayboardsModel = race ? race->displayboardModel() : nullptr;
     m_nextToModel = race ? race->nextToModel() : nullptr;
 }
 

@@ -47,7 +47,6 @@ namespace UI {
 
 class AthletesListModelEx;
 class CyclicHandlerEx;
-class DisplayboardsListModelEx;
 class EventsListModelEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
@@ -425,7 +424,6 @@ protected:
     std::atomic<GroupsListModelEx *> m_groupsModel{nullptr};
     std::atomic<bool> m_hasRankings{false};
     std::atomic<PointsListModelEx *> m_pointsModel{nullptr};
-    std::atomic<DisplayboardsListModelEx *> m_displayboardsModel{nullptr};
     std::atomic<NextTosListModelEx *> m_nextToModel{nullptr};
     std::atomic<CyclicHandlerEx *> m_cyclicHandler{nullptr};
     // Set before the board runs, then only read.
