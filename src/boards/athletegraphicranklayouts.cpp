@@ -6,7 +6,6 @@
 #include "boards/availabledisplayboards.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 
@@ -472,7 +471,7 @@ QVariant AvailableDisplayboards::crandelNameBestTimeLayout(DisplayboardCommand c
     case DisplayboardCommand::START_RUNNING_TIME: {
         int channel = command.logicalChannel;
         if (channel == Vek3Enum::QNO_LOGICAL_CHANNEL) {
-            RankingsListModelEx *rankings = m_rankingsModel;
+            BoardDataSource *rankings = rankingSource();
             channel = rankings ? int(rankings->rankLogicalChannel()) : channel;
         }
         if (!isShowLapRank)

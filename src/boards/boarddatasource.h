@@ -113,6 +113,45 @@ public:
     // from the newest event on); none when the list starts first.
     virtual EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) = 0;
 
+    // --- the race's ranking, as its rankings model answers it, under the
+    // model's names. hasRankings false: the source has no rankings model,
+    // and the layouts look nothing up.
+    virtual bool hasRankings() const = 0;
+    virtual bool isRankingValid() const = 0;
+    // The model's isEnabled.
+    virtual bool isRankingEnabled() const = 0;
+    // The rows shown while the ranking is valid (the model's count); 0
+    // otherwise.
+    virtual int rankingRowCount() const = 0;
+    // As rankingRowCount, but the rows of the ranked lap only while the
+    // program shows lap ranks.
+    virtual int getRankingCount() const = 0;
+    virtual uint rankRun() const = 0;
+    virtual uint rankLogicalChannel() const = 0;
+    virtual boost::optional<int> rankingGroup() const = 0;
+    // false when group is already the filter.
+    virtual bool setRankingFilter(const boost::optional<int> &group) = 0;
+    // Whether a new ranking began since the last call (the model's
+    // isRankingRestart, cleared).
+    virtual bool takeRankingRestart() = 0;
+    // The row at the 0-based position, with its position as its rank.
+    virtual bool getRankData(int position, RankingPtr &row) = 0;
+    // The count-th row (1-based) of group (none: of all), and the group's
+    // first.
+    virtual bool findRankInGroup(int count, const boost::optional<int> &group, RankingPtr *row, RankingPtr *first) = 0;
+    // The position of the bib's row of run; leader, previous and next come
+    // from the rows shown. 0 without a row.
+    virtual int rankingPosition(int bibNumber, int run, const boost::optional<int> &logicalChannel,
+                                const boost::optional<int> &group, RankingPtr *row = nullptr,
+                                RankingPtr *leader = nullptr, RankingPtr *previous = nullptr,
+                                RankingPtr *next = nullptr) = 0;
+    virtual void calcGap(const RankingPtr &row, const RankingPtr &reference, qint64 *timeGap, qint64 *penaltyTicks,
+                         int *penaltyPrecision, int *lapGap, bool relative) = 0;
+
+    // The value an operator stored with the board row at boardIndex (its
+    // Data column); none without a boards model, a row or a value.
+    virtual boost::optional<qint64> storedBoardData(uint boardIndex) const = 0;
+
     // The bib on row of the start list; none past its end or without one.
     virtual boost::optional<int> startListBib(int row) const = 0;
 

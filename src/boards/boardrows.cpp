@@ -11,7 +11,6 @@
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -108,7 +107,7 @@ struct RankedRow
     char sign = 0;
 };
 
-bool findRankedRow(RankingsListModelEx *rankings, int position, const boost::optional<int> &group, bool inGap,
+bool findRankedRow(BoardDataSource *rankings, int position, const boost::optional<int> &group, bool inGap,
                    RankedRow *row)
 {
     Entities::EntityPtr<Entities::Ranking> first;
@@ -126,7 +125,7 @@ bool findRankedRow(RankingsListModelEx *rankings, int position, const boost::opt
 bool FunctionDisplayboard::drawRankBandRow(bool threeRows, int boardType, int position, int boardIndex, int columns,
                                            const boost::optional<int> &group, int row, uint operation, int rankLimit)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     RankedRow r;
     if (rankings && rankings->isRankingValid() && (rankLimit == 0 || rankLimit >= position)
         && findRankedRow(rankings, position, group, isRankingTimeInGap, &r)) {
@@ -162,7 +161,7 @@ bool FunctionDisplayboard::drawRankingRow(int boardType, int position, int board
 bool FunctionDisplayboard::drawRankedEntry(int position, int boardIndex, int columns,
                                            const boost::optional<int> &group)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     RankedRow r;
     const bool valid = rankings && rankings->isRankingValid();
     if (valid && findRankedRow(rankings, position, group, isRankingTimeInGap, &r)) {
@@ -190,25 +189,25 @@ struct LaneRowGeometry
 
 } // namespace
 
-static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, RankingsListModelEx *rankings,
+static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, BoardDataSource *rankings,
                         DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
                         uint operation, int rankLimit, const LaneRowGeometry &g);
 
 bool FunctionDisplayboard::drawLaneColumn(DisplayboardCommand command, int position, int boardIndex, int row,
                                           bool withName, uint operation, int rankLimit)
 {
-    return drawLaneRow(*this, boardData(), m_rankingsModel, std::move(command), position, boardIndex, row, withName,
+    return drawLaneRow(*this, boardData(), rankingSource(), std::move(command), position, boardIndex, row, withName,
                        operation, rankLimit, {false, 2, 85, 58});
 }
 
 bool FunctionDisplayboard::drawLaneColumnShort(DisplayboardCommand command, int position, int boardIndex, int row,
                                                bool withName, uint operation, int rankLimit)
 {
-    return drawLaneRow(*this, boardData(), m_rankingsModel, std::move(command), position, boardIndex, row, withName,
+    return drawLaneRow(*this, boardData(), rankingSource(), std::move(command), position, boardIndex, row, withName,
                        operation, rankLimit, {true, 1, 14, 10});
 }
 
-static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, RankingsListModelEx *rankings,
+static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, BoardDataSource *rankings,
                         DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
                         uint operation, int rankLimit, const LaneRowGeometry &g)
 {
@@ -505,7 +504,7 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
                                            int mode)
 {
     BoardDataSource *race = boardData();
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     const int entryPosition = mode == 2 ? (position - 1) / 2 + 1 : position;
     Entities::EntityPtr<Entities::Ranking> found;
     Entities::EntityPtr<Entities::Ranking> first;

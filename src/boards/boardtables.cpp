@@ -8,7 +8,6 @@
 #include "boards/boardline.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
 #include "race/datetime.h"
@@ -242,7 +241,7 @@ void FunctionDisplayboard::drawRankRowWide(int boardType, const boost::optional<
 
 namespace {
 
-void rankLines(FunctionDisplayboard &board, RankingsListModelEx *rankings, int line, int row,
+void rankLines(FunctionDisplayboard &board, BoardDataSource *rankings, int line, int row,
                const Entities::EntityPtr<Entities::Ranking> &ranking, int boardType, int layout,
                const Entities::EntityPtr<Entities::Ranking> &reference, uint operation, bool wide)
 {
@@ -291,7 +290,7 @@ void FunctionDisplayboard::drawRankLines(int line, int row, const Entities::Enti
                                          int boardType, int layout,
                                          const Entities::EntityPtr<Entities::Ranking> &reference, uint operation)
 {
-    rankLines(*this, m_rankingsModel, line, row, ranking, boardType, layout, reference, operation, true);
+    rankLines(*this, rankingSource(), line, row, ranking, boardType, layout, reference, operation, true);
 }
 
 void FunctionDisplayboard::drawRankLinesPaged(int line, int row,
@@ -299,13 +298,13 @@ void FunctionDisplayboard::drawRankLinesPaged(int line, int row,
                                               int layout, const Entities::EntityPtr<Entities::Ranking> &reference,
                                               uint operation)
 {
-    rankLines(*this, m_rankingsModel, line, row, ranking, boardType, layout, reference, operation, false);
+    rankLines(*this, rankingSource(), line, row, ranking, boardType, layout, reference, operation, false);
 }
 
 void FunctionDisplayboard::drawRankEntryBlank(int line, int row, const Entities::EntityPtr<Entities::Ranking> &entry,
                                               int boardType, int layout, uint operation)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     const int precision = boardData() ? int(boardData()->timePrecision()) : 2;
     if (entry && rankings) {
         qint64 gap = 0;
@@ -356,7 +355,7 @@ bool gapPlacement(qint64 d, int precision, int *offset, int *kind)
 
 } // namespace
 
-static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, RankingsListModelEx *rankings, int line,
+static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, BoardDataSource *rankings, int line,
                         const Entities::EntityPtr<Entities::Ranking> &row,
                         const Entities::EntityPtr<Entities::Ranking> &reference, bool lapRow, int lap, uint operation,
                         bool table)
@@ -419,14 +418,14 @@ void FunctionDisplayboard::drawRankLaneNumberHeader(int line, const Entities::En
                                                     const Entities::EntityPtr<Entities::Ranking> &reference,
                                                     bool lapRow, int lap, uint operation)
 {
-    drawHeatRow(*this, boardData(), m_rankingsModel, line, row, reference, lapRow, lap, operation, false);
+    drawHeatRow(*this, boardData(), rankingSource(), line, row, reference, lapRow, lap, operation, false);
 }
 
 void FunctionDisplayboard::drawRankLaneNumberTable(int line, const Entities::EntityPtr<Entities::Ranking> &row,
                                                    const Entities::EntityPtr<Entities::Ranking> &reference,
                                                    bool lapRow, int lap, uint operation)
 {
-    drawHeatRow(*this, boardData(), m_rankingsModel, line, row, reference, lapRow, lap, operation, true);
+    drawHeatRow(*this, boardData(), rankingSource(), line, row, reference, lapRow, lap, operation, true);
 }
 
 void FunctionDisplayboard::drawTwoLaneResult(int line, const boost::optional<qint64> &redTime,

@@ -5,9 +5,9 @@
 #include "boards/characterboardlayouts.h"
 
 #include "entities/event.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 
@@ -261,7 +261,7 @@ QVariant AvailableDisplayboards::nameLine(DisplayboardCommand command, uint boar
 
 AvailableDisplayboards::RankingPtr AvailableDisplayboards::bestTimeRow(const DisplayboardCommand &command)
 {
-    RankingsListModelEx *rankings = rankingsModel();
+    BoardDataSource *rankings = rankingSource();
     if (!rankings || !command.bibNumber || *command.bibNumber == 0)
         return RankingPtr();
     int channel = command.logicalChannel;

@@ -1,12 +1,12 @@
 #include "boards/cyclicdisplayboard.h"
 
 #include "entities/event.h"
+#include "entities/ranking.h"
 #include "entities/serialenum.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
 #include "links/serialresultline.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -121,7 +121,7 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
     const qint64 boardBase = command.displayMode == Vek3Enum::SHOW_TOTAL ? state.base.value_or(0) : 0;
 
     if (taskId == SERIAL_TASK) {
-        if (RankingsListModelEx *rankings = m_rankingsModel)
+        if (BoardDataSource *rankings = rankingSource())
             rankings->setRankingFilter(command.groupIndex ? boost::optional<int>(int(*command.groupIndex))
                                                           : boost::optional<int>());
         if (handler && handler->cyclicEvent(SERIAL_TASK) && kind != RunningRace::SWIMMING) {

@@ -12,7 +12,6 @@
 #include "models/athleteslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 
@@ -31,9 +30,9 @@ constexpr int ANY_CHANNEL = 0xFFFB;
 
 // Whether the rankings model ranks the start group's athletes in the lap
 // (logical channel).
-bool rankingApplies(RankingsListModelEx *rankings, int programKind, int startGroup, int lap)
+bool rankingApplies(BoardDataSource *rankings, int programKind, int startGroup, int lap)
 {
-    if (!rankings || !rankings->isRankingValid() || rankings->count() <= 0)
+    if (!rankings || !rankings->isRankingValid() || rankings->rankingRowCount() <= 0)
         return false;
     if (programKind == RunningRace::SWIMMING)
         return true;
@@ -324,17 +323,17 @@ int FunctionDisplayboard::resolveLapAndNames(int run, int lap, int startGroup, c
             flag = true;
         return finish(answer);
     }
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     const bool conditions = rankingApplies(rankings, kind, startGroup, lap);
     if (lap == 0 || lap > LAP_LIMIT) {
         if (conditions && rankingRow) {
-            RankingsListModelEx::RankingPtr row;
+            BoardDataSource::RankingPtr row;
             if (!bib) {
                 rankings->getRankData(0, row);
             } else {
-                const int count = rankings->count();
+                const int count = rankings->rankingRowCount();
                 for (int position = 0; position < count; ++position) {
-                    RankingsListModelEx::RankingPtr candidate;
+                    BoardDataSource::RankingPtr candidate;
                     if (rankings->getRankData(position, candidate) && candidate
                         && candidate->getBibNumber() == *bib) {
                         row = candidate;
@@ -364,7 +363,7 @@ int FunctionDisplayboard::resolveRankAndRows(const boost::optional<int> &bib, in
     int answer = 0;
     const int program = programKind();
     const int group = startGroup ? int(*startGroup) : 0;
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     if (program == RunningRace::SIMPLE_STOPWATCH) {
         bool reportsLap = false;
         answer = resolveLapAndNames(run, logicalChannel, group, bib, boost::none, &reportsLap, nullptr);

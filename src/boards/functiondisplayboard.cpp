@@ -10,7 +10,6 @@
 #include "links/serial.h"
 #include "links/serialresultline.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -88,9 +87,8 @@ void FunctionDisplayboard::copyModels()
     m_eventsModel = race ? race->eventsModel() : nullptr;
     m_hasEvents = race && race->hasEvents();
     m_groupsModel = race ? race->groupsModel() : nullptr;
-    m_rankingsModel = race ? race->rankingModel() : nullptr;
+    m_hasRankings = race && race->hasRankings();
     m_pointsModel = race ? race->pointModel() : nullptr;
-    m_displayboardsModel = race ? race->displayboardModel() : nullptr;
     m_nextToModel = race ? race->nextToModel() : nullptr;
 }
 
@@ -266,7 +264,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
     }
 
     // The serial running-time output.
-    if (RankingsListModelEx *rankings = m_rankingsModel)
+    if (BoardDataSource *rankings = rankingSource())
         rankings->setRankingFilter(command.groupIndex ? boost::optional<int>(int(*command.groupIndex))
                                                       : boost::optional<int>());
     Serial *serial = serialLink();
@@ -358,11 +356,11 @@ void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost
 
 bool FunctionDisplayboard::isRankShown(uint position, const boost::optional<int> *group)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     if (!rankings || !rankings->isRankingValid())
         return false;
-    RankingsListModelEx::RankingPtr row;
-    RankingsListModelEx::RankingPtr first;
+    BoardDataSource::RankingPtr row;
+    BoardDataSource::RankingPtr first;
     if (!rankings->findRankInGroup(int(position), group ? *group : boost::none, &row, &first) || !row)
         return false;
     if (programKind() == RunningRace::SWIMMING && (!first || row->getLap() != first->getLap()))

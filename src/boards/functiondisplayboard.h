@@ -47,12 +47,10 @@ namespace UI {
 
 class AthletesListModelEx;
 class CyclicHandlerEx;
-class DisplayboardsListModelEx;
 class EventsListModelEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
 class PointsListModelEx;
-class RankingsListModelEx;
 class Serial;
 class TimerSoftware;
 class TwoLanes;
@@ -122,7 +120,9 @@ public:
     // null otherwise: the layouts then look no event up.
     BoardDataSource *eventSource() const { return m_hasEvents ? boardData() : nullptr; }
     GroupsListModelEx *groupsModel() const { return m_groupsModel; }
-    RankingsListModelEx *rankingsModel() const { return m_rankingsModel; }
+    // The data source while it has rankings and the models were copied;
+    // null otherwise: the layouts then look no ranking up.
+    BoardDataSource *rankingSource() const { return m_hasRankings ? boardData() : nullptr; }
     NextTosListModelEx *nextToModel() const { return m_nextToModel; }
     Serial *serialLink() const;
     // The open race's program kind; RunningRace::NO_PROGRAM without a race.
@@ -422,9 +422,8 @@ protected:
     std::atomic<EventsListModelEx *> m_eventsModel{nullptr};
     std::atomic<bool> m_hasEvents{false};
     std::atomic<GroupsListModelEx *> m_groupsModel{nullptr};
-    std::atomic<RankingsListModelEx *> m_rankingsModel{nullptr};
+    std::atomic<bool> m_hasRankings{false};
     std::atomic<PointsListModelEx *> m_pointsModel{nullptr};
-    std::atomic<DisplayboardsListModelEx *> m_displayboardsModel{nullptr};
     std::atomic<NextTosListModelEx *> m_nextToModel{nullptr};
     std::atomic<CyclicHandlerEx *> m_cyclicHandler{nullptr};
     // Set before the board runs, then only read.

@@ -17,7 +17,6 @@
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "models/eventslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 
@@ -81,7 +80,7 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
             if (hasBib(command))
                 resolveRankAndRows(bibOf(command), FINISH, command.run, command.groupIndex, &kind, &own, &leader,
                                    nullptr, &after);
-            RankingsListModelEx *rankings = m_rankingsModel;
+            BoardDataSource *rankings = rankingSource();
             const bool ranked = rankings && rankings->getRankingCount() > 0;
             const bool otherLeader = own && leader
                 && (leader->getBibNumber() != own->getBibNumber() || leader->getRun() != own->getRun());

@@ -66,7 +66,7 @@ QVariant AvailableDisplayboards::lastArrivedLayout(DisplayboardCommand command, 
 {
     if (command.group != 0)
         return QVariant();
-    const boost::optional<uint> count = storedBoardValue(m_displayboardsModel, boardIndex);
+    const boost::optional<uint> count = storedBoardValue(boardData(), boardIndex);
     const int index = int(boardIndex);
     const auto clearLine = [&] {
         if (withName)

@@ -7,7 +7,7 @@
 #include "boards/othermakerlayouts.h"
 #include "boards/swimminglanes.h"
 
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 
@@ -102,8 +102,8 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         break;
     }
     case DisplayboardCommand::SHOW_TIME: {
-        RankingsListModelEx *rankings = rankingsModel();
-        if (!swimming || boardIndex > uint(rankings ? rankings->count() : 0))
+        BoardDataSource *rankings = rankingSource();
+        if (!swimming || boardIndex > uint(rankings ? rankings->rankingRowCount() : 0))
             break;
         const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(swimming, command.run);
         const int lane = laneOfPlace(lanes, int(boardIndex) + 1, command.bibNumber);

@@ -6,7 +6,7 @@
 #include "boards/othermakerlayouts.h"
 #include "boards/runningdisplayboard.h"
 
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 

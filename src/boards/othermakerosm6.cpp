@@ -7,7 +7,7 @@
 #include "boards/othermakerlayouts.h"
 #include "boards/swimminglanes.h"
 
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 #include "race/twolanes.h"
 #include "race/runningrace.h"
@@ -99,8 +99,8 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             break;
         case DisplayboardCommand::SHOW_TIME:
         case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT: {
-            RankingsListModelEx *rankings = rankingsModel();
-            const int ranked = rankings ? rankings->count() : 0;
+            BoardDataSource *rankings = rankingSource();
+            const int ranked = rankings ? rankings->rankingRowCount() : 0;
             for (int place = 1; place <= PLACE_LINES && place <= ranked; ++place) {
                 const int lane = laneOf(place);
                 if (lane == 0)
@@ -123,8 +123,8 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             break;
         }
         case DisplayboardCommand::START_RUNNING_TIME: {
-            RankingsListModelEx *rankings = rankingsModel();
-            if (rankings && rankings->count() > 0) {
+            BoardDataSource *rankings = rankingSource();
+            if (rankings && rankings->rankingRowCount() > 0) {
                 int found = 0;
                 for (int place = 1; place <= (lapMode ? 1 : PLACE_LINES) && found == 0; ++place) {
                     const int lane = laneOfPlace(lanes, place, boost::none);

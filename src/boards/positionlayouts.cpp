@@ -29,7 +29,7 @@ bool isShowCode(int code, bool rolling)
 QVariant AvailableDisplayboards::positionRankLayout(const DisplayboardCommand &command, uint boardIndex, bool rolling,
                                                     bool withName)
 {
-    const boost::optional<uint> position = storedBoardValue(m_displayboardsModel, boardIndex);
+    const boost::optional<uint> position = storedBoardValue(boardData(), boardIndex);
     const bool swimming = programOf(*this) == RunningRace::SWIMMING;
     const char *name = rolling ? "Rolling rank from n (1 Pos)"
         : withName             ? "nRank Num Time Name"

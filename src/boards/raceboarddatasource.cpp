@@ -1,8 +1,11 @@
 #include "boards/raceboarddatasource.h"
 
+#include "entities/displayboard.h"
 #include "entities/event.h"
+#include "models/displayboardslistmodelex.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
@@ -242,6 +245,92 @@ RaceBoardDataSource::EventPtr RaceBoardDataSource::lastArrival(int run, qint64 e
             return EventPtr();
     }
     return EventPtr();
+}
+
+bool RaceBoardDataSource::hasRankings() const
+{
+    return m_race.rankingModel != nullptr;
+}
+
+RankingsListModelEx &RaceBoardDataSource::rankings() const
+{
+    return *m_race.rankingModel;
+}
+
+bool RaceBoardDataSource::isRankingValid() const
+{
+    return rankings().isRankingValid();
+}
+
+bool RaceBoardDataSource::isRankingEnabled() const
+{
+    return rankings().isEnabled();
+}
+
+int RaceBoardDataSource::rankingRowCount() const
+{
+    return rankings().count();
+}
+
+int RaceBoardDataSource::getRankingCount() const
+{
+    return rankings().getRankingCount();
+}
+
+uint RaceBoardDataSource::rankRun() const
+{
+    return rankings().rankRun();
+}
+
+uint RaceBoardDataSource::rankLogicalChannel() const
+{
+    return rankings().rankLogicalChannel();
+}
+
+boost::optional<int> RaceBoardDataSource::rankingGroup() const
+{
+    return rankings().rankingGroup();
+}
+
+bool RaceBoardDataSource::setRankingFilter(const boost::optional<int> &group)
+{
+    return rankings().setRankingFilter(group);
+}
+
+bool RaceBoardDataSource::takeRankingRestart()
+{
+    return rankings().isRankingRestart.exchange(false);
+}
+
+bool RaceBoardDataSource::getRankData(int position, RankingPtr &row)
+{
+    return rankings().getRankData(position, row);
+}
+
+bool RaceBoardDataSource::findRankInGroup(int count, const boost::optional<int> &group, RankingPtr *row,
+                                          RankingPtr *first)
+{
+    return rankings().findRankInGroup(count, group, row, first);
+}
+
+int RaceBoardDataSource::rankingPosition(int bibNumber, int run, const boost::optional<int> &logicalChannel,
+                                         const boost::optional<int> &group, RankingPtr *row, RankingPtr *leader,
+                                         RankingPtr *previous, RankingPtr *next)
+{
+    return rankings().rankingPosition(bibNumber, run, logicalChannel, group, row, leader, previous, next);
+}
+
+void RaceBoardDataSource::calcGap(const RankingPtr &row, const RankingPtr &reference, qint64 *timeGap,
+                                  qint64 *penaltyTicks, int *penaltyPrecision, int *lapGap, bool relative)
+{
+    rankings().calcGap(row, reference, timeGap, penaltyTicks, penaltyPrecision, lapGap, relative);
+}
+
+boost::optional<qint64> RaceBoardDataSource::storedBoardData(uint boardIndex) const
+{
+    DisplayboardsListModelEx *boards = m_race.displayboardModel;
+    const Entities::EntityPtr<Entities::Displayboard> row = boards ? boards->getByRowIndex(int(boardIndex)) : nullptr;
+    return row ? row->getData() : boost::none;
 }
 
 boost::optional<int> RaceBoardDataSource::startListBib(int row) const

@@ -61,6 +61,25 @@ public:
                                    bool timeCorrectionAtEnd, int kind) override;
     EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) override;
 
+    bool hasRankings() const override;
+    bool isRankingValid() const override;
+    bool isRankingEnabled() const override;
+    int rankingRowCount() const override;
+    int getRankingCount() const override;
+    uint rankRun() const override;
+    uint rankLogicalChannel() const override;
+    boost::optional<int> rankingGroup() const override;
+    bool setRankingFilter(const boost::optional<int> &group) override;
+    bool takeRankingRestart() override;
+    bool getRankData(int position, RankingPtr &row) override;
+    bool findRankInGroup(int count, const boost::optional<int> &group, RankingPtr *row, RankingPtr *first) override;
+    int rankingPosition(int bibNumber, int run, const boost::optional<int> &logicalChannel,
+                        const boost::optional<int> &group, RankingPtr *row, RankingPtr *leader, RankingPtr *previous,
+                        RankingPtr *next) override;
+    void calcGap(const RankingPtr &row, const RankingPtr &reference, qint64 *timeGap, qint64 *penaltyTicks,
+                 int *penaltyPrecision, int *lapGap, bool relative) override;
+
+    boost::optional<qint64> storedBoardData(uint boardIndex) const override;
     boost::optional<int> startListBib(int row) const override;
 
     AthletesListModelEx *athletesModel() const override;
@@ -75,6 +94,8 @@ public:
 private:
     // Valid while hasEvents.
     EventsListModelEx &events() const;
+    // Valid while hasRankings.
+    RankingsListModelEx &rankings() const;
 
     RunningRace &m_race;
 };

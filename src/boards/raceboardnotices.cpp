@@ -29,7 +29,7 @@ public:
     void rankingRenewed(const RunningRace &race, RankingsListModelEx &rankings) override
     {
         RunningDisplayboard *board = race.displayboard.load();
-        if (board && board->rankingsModel() == &rankings)
+        if (board && board->rankingSource() && board->rankingSource()->rankingModel() == &rankings)
             board->refreshAfterRanking();
     }
 };

@@ -7,7 +7,7 @@
 
 #include "boards/rankinglayouts.h"
 #include "boards/runningdisplayboard.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -181,7 +181,7 @@ void AvailableDisplayboards::drawRollingRankedEntry(const DisplayboardCommand &c
     const bool drawn = drawRankedEntry(int(shown), int(boardIndex), form, groupOf(command));
     if (command.code != DisplayboardCommand::ROLL_RANKING)
         return;
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     const int rows = rankings ? rankings->getRankingCount() : 0;
     // The last ranked entry ends the pass even though it was drawn.
     if (drawn && int(shown) < rows)

@@ -5,10 +5,10 @@
 
 #include "app/applogging.h"
 #include "app/servinglock.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/groupslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 
@@ -152,7 +152,7 @@ void RunningDisplayboard::syncRankingGroupFilter()
             || current.displayMode == Vek3Enum::SHOW_GROUP)
             return;
         GroupsListModelEx *groups = groupsModel();
-        RankingsListModelEx *rankings = rankingsModel();
+        BoardDataSource *rankings = rankingSource();
         if (!groups || !rankings || !groups->exist(uint(current.run)))
             return;
         const boost::optional<uint> group = groups->getGroup(*current.bibNumber, uint(current.run));

@@ -9,10 +9,10 @@
 #include "app/utils.h"
 #include "boards/boardeventsubscriber.h"
 #include "boards/commandexecutor.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
-#include "models/rankingslistmodelex.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
@@ -535,7 +535,7 @@ void RunningDisplayboard::scrollRanking()
 {
     if (isCleared || !rollingRank.isActive())
         return;
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     if (!rankings)
         return;
     if (displayTimer(1) && displayTimer(1)->counter() != TimerSoftware::IDLE_VALUE)
@@ -653,8 +653,8 @@ void RunningDisplayboard::runRankingRefresh()
 {
     QMutexLocker first(&commandGroup(0).mutex);
     QMutexLocker second(&commandGroup(1).mutex);
-    RankingsListModelEx *rankings = m_rankingsModel;
-    const bool restart = rankings && rankings->isRankingRestart.exchange(false);
+    BoardDataSource *rankings = rankingSource();
+    const bool restart = rankings && rankings->takeRankingRestart();
     if (rollingRank.isActive()) {
         if (restart)
             rollingRank.restart();

@@ -4,8 +4,8 @@
 #include "boards/cyclicdisplayboard.h"
 #include "boards/swimminglanes.h"
 #include "entities/event.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "race/twolanes.h"
@@ -28,8 +28,7 @@ bool timerIdle(const CyclicDisplayboard &board, int index)
 // the heat is still in the water and that lane is not left out.
 bool isFirstFreeRow(CyclicDisplayboard &board, BoardDataSource *race, uint boardIndex)
 {
-    RankingsListModelEx *rankings = race->rankingModel();
-    const int ranked = rankings ? rankings->count() : 0;
+    const int ranked = race->hasRankings() ? race->rankingRowCount() : 0;
     if (int(boardIndex) != ranked)
         return false;
     const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);

@@ -7,8 +7,8 @@
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
 #include "boards/swimminglanes.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -142,8 +142,8 @@ int CyclicDisplayboard::nextRankingPosition(uint boardIndex)
 {
     QMutexLocker locker(&m_displayboardMutex);
     int &position = m_rankingPositions[boardIndex];
-    RankingsListModelEx *rankings = m_rankingsModel;
-    const int count = rankings ? rankings->count() : 0;
+    BoardDataSource *rankings = rankingSource();
+    const int count = rankings ? rankings->rankingRowCount() : 0;
     position = count > 0 ? position % count + 1 : 0;
     return position;
 }
@@ -157,7 +157,7 @@ bool CyclicDisplayboard::takeRankingPage()
 void CyclicDisplayboard::drawRankingPage(uint boardIndex, int line, int boardType, int layout, uint operation,
                                          bool paged)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     Entities::EntityPtr<Entities::Ranking> row;
     Entities::EntityPtr<Entities::Ranking> first;
     const int position = nextRankingPosition(boardIndex);

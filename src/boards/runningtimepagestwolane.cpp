@@ -5,8 +5,8 @@
 
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -95,8 +95,8 @@ void CyclicDisplayboard::runningTimePage23(uint boardIndex)
                            : isRunningTimeWithDecimal                          ? 3
                                                                                : 4;
     const QByteArray time = BoardLine::timeText(t.time, precision | visualizationMode | 768, race->isOnlySeconds(), 8);
-    RankingsListModelEx *rankings = m_rankingsModel;
-    const uint lane = uint(rankings ? rankings->count() : 0) + 1;
+    BoardDataSource *rankings = rankingSource();
+    const uint lane = uint(rankings ? rankings->rankingRowCount() : 0) + 1;
     writeBoardType4Line(int(boardIndex), BoardLine::format(12, "%01u   %s", lane % 10, time.constData()));
 }
 

@@ -4,7 +4,7 @@
 
 #include "boards/athletegraphiclayouts.h"
 #include "boards/availabledisplayboards.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -94,8 +94,8 @@ QVariant AvailableDisplayboards::crandelNumberRiderHorseLayout(DisplayboardComma
         clearRectInTextUnits(type, 140, y, 40, 12, HOLD);
         drawHorseRankCell(*this, type, 140, y, HOLD, text("Rn", "Ranking"), *rank);
     } else {
-        RankingsListModelEx *rankings = m_rankingsModel;
-        const int width = rankings && rankings->isEnabled() ? 84 : 134;
+        BoardDataSource *rankings = rankingSource();
+        const int width = rankings && rankings->isRankingEnabled() ? 84 : 134;
         drawShowJumpingName(command, horseBib(command), type, boardIndex, 0, 2, 46, 0, width, 0, HOLD);
     }
     drawShowJumpingName(command, AthleteGraphic::bibOf(command), type, boardIndex, 1, 2, 46, 154, 134, 104, 0);
@@ -117,8 +117,8 @@ QVariant AvailableDisplayboards::crandelRiderHorseRankLayout(DisplayboardCommand
         clearRectInTextUnits(type, 140, y + 12, 40, 24, HOLD);
         drawHorseRankCell(*this, type, 140, y + 12, 0, text("R", "Rank"), *rank);
     } else {
-        RankingsListModelEx *rankings = m_rankingsModel;
-        const int width = rankings && rankings->isEnabled() ? 130 : 180;
+        BoardDataSource *rankings = rankingSource();
+        const int width = rankings && rankings->isRankingEnabled() ? 130 : 180;
         drawShowJumpingName(command, horseBib(command), type, boardIndex, 1, 2, 0, 0, width, 0, 0);
     }
     return QVariant();

@@ -78,11 +78,11 @@ struct RankingLayout
 
 } // namespace
 
-static FirstPosition firstPositionOf(DisplayboardsListModelEx *boards, uint boardIndex, const RankingLayout &layout)
+static FirstPosition firstPositionOf(const BoardDataSource *source, uint boardIndex, const RankingLayout &layout)
 {
     if (!layout.byPosition)
         return {layout.firstPosition, true};
-    if (const boost::optional<uint> stored = storedBoardValue(boards, boardIndex))
+    if (const boost::optional<uint> stored = storedBoardValue(source, boardIndex))
         return {int(*stored), true};
     return {layout.firstPosition, false};
 }
@@ -197,7 +197,7 @@ QVariant FunctionDisplayboard::drawStaticTwoRows(const DisplayboardCommand &comm
 {
     const RankingLayout layout{2, firstPosition, columns, rankLimit, byPosition};
     return rankingLayoutAnswer(*this, command, boardIndex, layout,
-                               firstPositionOf(m_displayboardsModel, boardIndex, layout));
+                               firstPositionOf(boardData(), boardIndex, layout));
 }
 
 QVariant FunctionDisplayboard::drawStaticThreeRows(const DisplayboardCommand &command, uint boardIndex,
@@ -205,7 +205,7 @@ QVariant FunctionDisplayboard::drawStaticThreeRows(const DisplayboardCommand &co
 {
     const RankingLayout layout{3, firstPosition, columns, rankLimit, byPosition};
     return rankingLayoutAnswer(*this, command, boardIndex, layout,
-                               firstPositionOf(m_displayboardsModel, boardIndex, layout));
+                               firstPositionOf(boardData(), boardIndex, layout));
 }
 
 void FunctionDisplayboard::registerHeight(int added, int maximum)

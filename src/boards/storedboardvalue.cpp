@@ -1,7 +1,6 @@
 #include "boards/storedboardvalue.h"
 
-#include "entities/displayboard.h"
-#include "models/displayboardslistmodelex.h"
+#include "boards/boarddatasource.h"
 
 #include <algorithm>
 
@@ -9,12 +8,11 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-boost::optional<uint> storedBoardValue(DisplayboardsListModelEx *boards, uint boardIndex)
+boost::optional<uint> storedBoardValue(const BoardDataSource *source, uint boardIndex)
 {
-    if (!boards)
+    if (!source)
         return boost::none;
-    const Entities::EntityPtr<Entities::Displayboard> row = boards->getByRowIndex(int(boardIndex));
-    const boost::optional<qint64> value = row ? row->getData() : boost::none;
+    const boost::optional<qint64> value = source->storedBoardData(boardIndex);
     if (!value || *value < 1)
         return boost::none;
     return uint(std::min<qint64>(*value, MAX_STORED_BOARD_VALUE));

@@ -11,15 +11,15 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class DisplayboardsListModelEx;
+class BoardDataSource;
 
 // Values above it are held at it: far beyond any ranking or events list, and
 // small enough that a window offset added to it cannot wrap.
 constexpr uint MAX_STORED_BOARD_VALUE = 1000000;
 
-// The stored value of the board row at boardIndex; none without a model, a
+// The stored value of the board row at boardIndex; none without a source, a
 // row or a value, and for a value below 1, which means no value.
-boost::optional<uint> storedBoardValue(DisplayboardsListModelEx *boards, uint boardIndex);
+boost::optional<uint> storedBoardValue(const BoardDataSource *source, uint boardIndex);
 
 } // namespace UI
 } // namespace Vek3

@@ -3,7 +3,7 @@
 #include "boards/athletegraphiclayouts.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/swimminglanes.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 
 namespace Wenlo {
@@ -63,7 +63,7 @@ void drawLaneResult(AvailableDisplayboards &board, const DisplayboardCommand &co
                     uint lane, uint place, bool laneFirst)
 {
     const uint y = 24 * boardIndex;
-    RankingsListModelEx *rankings = board.rankingsModel();
+    BoardDataSource *rankings = board.rankingSource();
     const bool ranksShown = rankings && rankings->isRankingValid();
     // The lane band shows its cells before it looks for the time, the place
     // band once it has one.
@@ -130,7 +130,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
             break;
         }
         if (!sideMode) {
-            RankingsListModelEx *rankings = rankingsModel();
+            BoardDataSource *rankings = rankingSource();
             if (lane.lastChannel != lengths(swimming, command.run).finalChannel || !rankings
                 || rankings->getRankingCount() == 0
                 || ((flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH))
@@ -190,7 +190,7 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
     const auto placeCell = [&] { drawCell(*this, type, 0, y, 0, "R", "Rank", uint(n)); };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
-        RankingsListModelEx *rankings = rankingsModel();
+        BoardDataSource *rankings = rankingSource();
         const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
         const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
                                          command.bibNumber.value_or(0));

@@ -3,7 +3,7 @@
 #include "boards/athletegraphiclayouts.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/swimminglanes.h"
-#include "models/rankingslistmodelex.h"
+#include "entities/ranking.h"
 #include "models/result.h"
 
 namespace Wenlo {
@@ -60,13 +60,13 @@ void closeDrawings(AvailableDisplayboards &board, int type)
 
 bool rankingShown(AvailableDisplayboards &board)
 {
-    RankingsListModelEx *rankings = board.rankingsModel();
+    BoardDataSource *rankings = board.rankingSource();
     return rankings && rankings->isRankingValid();
 }
 
 int rankingCount(AvailableDisplayboards &board)
 {
-    RankingsListModelEx *rankings = board.rankingsModel();
+    BoardDataSource *rankings = board.rankingSource();
     return rankings ? rankings->getRankingCount() : 0;
 }
 

@@ -4,8 +4,8 @@
 #include "boards/availabledisplayboards.h"
 #include "boards/boardline.h"
 #include "boards/swimminglanes.h"
+#include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 
 #include <cstdarg>
@@ -335,13 +335,13 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
             break;
         }
         if (!lapMode) {
-            RankingsListModelEx *rankings = rankingsModel();
+            BoardDataSource *rankings = rankingSource();
             const bool notRanked = lane.sideFlags.at(std::size_t(side)) & SwimmingHeats::SIDE_NOT_RANKED;
             if (lane.sideLaps.at(std::size_t(side)) != lengths(swimming, command.run).current || !rankings
                 || rankings->getRankingCount() == 0 || (notRanked && command.logicalChannel != FINISH))
                 break;
         }
-        RankingsListModelEx *rankings = rankingsModel();
+        BoardDataSource *rankings = rankingSource();
         if (rankings && rankings->isRankingValid()) {
             const uint rank = placeOf(lane.rank);
             const QByteArray text = lines == 1 ? (rank == 0 ? QByteArray("  ") : BoardLine::format(2, "%2.1u", rank))
@@ -416,7 +416,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
-        RankingsListModelEx *rankings = rankingsModel();
+        BoardDataSource *rankings = rankingSource();
         const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
         const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
                                          command.bibNumber.value_or(0));

@@ -8,7 +8,6 @@
 #include "boards/runningdisplayboard.h"
 #include "entities/ranking.h"
 #include "models/result.h"
-#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -30,7 +29,7 @@ bool AvailableDisplayboards::changesAthlete(const DisplayboardCommand &command)
     const DisplayboardCommand current = lastCommands[0];
     if (command.bibNumber != current.bibNumber || command.run != current.run)
         return true;
-    RankingsListModelEx *rankings = m_rankingsModel;
+    BoardDataSource *rankings = rankingSource();
     const int channel = rankings ? int(rankings->rankLogicalChannel()) : DisplayboardCommand::NO_LOGICAL_CHANNEL;
     return channel != DisplayboardCommand::NO_LOGICAL_CHANNEL && channel != current.logicalChannel
         && !lapsMode(*this);
@@ -77,7 +76,7 @@ TargetLine targetLine(AvailableDisplayboards &board, const DisplayboardCommand &
         return line;
     int channel = FINISH;
     if (!ownChannel) {
-        RankingsListModelEx *rankings = board.rankingsModel();
+        BoardDataSource *rankings = board.rankingSource();
         channel = rankings ? int(rankings->rankLogicalChannel()) : DisplayboardCommand::NO_LOGICAL_CHANNEL;
     } else if (board.isShowLapRank) {
         channel = command.logicalChannel;

@@ -625,6 +625,33 @@ void finishedTable(BoardsTest::TableBoardData::Values &v)
     tableEvent(v, 7, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
 }
 
+// Single start: bibs 1 to 4 started at START - 100 s and finished 61.00,
+// 62.50, 63.00 and 70.25 s later, ranked; boardData: the values stored with
+// boards 0 to 4 as "rankedboards" has them.
+void rankedTable(BoardsTest::TableBoardData::Values &v, bool boardData)
+{
+    v.programType = RunningRace::SINGLE_START;
+    const qint64 hundredths[] = {6100, 6250, 6300, 7025};
+    const qint64 start = START - 100 * SECOND;
+    for (qint64 bib = 1; bib <= 4; ++bib) {
+        const qint64 finish = start + hundredths[bib - 1] * SECOND / 100;
+        tableEvent(v, bib, Vek3Enum::QSTART, start, EventBits::START_BIT_FLAG);
+        tableEvent(v, bib, Vek3Enum::QSTOP, finish, EventBits::STOP_BIT_FLAG);
+        auto row = Entities::EntityPtr<Entities::Ranking>::create();
+        row->setBibNumber(bib);
+        row->setRun(1);
+        row->setLogicalChannel(Vek3Enum::QSTOP);
+        row->setNetTime(finish - start);
+        row->setRankingNetTime(finish - start);
+        row->setFlag(EventBits::STOP_BIT_FLAG);
+        row->setRank(int(bib));
+        v.rankings->append(row);
+    }
+    v.rankingValid = true;
+    if (boardData)
+        v.boardData = {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1)};
+}
+
 // Single start: bib 12 ran 300 m in 40.00 s (7.5 m/s), bib 1000 the same;
 // unit is the speed unit's text.
 void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
@@ -662,6 +689,16 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              v.lapToBeStop = 10;
          }},
         {QStringLiteral("finished"), finishedTable},
+        {QStringLiteral("ranked"), [](Values &v) { rankedTable(v, false); }},
+        {QStringLiteral("rankedboards"), [](Values &v) { rankedTable(v, true); }},
+        {QStringLiteral("arrivals"),
+         [](Values &v) {
+             rankedTable(v, true);
+             tableEvent(v, 5, Vek3Enum::QSTART, START - 100 * SECOND, EventBits::START_BIT_FLAG);
+             tableEvent(v, 5, Vek3Enum::QSTOP, START - 20 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QNA);
+             tableEvent(v, 6, Vek3Enum::QSTART, START - 100 * SECOND, EventBits::START_BIT_FLAG);
+             tableEvent(v, 6, Vek3Enum::QSTOP, START - 10 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QANN);
+         }},
         {QStringLiteral("finishedmil"),
          [](Values &v) {
              finishedTable(v);
@@ -714,8 +751,9 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
     if (table == tables.end())
         return false;
     *values = Values();
-    // Every fixture's race has an events model.
+    // Every fixture's race has an events model and a rankings model.
     values->events.emplace();
+    values->rankings.emplace();
     table->second(*values);
     return true;
 }

@@ -69,9 +69,9 @@ constexpr qint64 START = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 QStringList fixtureNames();
 bool prepareFixture(const QString &name, Wenlo::Vek3::UI::RunningRace &race);
-// The fixtures a table stands for (race values, events and start groups),
-// as that table: false for a fixture that needs the race's rankings,
-// names or program.
+// The fixtures a table stands for (race values, events, ranking rows,
+// stored board values and start groups), as that table: false for a
+// fixture that needs the race's names, points or program.
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values);
 
 // Calls the named running-time page on board; false for an unknown name.

@@ -1,23 +1,30 @@
 #pragma once
 // The board layouts' data source filled from a table instead of an open
-// race: the race values a row needs, no program, the race's events as a
-// list the look-ups walk, and of the models only the start groups, built
-// from the table without a race (every other look-up of results and names
-// answers empty), so a layout draws without opening a race.
+// race: the race values a row needs, no program, the race's events and
+// ranking rows as lists the look-ups walk, and of the models only the start
+// groups, built from the table without a race (every other look-up of
+// results and names answers empty), so a layout draws without opening a
+// race.
 //
 // The event look-ups answer as the race's events model answers for the
 // events a table holds (starts, laps and finishes of one run, whole in the
-// race's precision, no groups, no earlier runs, no show jumping);
-// TestLayoutGoldens::everyFixtureOpens holds each table to its race.
+// race's precision, no groups, no earlier runs, no show jumping); the
+// ranking look-ups as its rankings model answers for a ranking of one run
+// and channel without laps ranked; TestLayoutGoldens::everyFixtureOpens
+// holds each table to its race.
 
+#include "app/utils.h"
 #include "boards/boarddatasource.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
+#include "entities/ranking.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/result.h"
+#include "race/runningrace.h"
 
 #include <QMap>
 #include <QString>
@@ -66,6 +73,18 @@ struct TableBoardValues
     QMap<qint64, double> finishSpeeds;
     // The bibs of the start list, in its order.
     QList<int> startList;
+    // The values stored with board rows 0, 1, ... (none: a row without one).
+    QList<boost::optional<qint64>> boardData;
+    // The ranking's rows in ranking order, each with its position as its
+    // rank; none: no rankings model (an empty list: a race that ranked
+    // nothing).
+    boost::optional<Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Ranking>> rankings;
+    bool rankingValid = false;
+    bool rankingEnabled = true;
+    uint rankRun = 1;
+    uint rankLogicalChannel = Vek3Enum::QSTOP;
+    // The program ranks the last laps: a gap counts the laps between rows.
+    bool takesLaps = false;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -221,6 +240,162 @@ public:
         return EventPtr();
     }
 
+    bool hasRankings() const override { return bool(m_values.rankings); }
+    bool isRankingValid() const override { return m_values.rankingValid; }
+    bool isRankingEnabled() const override { return m_values.rankingEnabled; }
+    int rankingRowCount() const override { return m_values.rankingValid ? rankingRows().size() : 0; }
+    int getRankingCount() const override { return rankingRowCount(); }
+    uint rankRun() const override { return m_values.rankRun; }
+    uint rankLogicalChannel() const override { return m_values.rankLogicalChannel; }
+    boost::optional<int> rankingGroup() const override { return m_rankingGroup; }
+    // The rows stay as they are: the race reloads them later, on its own
+    // thread.
+    bool setRankingFilter(const boost::optional<int> &group) override
+    {
+        if (m_rankingGroup == group)
+            return false;
+        m_rankingGroup = group;
+        return true;
+    }
+    bool takeRankingRestart() override { return false; }
+    bool getRankData(int position, RankingPtr &row) override
+    {
+        const bool inside = position >= 0 && position < rankingRows().size();
+        row = inside ? rankingRows().at(position) : RankingPtr();
+        return inside;
+    }
+    bool findRankInGroup(int count, const boost::optional<int> &group, RankingPtr *row, RankingPtr *first) override
+    {
+        if (row)
+            row->clear();
+        if (first)
+            first->clear();
+        if (count < 1 || count > rankingRowCount())
+            return false;
+        int counted = 0;
+        RankingPtr groupFirst;
+        for (const RankingPtr &r : rankingRows()) {
+            const boost::optional<qint64> own = r->getRankingGroup();
+            if (group && !(own && *own == *group))
+                continue;
+            if (++counted == 1)
+                groupFirst = r;
+            if (counted == count) {
+                if (row)
+                    *row = r;
+                if (first)
+                    *first = groupFirst;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Without leader, previous or next: the bib's row of run and channel;
+    // with them: the rows shown, the rows out of the ranking never a
+    // neighbour.
+    int rankingPosition(int bibNumber, int run, const boost::optional<int> &logicalChannel,
+                        const boost::optional<int> &group, RankingPtr *row, RankingPtr *leader, RankingPtr *previous,
+                        RankingPtr *next) override
+    {
+        for (RankingPtr *out : {row, leader, previous, next}) {
+            if (out)
+                out->clear();
+        }
+        const auto &rows = rankingRows();
+        const auto ofGroup = [&](const RankingPtr &r) {
+            return !group
+                || (m_groups
+                    && m_groups->isOfGroup(uint(r->getBibNumber()), uint(r->getRun()), uint(*group))
+                        == boost::optional<uint>(uint(*group)));
+        };
+        if (!leader && !previous && !next) {
+            for (const RankingPtr &r : rows) {
+                if (r->getBibNumber() == bibNumber && r->getRun() == run
+                    && (!logicalChannel || r->getLogicalChannel() == *logicalChannel) && ofGroup(r)) {
+                    // The row as the store reads it: without its position.
+                    if (row)
+                        *row = r->copy();
+                    return r->rank().toInt();
+                }
+            }
+            return 0;
+        }
+        const auto out = [](const RankingPtr &r) {
+            return bool(r->getRankingFlag() & Wenlo::Vek3::UI::RankingsListModelEx::OUT_OF_RANKING);
+        };
+        int own = -1;
+        int firstIndex = -1;
+        int above = -1;
+        int after = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            const RankingPtr &r = rows.at(i);
+            if (!ofGroup(r))
+                continue;
+            if (r->getBibNumber() == bibNumber && r->getRun() == run) {
+                own = i;
+                break;
+            }
+            if (group) {
+                if (!out(r)) {
+                    if (firstIndex < 0)
+                        firstIndex = i;
+                    above = i;
+                }
+            } else {
+                if (i == 0 && !out(r))
+                    firstIndex = i;
+                above = out(r) ? -1 : i;
+            }
+        }
+        if (own >= 0) {
+            if (firstIndex < 0 && !out(rows.at(own)))
+                firstIndex = own;
+            for (int i = own + 1; i < rows.size(); ++i) {
+                if (!ofGroup(rows.at(i)))
+                    continue;
+                if (!out(rows.at(i)))
+                    after = i;
+                break;
+            }
+        }
+        const auto at = [&](int i) { return i < 0 ? RankingPtr() : rows.at(i); };
+        if (row)
+            *row = at(own);
+        if (leader)
+            *leader = at(firstIndex);
+        if (previous)
+            *previous = own >= 0 ? at(above) : RankingPtr();
+        if (next)
+            *next = at(after);
+        return own >= 0 ? rows.at(own)->rank().toInt() : 0;
+    }
+    void calcGap(const RankingPtr &row, const RankingPtr &reference, qint64 *timeGap, qint64 *penaltyTicks,
+                 int *penaltyPrecision, int *lapGap, bool relative) override
+    {
+        if (!row)
+            return;
+        if (lapGap) {
+            if (reference && m_values.takesLaps)
+                *lapGap += int(row->getLap() - reference->getLap());
+            else
+                *lapGap = 0;
+        }
+        if (timeGap) {
+            const bool gap = relative && reference && reference != row
+                && m_values.programType != Wenlo::Vek3::UI::RunningRace::SHOW_JUMPING;
+            *timeGap = gap ? row->getNetTime() - reference->getNetTime() : row->getNetTime();
+        }
+        if (penaltyTicks)
+            *penaltyTicks = Wenlo::Vek3::UI::Utils::secondsToTicks(boost::optional<double>(row->getPenalty()));
+        if (penaltyPrecision)
+            *penaltyPrecision = int(Wenlo::Vek3::UI::Utils::getPenaltyPrecision());
+    }
+
+    boost::optional<qint64> storedBoardData(uint boardIndex) const override
+    {
+        return boardIndex < uint(m_values.boardData.size()) ? m_values.boardData.at(int(boardIndex)) : boost::none;
+    }
+
     boost::optional<int> startListBib(int row) const override
     {
         return row >= 0 && row < m_values.startList.size() ? boost::optional<int>(m_values.startList.at(row))
@@ -238,6 +413,12 @@ public:
 
 private:
     static constexpr qint64 ELIMINATED = 0x80000000LL;
+
+    const Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Ranking> &rankingRows() const
+    {
+        static const Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Ranking> none;
+        return m_values.rankings ? *m_values.rankings : none;
+    }
 
     // A valid event of bib and run.
     static bool of(const EventPtr &e, qint64 bibNumber, qint64 run)
@@ -276,6 +457,7 @@ private:
     Values m_values;
     std::array<std::atomic<bool>, 2> m_runningTimeFlags{};
     std::unique_ptr<Wenlo::Vek3::UI::GroupsListModelEx> m_groups;
+    boost::optional<int> m_rankingGroup;
 };
 
 } // namespace BoardsTest

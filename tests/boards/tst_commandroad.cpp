@@ -396,7 +396,7 @@ void TestCommandRoad::rankingRefreshWhileALayoutWaitsForTheGuiThread()
 void TestCommandRoad::newRankingRestartsTheRotationOnce()
 {
     RunningDisplayboard &b = board();
-    RankingsListModelEx *rankings = b.rankingsModel();
+    RankingsListModelEx *rankings = b.boardData() ? b.boardData()->rankingModel() : nullptr;
     QVERIFY(rankings);
     b.rollingRank.set(4, 6, false);
     rankings->redoRanking();

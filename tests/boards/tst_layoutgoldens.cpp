@@ -172,9 +172,93 @@ QStringList eventAnswers(BoardDataSource &source)
     return values;
 }
 
+// A ranking row with every value a layout may read, its position as "Rank".
+QString rankingText(const BoardDataSource::RankingPtr &row)
+{
+    if (!row)
+        return QStringLiteral("-");
+    QStringList values;
+    const QMetaObject &meta = *row->metaObject();
+    for (int index = meta.propertyOffset(); index < meta.propertyCount(); ++index) {
+        const QString name = QLatin1String(meta.property(index).name());
+        // Keys differ between any two sets; the trailing-underscore twins repeat a value.
+        if (name == QLatin1String("Key") || name.startsWith(QLatin1String("idRanking"))
+            || name.endsWith(QLatin1Char('_')))
+            continue;
+        values << name + QLatin1Char('=') + meta.property(index).read(row.data()).toString();
+    }
+    values << QStringLiteral("Rank=") + row->rank().toString();
+    return values.join(QLatin1Char(' '));
+}
+
+// The ranking look-ups the layouts make, for the bibs the fixtures rank, one
+// answer a line.
+QStringList rankingAnswers(BoardDataSource &source)
+{
+    QStringList values{QStringLiteral("hasRankings %1").arg(source.hasRankings())};
+    if (!source.hasRankings())
+        return values;
+    const boost::optional<int> group = source.rankingGroup();
+    values << QStringLiteral("isRankingValid %1").arg(source.isRankingValid())
+           << QStringLiteral("isRankingEnabled %1").arg(source.isRankingEnabled())
+           << QStringLiteral("rankingRowCount %1").arg(source.rankingRowCount())
+           << QStringLiteral("getRankingCount %1").arg(source.getRankingCount())
+           << QStringLiteral("rankRun %1").arg(source.rankRun())
+           << QStringLiteral("rankLogicalChannel %1").arg(source.rankLogicalChannel())
+           << QStringLiteral("rankingGroup %1").arg(group ? QString::number(*group) : QStringLiteral("-"));
+    using RankingPtr = BoardDataSource::RankingPtr;
+    for (int position = -1; position <= 6; ++position) {
+        RankingPtr row;
+        const bool found = source.getRankData(position, row);
+        values << QStringLiteral("getRankData(%1) %2 %3").arg(position).arg(found).arg(rankingText(row));
+        RankingPtr first;
+        const bool inGroup = source.findRankInGroup(position, boost::none, &row, &first);
+        values << QStringLiteral("findRankInGroup(%1) %2 %3 first %4")
+                      .arg(position)
+                      .arg(inGroup)
+                      .arg(rankingText(row), rankingText(first));
+        // The gaps of the row to the first and to itself, in both modes; the
+        // lap gap starts from a value the source either adds to or resets.
+        for (const bool relative : {false, true}) {
+            for (const RankingPtr &reference : {first, row}) {
+                qint64 time = -1;
+                qint64 penalty = -1;
+                int precision = -1;
+                int laps = 7;
+                source.calcGap(row, reference, &time, &penalty, &precision, &laps, relative);
+                values << QStringLiteral("calcGap(%1, %2) time %3 penalty %4 precision %5 laps %6")
+                              .arg(position)
+                              .arg(relative)
+                              .arg(time)
+                              .arg(penalty)
+                              .arg(precision)
+                              .arg(laps);
+            }
+        }
+    }
+    for (const int bib : {1, 2, 3, 4, 5, 6, 9}) {
+        for (const boost::optional<int> &channel : {boost::optional<int>(), boost::optional<int>(Vek3Enum::QSTOP),
+                                                    boost::optional<int>(3)}) {
+            const QString of = QStringLiteral("(%1, 1, %2)").arg(bib).arg(channel ? *channel : -1);
+            RankingPtr row;
+            const int own = source.rankingPosition(bib, 1, channel, boost::none, &row, nullptr, nullptr, nullptr);
+            values << QStringLiteral("rankingPosition%1 %2 %3").arg(of).arg(own).arg(rankingText(row));
+            RankingPtr leader;
+            RankingPtr previous;
+            RankingPtr next;
+            const int shown = source.rankingPosition(bib, 1, channel, boost::none, &row, &leader, &previous, &next);
+            values << QStringLiteral("rankingPosition%1 shown %2 %3").arg(of).arg(shown).arg(rankingText(row))
+                   << QStringLiteral("  leader %1").arg(rankingText(leader))
+                   << QStringLiteral("  previous %1").arg(rankingText(previous))
+                   << QStringLiteral("  next %1").arg(rankingText(next));
+        }
+    }
+    return values;
+}
+
 // What a data source answers besides its program and the models a table
-// has not, one value a line: the race values, the event look-ups and the
-// start groups' look-ups (a source without groups answers as a race without
+// has not, one value a line: the race values, the event and ranking
+// look-ups, the stored board values and the start groups' look-ups (a source without groups answers as a race without
 // any).
 QStringList sourceValues(BoardDataSource &source)
 {
@@ -194,7 +278,13 @@ QStringList sourceValues(BoardDataSource &source)
         QStringLiteral("penaltyPointVisualizationMode %1").arg(int(source.penaltyPointVisualizationMode())),
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
-    values << eventAnswers(source);
+    values << eventAnswers(source) << rankingAnswers(source);
+    for (uint board = 0; board < 6; ++board) {
+        const boost::optional<qint64> stored = source.storedBoardData(board);
+        values << QStringLiteral("storedBoardData(%1) %2")
+                      .arg(board)
+                      .arg(stored ? QString::number(*stored) : QStringLiteral("-"));
+    }
     for (int row = 0; row < 5; ++row) {
         const boost::optional<int> bib = source.startListBib(row);
         values << QStringLiteral("startListBib(%1) %2").arg(row).arg(bib ? QString::number(*bib) : QStringLiteral("-"));
