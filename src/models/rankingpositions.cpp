@@ -14,6 +14,7 @@
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
+#include "models/rankingneighbours.h"
 #include "models/result.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -152,51 +153,19 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
             }
         }
         // Rows found by index, handed out with their positions.
-        int ownIndex = -1;
-        int firstIndex = -1;
-        int aboveIndex = -1;
-        int nextIndex = -1;
-        for (int i = 0; i < shown.size(); ++i) {
-            const RankingPtr &r = shown.at(i);
-            if (!r || !inGroup.at(i))
-                continue;
-            if (r->getBibNumber() == bibNumber && r->getRun() == run) {
-                ownIndex = i;
-                break;
-            }
-            if (group) {
-                if (!isOut(r)) {
-                    if (firstIndex < 0)
-                        firstIndex = i;
-                    aboveIndex = i;
-                }
-            } else {
-                if (i == 0 && !isOut(r))
-                    firstIndex = i;
-                aboveIndex = isOut(r) ? -1 : i;
-            }
-        }
-        if (ownIndex >= 0) {
-            if (firstIndex < 0 && !isOut(shown.at(ownIndex)))
-                firstIndex = ownIndex;
-            for (int i = ownIndex + 1; i < shown.size(); ++i) {
-                if (!shown.at(i) || !inGroup.at(i))
-                    continue;
-                if (!isOut(shown.at(i)))
-                    nextIndex = i;
-                break;
-            }
-        }
+        const RankingNeighbours found = findRankingNeighbours(
+            shown, [&](int i) { return shown.at(i) && inGroup.at(i); }, [](const RankingPtr &r) { return isOut(r); },
+            bibNumber, run, bool(group));
         const auto answer = [&](int i) { return i < 0 ? RankingPtr() : handOut(shown.at(i), positions.at(i)); };
         if (row)
-            *row = answer(ownIndex);
+            *row = answer(found.own);
         if (leader)
-            *leader = answer(firstIndex);
+            *leader = answer(found.leader);
         if (previous)
-            *previous = ownIndex >= 0 ? answer(aboveIndex) : RankingPtr();
+            *previous = found.own >= 0 ? answer(found.above) : RankingPtr();
         if (next)
-            *next = answer(nextIndex);
-        return ownIndex >= 0 ? positions.at(ownIndex) : 0;
+            *next = answer(found.next);
+        return found.own >= 0 ? positions.at(found.own) : 0;
     } catch (const std::exception &caught) {
         logError(caught, "Wenlo::Vek3::UI::RankingsListModelEx::rankingPosition");
         return 0;

@@ -22,6 +22,7 @@
 #include "entities/ranking.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/rankingneighbours.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
@@ -323,51 +324,18 @@ public:
         const auto out = [](const RankingPtr &r) {
             return bool(r->getRankingFlag() & Wenlo::Vek3::UI::RankingsListModelEx::OUT_OF_RANKING);
         };
-        int own = -1;
-        int firstIndex = -1;
-        int above = -1;
-        int after = -1;
-        for (int i = 0; i < rows.size(); ++i) {
-            const RankingPtr &r = rows.at(i);
-            if (!ofGroup(r))
-                continue;
-            if (r->getBibNumber() == bibNumber && r->getRun() == run) {
-                own = i;
-                break;
-            }
-            if (group) {
-                if (!out(r)) {
-                    if (firstIndex < 0)
-                        firstIndex = i;
-                    above = i;
-                }
-            } else {
-                if (i == 0 && !out(r))
-                    firstIndex = i;
-                above = out(r) ? -1 : i;
-            }
-        }
-        if (own >= 0) {
-            if (firstIndex < 0 && !out(rows.at(own)))
-                firstIndex = own;
-            for (int i = own + 1; i < rows.size(); ++i) {
-                if (!ofGroup(rows.at(i)))
-                    continue;
-                if (!out(rows.at(i)))
-                    after = i;
-                break;
-            }
-        }
+        const Wenlo::Vek3::UI::RankingNeighbours found = Wenlo::Vek3::UI::findRankingNeighbours(
+            rows, [&](int i) { return ofGroup(rows.at(i)); }, out, bibNumber, run, bool(group));
         const auto at = [&](int i) { return i < 0 ? RankingPtr() : rows.at(i); };
         if (row)
-            *row = at(own);
+            *row = at(found.own);
         if (leader)
-            *leader = at(firstIndex);
+            *leader = at(found.leader);
         if (previous)
-            *previous = own >= 0 ? at(above) : RankingPtr();
+            *previous = found.own >= 0 ? at(found.above) : RankingPtr();
         if (next)
-            *next = at(after);
-        return own >= 0 ? rows.at(own)->rank().toInt() : 0;
+            *next = at(found.next);
+        return found.own >= 0 ? rows.at(found.own)->rank().toInt() : 0;
     }
     void calcGap(const RankingPtr &row, const RankingPtr &reference, qint64 *timeGap, qint64 *penaltyTicks,
                  int *penaltyPrecision, int *lapGap, bool relative) override
