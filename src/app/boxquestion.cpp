@@ -81,15 +81,8 @@ BoxQuestion::Opened BoxQuestion::open(const std::function<bool(QObject *form)> &
         if (!form)
             return;
         m_form = form;
-        const char *endSignal = m_endSignal ? m_endSignal : SIGNAL(closing());
-        const QMetaObject::Connection ends =
-            QObject::connect(form, endSignal, &m_loop, SLOT(quit()), Qt::QueuedConnection);
-        m_links.append(ends);
-        m_links.append(QObject::connect(form, &QObject::destroyed, &m_loop, &QEventLoop::quit, Qt::QueuedConnection));
-        m_links.append(QObject::connect(application.data(), &Application::isClosingChanged, &m_loop,
-                                        &QEventLoop::quit, Qt::QueuedConnection));
-        if (ends)
-            m_links.append(QObject::connect(form, endSignal, &m_end, SLOT(note()), Qt::DirectConnection));
+        m_links.append(QObject::connect(form, m_endSignal ? m_endSignal : SIGNAL(closing()), &m_end, SLOT(note()),
+                                        Qt::DirectConnection));
         m_links.append(QObject::connect(form, &QObject::destroyed, &m_end, &BoxEnd::note, Qt::DirectConnection));
         m_links.append(QObject::connect(application.data(), &Application::isClosingChanged, &m_end,
                                         &BoxEnd::note, Qt::DirectConnection));

@@ -35,18 +35,26 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-// Notes, from any thread, that a form's wait was ended: an end that comes
-// before the wait starts (show may let events run, as the wait overlay's
-// paint does) must not leave the wait for a quit that came too early.
+// Ends a form's wait, from any thread, and notes that it was ended: an end
+// that comes before the wait starts (show may let events run, as the wait
+// overlay's paint does) must not leave the wait for a quit that came too
+// early.
 class BoxEnd : public QObject
 {
     Q_OBJECT
 public:
+    explicit BoxEnd(QEventLoop *loop) : m_loop(loop) {}
     bool seen() const { return m_seen.load(); }
 public slots:
-    void note() { m_seen.store(true); }
+    // Queued to the loop: the form's own handlers finish first.
+    void note()
+    {
+        m_seen.store(true);
+        QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
+    }
 
 private:
+    QEventLoop *m_loop;
     std::atomic<bool> m_seen{false};
 };
 
@@ -108,7 +116,7 @@ private:
     QVariantList m_addArguments;
     const char *m_endSignal = nullptr;
     QEventLoop m_loop;
-    BoxEnd m_end;
+    BoxEnd m_end{&m_loop};
     // GUI thread only.
     QPointer<QObject> m_form;
     QVector<QMetaObject::Connection> m_links;

@@ -3,7 +3,6 @@
 
 #include "layoutgoldens.h"
 
-#include "keyedevent.h"
 #include "raceevents.h"
 #include "racefile.h"
 
@@ -612,7 +611,7 @@ Entities::EntityPtr<Entities::Group> startGroup(qint64 run, qint64 index, const 
 // An event of the table as the race stores it, at the next row.
 void tableEvent(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 channel, qint64 ticks, qint64 flags)
 {
-    auto event = DravoTest::keyedEvent({}, bib, 1, channel, ticks, flags);
+    auto event = RaceTest::makeEvent(Entities::EntityPtr<Entities::Race>(), bib, 1, channel, ticks, flags);
     event->setRowIndex(v.events->size());
     v.events->append(event);
 }

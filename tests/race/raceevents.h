@@ -2,6 +2,7 @@
 // Timing events for the events-model tests of an open race.
 
 #include "entities/event.h"
+#include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
 #include "links/serialannouncer.h"
@@ -14,12 +15,16 @@
 
 namespace RaceTest {
 
+// An event as a key makes it, not yet stored: of the race given, or of none
+// (a board table's events).
 inline Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>
-makeEvent(Wenlo::Vek3::UI::RunningRace &race, qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags = 0)
+makeEvent(const Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race> &race, qint64 bib, qint64 run,
+          qint64 channel, qint64 ticks, qint64 flags = 0)
 {
     using namespace Wenlo::Vek3;
     auto event = Entities::EntityPtr<Entities::Event>::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setidRace(race.race());
+    if (race)
+        event->setidRace(race);
     event->setBibNumber(bib);
     event->setRun(run);
     event->setLogicalChannel(channel);
@@ -27,6 +32,12 @@ makeEvent(Wenlo::Vek3::UI::RunningRace &race, qint64 bib, qint64 run, qint64 cha
     event->setTicks(boost::optional<qint64>(ticks));
     event->setFlag(flags);
     return event;
+}
+
+inline Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>
+makeEvent(Wenlo::Vek3::UI::RunningRace &race, qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags = 0)
+{
+    return makeEvent(race.race(), bib, run, channel, ticks, flags);
 }
 
 // Appends "serial <reason> <bib>" for each event the serial outputs send

@@ -7,7 +7,6 @@
 
 #include "answeringbox.h"
 #include "filtertableevents.h"
-#include "keyedevent.h"
 #include "openrace.h"
 #include "raceevents.h"
 #include "racefile.h"
@@ -74,7 +73,7 @@ public:
 
     EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
     {
-        const EventPtr stored = events().add(DravoTest::keyedEvent(race().race(), bib, run, channel, ticks, flags));
+        const EventPtr stored = events().add(RaceTest::makeEvent(race(), bib, run, channel, ticks, flags));
         Q_ASSERT(stored);
         return stored;
     }

@@ -6,8 +6,8 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
-#include "keyedevent.h"
 #include "openrace.h"
+#include "raceevents.h"
 #include "racefile.h"
 
 #include "app/application.h"
@@ -63,7 +63,7 @@ public:
 
     EventPtr add(qint64 bib, qint64 channel, qint64 ticks, qint64 flags = 0)
     {
-        const EventPtr stored = events().add(DravoTest::keyedEvent(race().race(), bib, 1, channel, ticks, flags));
+        const EventPtr stored = events().add(RaceTest::makeEvent(race(), bib, 1, channel, ticks, flags));
         Q_ASSERT(stored);
         return stored;
     }

@@ -4,8 +4,8 @@
 
 #include "testmain.h"
 
-#include "keyedevent.h"
 #include "openrace.h"
+#include "raceevents.h"
 
 #include "entities/event.h"
 #include "entities/vek3enum.h"
@@ -84,7 +84,7 @@ void TestEventLookups::cleanup()
 void TestEventLookups::seed(const Seeds &seeds)
 {
     for (const Seed &s : seeds) {
-        QVERIFY(events().add(DravoTest::keyedEvent(race().race(), s.bib, s.run, s.channel, s.ticks, s.flags)));
+        QVERIFY(events().add(RaceTest::makeEvent(race(), s.bib, s.run, s.channel, s.ticks, s.flags)));
     }
 }
 

@@ -5,8 +5,8 @@
 #include "testmain.h"
 #include "trywait.h"
 
-#include "keyedevent.h"
 #include "openrace.h"
+#include "raceevents.h"
 
 #include "app/application.h"
 #include "biz/nexttosbiz.h"
@@ -152,7 +152,7 @@ void TestNextToModel::open(const QString &idConfiguration, int pcOnlineConfigura
 
 EventPtr TestNextToModel::addEvent(qint64 bib, qint64 channel, qint64 ticks, qint64 flags)
 {
-    return race().eventsModel->add(DravoTest::keyedEvent(race().race(), bib, 1, channel, ticks, flags));
+    return race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, channel, ticks, flags));
 }
 
 qint64 TestNextToModel::nextAtStopFromAWorker(qint64 bib)

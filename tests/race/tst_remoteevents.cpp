@@ -4,8 +4,8 @@
 
 #include "testmain.h"
 
-#include "keyedevent.h"
 #include "openrace.h"
+#include "raceevents.h"
 #include "racefile.h"
 
 #include "app/utils.h"
@@ -72,8 +72,8 @@ public:
 
     EventPtr add(qint64 bib, qint64 channel, qint64 ticks, qint64 flags = 0, qint64 run = 1)
     {
-        const EventPtr stored = events().add(DravoTest::keyedEvent(
-            race().race(), bib, run, channel, ticks, flags | (channel == 0 ? START_BIT_FLAG : STOP_BIT_FLAG)));
+        const EventPtr stored = events().add(RaceTest::makeEvent(
+            race(), bib, run, channel, ticks, flags | (channel == 0 ? START_BIT_FLAG : STOP_BIT_FLAG)));
         Q_ASSERT(stored);
         return stored;
     }
