@@ -1,10 +1,10 @@
 #pragma once
 // The board layouts' data source filled from a table instead of an open
-// race: the race values a row needs, no program, the race's events and
-// ranking rows as lists the look-ups walk, and of the models only the start
-// groups, built from the table without a race (every other look-up of
-// results and names answers empty), so a layout draws without opening a
-// race.
+// race: the race values a row needs, a program standing for the race's,
+// the race's events and ranking rows as lists the look-ups walk, and of the
+// models only the start groups, built from the table without a race (every
+// other look-up of results and names answers empty), so a layout draws
+// without opening a race.
 //
 // The event look-ups answer as the race's events model answers for the
 // events a table holds (starts, laps and finishes of one run, whole in the
@@ -86,6 +86,8 @@ struct TableBoardValues
     uint rankLogicalChannel = Vek3Enum::QSTOP;
     // The program ranks the last laps: a gap counts the laps between rows.
     bool takesLaps = false;
+    // The race's program as a table stands for it; empty: none.
+    Wenlo::Vek3::UI::ProgramHold program;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -125,7 +127,7 @@ public:
     {
         return m_values.penaltyPointVisualizationMode;
     }
-    Wenlo::Vek3::UI::ProgramHold program() const override { return {}; }
+    Wenlo::Vek3::UI::ProgramHold program() const override { return m_values.program; }
 
     bool runningTimeFlag(int lane) const override { return m_runningTimeFlags.at(std::size_t(lane)); }
     void setRunningTimeFlag(int lane, bool on) override { m_runningTimeFlags.at(std::size_t(lane)) = on; }
