@@ -3,6 +3,9 @@
 // lanes answer from values, as the dual timer or the parallel slalom
 // answers for the race a fixture prepares. Also the two-lane answers a
 // table is held to against its race (twoLaneAnswers).
+//
+// Thread rules: the values stay as made and the current track flag is
+// atomic, so every member may be used from any thread.
 
 #include "boards/boarddatasource.h"
 #include "entities/event.h"
