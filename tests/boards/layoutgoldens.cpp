@@ -5,6 +5,7 @@
 
 #include "raceevents.h"
 #include "racefile.h"
+#include "tabletwolaneprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -665,6 +666,45 @@ void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
     }
 }
 
+// A fresh dual timer's lanes: no track colours set, so every letter a blank.
+BoardsTest::TableTwoLaneValues dualTimerLanes()
+{
+    BoardsTest::TableTwoLaneValues lanes;
+    lanes.trackLetters = {QLatin1Char(' '), QLatin1Char(' ')};
+    return lanes;
+}
+
+// A fresh parallel slalom's lanes: the red and the blue track, started
+// apart.
+BoardsTest::TableTwoLaneValues slalomLanes()
+{
+    BoardsTest::TableTwoLaneValues lanes;
+    lanes.trackLetters = {QLatin1Char('R'), QLatin1Char('B')};
+    lanes.trackNames = {QStringLiteral("RED"), QStringLiteral("BLUE")};
+    lanes.startsLanesApart = true;
+    return lanes;
+}
+
+// The head-to-head race of twoTrackRace: program (the dual timer or the
+// parallel slalom) comparing its tracks, currentTrack current and on the
+// left; bibs 1 to 4 finished at START in 41.20, 42.00, 41.20 and 0 s, bib 5
+// started one second before START. lanes: the program's values past those.
+void twoTrackTable(BoardsTest::TableBoardData::Values &v, int program, uint currentTrack,
+                   BoardsTest::TableTwoLaneValues lanes)
+{
+    v.programType = program;
+    v.twoLaneStateValue = 1;
+    const qint64 hundredths[] = {4120, 4200, 4120, 0};
+    for (qint64 bib = 1; bib <= 4; ++bib) {
+        tableEvent(v, bib, Vek3Enum::QSTART, START - hundredths[bib - 1] * SECOND / 100, EventBits::START_BIT_FLAG);
+        tableEvent(v, bib, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+    }
+    tableEvent(v, 5, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+    lanes.currentTrackFlag = currentTrack;
+    lanes.boardsLeftTrackFlag = currentTrack;
+    v.program = std::make_shared<BoardsTest::TableTwoLaneProgram>(lanes);
+}
+
 } // namespace
 
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
@@ -744,6 +784,45 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
          [](Values &v) {
              v.programType = RunningRace::SHOW_JUMPING;
              v.timePrecision = 4;
+         }},
+        // --- two lanes
+        {QStringLiteral("dualtimer"),
+         [](Values &v) { twoTrackTable(v, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R, dualTimerLanes()); }},
+        {QStringLiteral("dualtimerrunning"),
+         [](Values &v) {
+             twoTrackTable(v, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R, dualTimerLanes());
+             v.runningTimeFlags = {true, true};
+         }},
+        {QStringLiteral("swapped"),
+         [](Values &v) { twoTrackTable(v, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_B, dualTimerLanes()); }},
+        {QStringLiteral("slalom"),
+         [](Values &v) { twoTrackTable(v, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R, slalomLanes()); }},
+        {QStringLiteral("slalomlap61441"),
+         [](Values &v) {
+             twoTrackTable(v, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R, slalomLanes());
+             tableEvent(v, 1, 61441, START - 4120 * SECOND / 100 + 20 * SECOND, 0);
+         }},
+        {QStringLiteral("sametime"),
+         [](Values &v) {
+             BoardsTest::TableTwoLaneValues lanes = slalomLanes();
+             lanes.runsWithoutStart = true;
+             lanes.holdsRunningTimeFlag = true;
+             lanes.startsLanesApart = false;
+             twoTrackTable(v, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R, lanes);
+         }},
+        {QStringLiteral("quad"),
+         [](Values &v) {
+             BoardsTest::TableTwoLaneValues lanes = dualTimerLanes();
+             lanes.isQuadSkating = true;
+             twoTrackTable(v, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R, lanes);
+         }},
+        {QStringLiteral("dualbibs"),
+         [](Values &v) {
+             v.programType = RunningRace::DUAL_TIMER;
+             BoardsTest::TableTwoLaneValues lanes = dualTimerLanes();
+             lanes.boardsLeftTrackFlag = Vek3Enum::QPISTA_B;
+             lanes.extraLaneBibTexts = {QString(), QStringLiteral("44")};
+             v.program = std::make_shared<BoardsTest::TableTwoLaneProgram>(lanes);
          }},
     };
     const auto table = tables.find(name);

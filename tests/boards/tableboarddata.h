@@ -88,6 +88,11 @@ struct TableBoardValues
     bool takesLaps = false;
     // The race's program as a table stands for it; empty: none.
     Wenlo::Vek3::UI::ProgramHold program;
+
+    // --- two lanes
+    // The running-time flags of lanes 0 and 1 as the race's program left
+    // them.
+    std::array<bool, 2> runningTimeFlags{};
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -425,7 +430,8 @@ private:
     }
 
     Values m_values;
-    std::array<std::atomic<bool>, 2> m_runningTimeFlags{};
+    std::array<std::atomic<bool>, 2> m_runningTimeFlags{
+        {{m_values.runningTimeFlags[0]}, {m_values.runningTimeFlags[1]}}};
     std::unique_ptr<Wenlo::Vek3::UI::GroupsListModelEx> m_groups;
     boost::optional<int> m_rankingGroup;
 };

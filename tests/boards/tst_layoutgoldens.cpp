@@ -13,6 +13,7 @@
 #include "layoutgoldens.h"
 #include "openrace.h"
 #include "tableboarddata.h"
+#include "tabletwolaneprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -279,6 +280,7 @@ QStringList sourceValues(BoardDataSource &source)
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
     values << eventAnswers(source) << rankingAnswers(source);
+    values << BoardsTest::twoLaneAnswers(source, eventText);
     for (uint board = 0; board < 6; ++board) {
         const boost::optional<qint64> stored = source.storedBoardData(board);
         values << QStringLiteral("storedBoardData(%1) %2")
