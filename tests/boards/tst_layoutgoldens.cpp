@@ -12,6 +12,7 @@
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
+#include "swimmingheatanswers.h"
 #include "tableboarddata.h"
 
 #include "app/application.h"
@@ -279,6 +280,7 @@ QStringList sourceValues(BoardDataSource &source)
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
     values << eventAnswers(source) << rankingAnswers(source);
+    values << BoardsTest::swimmingHeatAnswers(source, eventText);
     for (uint board = 0; board < 6; ++board) {
         const boost::optional<qint64> stored = source.storedBoardData(board);
         values << QStringLiteral("storedBoardData(%1) %2")
