@@ -716,6 +716,25 @@ void heatTable(BoardsTest::TableBoardData::Values &v, bool lanesFrom0)
     swimmingTable(v, program, twoSwimmerHeat);
 }
 
+// The heat of swimmingLaneHeat, ranked as rankedTable ranks.
+void laneHeatTable(BoardsTest::TableBoardData::Values &v, bool fromZero, bool lapMode)
+{
+    rankedTable(v, false);
+    SwimmingValues program;
+    program.laneCount = 8;
+    program.lanesFrom0 = fromZero;
+    program.showsSideLaps = lapMode;
+    program.countsPerSide = lapMode;
+    program.lapsDone.insert(1, lapMode ? 2 : 4);
+    for (const HeatLane &l : heatLanes) {
+        if (leftItsSide(l, lapMode))
+            program.testedLanes.insert({1, l.lane});
+    }
+    swimmingTable(v, program, [&](SwimmingTrial &trial) {
+        laneHeatTrial(trial, lapMode, Entities::EntityPtr<Entities::Race>());
+    });
+}
+
 void orderedTable(BoardsTest::TableBoardData::Values &v, int order)
 {
     SwimmingValues program;
@@ -811,6 +830,9 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
              swimmingTable(v, SwimmingValues(), nullptr);
          }},
+        {QStringLiteral("laneheat"), [](Values &v) { laneHeatTable(v, false, false); }},
+        {QStringLiteral("laneheatfrom0"), [](Values &v) { laneHeatTable(v, true, false); }},
+        {QStringLiteral("laneheatlaps"), [](Values &v) { laneHeatTable(v, false, true); }},
         {QStringLiteral("order10"), [](Values &v) { orderedTable(v, 10); }},
         {QStringLiteral("order20"), [](Values &v) { orderedTable(v, 20); }},
     };
