@@ -830,6 +830,12 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
              swimmingTable(v, SwimmingValues(), nullptr);
          }},
+        {QStringLiteral("firstarrival"),
+         [](Values &v) {
+             tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+             swimmingTable(v, SwimmingValues(), firstArrival);
+             v.stopAfterFirstArrival = true;
+         }},
         {QStringLiteral("laneheat"), [](Values &v) { laneHeatTable(v, false, false); }},
         {QStringLiteral("laneheatfrom0"), [](Values &v) { laneHeatTable(v, true, false); }},
         {QStringLiteral("laneheatlaps"), [](Values &v) { laneHeatTable(v, false, true); }},

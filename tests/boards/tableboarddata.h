@@ -88,6 +88,11 @@ struct TableBoardValues
     bool takesLaps = false;
     // The race's program as a table stands for it; empty: none.
     Wenlo::Vek3::UI::ProgramHold program;
+
+    // --- swimming heats
+    // The board the rows draw on stops its running times at a heat's first
+    // arrival (a board setting, not the race's).
+    bool stopAfterFirstArrival = false;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource

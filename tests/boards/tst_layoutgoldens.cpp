@@ -485,6 +485,8 @@ void TestLayoutGoldens::everyFixtureOpens()
                 differing << QStringLiteral("table %1\n race  %2").arg(answers.at(line), expected.at(line));
         }
         QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
+        // The board the rows draw on is set as the race's.
+        QCOMPARE(values.stopAfterFirstArrival, bool(board().stopAfterFirstArrival));
     }
     QVERIFY(!open(QStringLiteral("no such race")));
 }
@@ -574,6 +576,7 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     board.useCyclicHandler(m_bareHandler.get());
     board.tickDelay = 0;
     board.useBoardData(std::make_unique<BoardsTest::TableBoardData>(values));
+    board.stopAfterFirstArrival = values.stopAfterFirstArrival;
     std::vector<TimerSoftware *> timers;
     for (const std::unique_ptr<TimerSoftware> &timer : m_bareTimers)
         timers.push_back(timer.get());
