@@ -6,6 +6,7 @@
 #include "raceevents.h"
 #include "racefile.h"
 #include "tabletwolaneprogram.h"
+#include "tableswimmingprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -184,20 +185,31 @@ SwimmingThread &blankTrials(PrgSwimming &program)
     return *worker;
 }
 
+// The heat of swimmingHeat: bib 7 in lane 10 first, bib 8 in lane 3 second.
+void twoSwimmerHeat(SwimmingTrial &trial)
+{
+    trial.lanes[10].bibNumber = 7;
+    trial.lanes[10].place = 1;
+    trial.lanes[3].bibNumber = 8;
+    trial.lanes[3].place = 2;
+}
+
 void swimmingHeat(RunningRace &race, bool lanesFrom0)
 {
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
     race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
-    blankTrials(*race.prgSwimming).updateTrial(1, [](SwimmingTrial &trial) {
-        trial.lanes[10].bibNumber = 7;
-        trial.lanes[10].place = 1;
-        trial.lanes[3].bibNumber = 8;
-        trial.lanes[3].place = 2;
-    });
+    blankTrials(*race.prgSwimming).updateTrial(1, twoSwimmerHeat);
     addStart(race, 7, START - 4120 * SECOND / 100);
     addFinish(race, 7, START);
+}
+
+// Lane 3 (bib 8) with the order value order.
+void orderedTrial(SwimmingTrial &trial, int order)
+{
+    trial.lanes[3].bibNumber = 8;
+    trial.lanes[3].place = uint(order);
 }
 
 void orderedLane(RunningRace &race, int order)
@@ -205,10 +217,13 @@ void orderedLane(RunningRace &race, int order)
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->isLapCounted = true;
-    blankTrials(*race.prgSwimming).updateTrial(1, [&](SwimmingTrial &trial) {
-        trial.lanes[3].bibNumber = 8;
-        trial.lanes[3].place = uint(order);
-    });
+    blankTrials(*race.prgSwimming).updateTrial(1, [&](SwimmingTrial &trial) { orderedTrial(trial, order); });
+}
+
+// A heat past its first arrival.
+void firstArrival(SwimmingTrial &trial)
+{
+    trial.raceFlags |= SWEnum::FLAG_RACE_FINISH_ONE;
 }
 
 // Board rows 0, 1, ... with these stored values (none: a row without one).
@@ -291,6 +306,37 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
 // bib 20 without a time (place 4); 8 lanes, the heat finished. lapMode: the
 // heat counts laps and sides, the swimmers are at length 2 of 4, lane 3
 // has not touched its side yet.
+// The lanes of swimmingLaneHeat: lane, bib, rank and place.
+struct HeatLane
+{
+    int lane, bib, rank, place;
+};
+const HeatLane heatLanes[] = {{3, 1, 1, 1}, {1, 2, 2, 2}, {2, 4, 10, 10}, {5, 3, 0, 3}, {6, 20, 0, 4}};
+
+// In lap mode every lane but 3 has left its side.
+bool leftItsSide(const HeatLane &l, bool lapMode)
+{
+    return lapMode && l.lane != 3;
+}
+
+// The trial of swimmingLaneHeat, its touches events of race.
+void laneHeatTrial(SwimmingTrial &trial, bool lapMode, const Entities::EntityPtr<Entities::Race> &race)
+{
+    trial.lapNumber = lapMode ? 2 : 4;
+    trial.totalLaps = 4;
+    for (const HeatLane &l : heatLanes) {
+        SwimmingLane &lane = trial.lanes.at(std::size_t(l.lane));
+        lane.bibNumber = uint(l.bib);
+        lane.rank = uint(l.rank);
+        lane.place = uint(l.place);
+        // The touch each lane last made: at length 2, or the finish.
+        lane.lastTouchpadEvent[0] = RaceTest::makeEvent(race, l.bib, 1, lapMode ? 2 : int(Vek3Enum::QSTOP), START);
+        lane.touchpadLap[0] = lapMode ? 2 : 4;
+        lane.laneFlags[0] = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA
+            | (leftItsSide(l, lapMode) ? SWEnum::FLAG_LANE_PARTITA : 0);
+    }
+}
+
 void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
 {
     race.setProgramType(RunningRace::SWIMMING);
@@ -301,29 +347,7 @@ void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
     swimming.isLapMode = lapMode;
     swimming.isSideMode = lapMode;
     addRanking(race);
-    struct Lane
-    {
-        int lane, bib, rank, place;
-    };
-    const Lane lanes[] = {{3, 1, 1, 1}, {1, 2, 2, 2}, {2, 4, 10, 10}, {5, 3, 0, 3}, {6, 20, 0, 4}};
-    // The touch each lane last made: at length 2, or the finish.
-    const auto touch = [&](const Lane &l) {
-        return RaceTest::makeEvent(race, l.bib, 1, lapMode ? 2 : int(Vek3Enum::QSTOP), START);
-    };
-    blankTrials(swimming).updateTrial(1, [&](SwimmingTrial &trial) {
-        trial.lapNumber = lapMode ? 2 : 4;
-        trial.totalLaps = 4;
-        for (const Lane &l : lanes) {
-            SwimmingLane &lane = trial.lanes.at(std::size_t(l.lane));
-            lane.bibNumber = uint(l.bib);
-            lane.rank = uint(l.rank);
-            lane.place = uint(l.place);
-            lane.lastTouchpadEvent[0] = touch(l);
-            lane.touchpadLap[0] = lapMode ? 2 : 4;
-            lane.laneFlags[0] = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA
-                | (lapMode && l.lane != 3 ? SWEnum::FLAG_LANE_PARTITA : 0);
-        }
-    });
+    blankTrials(swimming).updateTrial(1, [&](SwimmingTrial &trial) { laneHeatTrial(trial, lapMode, race.race()); });
 }
 
 using Fixture = std::function<void(RunningRace &)>;
@@ -432,9 +456,7 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SWIMMING);
              race.prgSwimming = lentProgram<PrgSwimming>(race);
-             blankTrials(*race.prgSwimming).updateTrial(int(race.currentRun()), [](SwimmingTrial &trial) {
-                 trial.raceFlags |= SWEnum::FLAG_RACE_FINISH_ONE;
-             });
+             blankTrials(*race.prgSwimming).updateTrial(int(race.currentRun()), firstArrival);
              race.displayboard.load()->stopAfterFirstArrival = true;
              addStart(race, 7, START - SECOND);
          }},
@@ -705,6 +727,61 @@ void twoTrackTable(BoardsTest::TableBoardData::Values &v, int program, uint curr
     v.program = std::make_shared<BoardsTest::TableTwoLaneProgram>(lanes);
 }
 
+// --- swimming heats
+
+using SwimmingValues = BoardsTest::TableSwimmingValues;
+
+// A swimming race whose program answers from program's values; trial, when
+// given, is its heat of run 1.
+void swimmingTable(BoardsTest::TableBoardData::Values &v, SwimmingValues program,
+                   const std::function<void(SwimmingTrial &)> &trial)
+{
+    v.programType = RunningRace::SWIMMING;
+    if (trial) {
+        SwimmingTrial heat = BoardsTest::TableSwimmingProgram::blankTrial();
+        trial(heat);
+        program.trials.emplace();
+        program.trials->emplace(1, heat);
+    }
+    v.program = std::make_shared<BoardsTest::TableSwimmingProgram>(std::move(program));
+}
+
+// The heat of "heat": bib 7 timed as in "finished".
+void heatTable(BoardsTest::TableBoardData::Values &v, bool lanesFrom0)
+{
+    finishedTable(v);
+    SwimmingValues program;
+    program.keepsStaticRanking = true;
+    program.lanesFrom0 = lanesFrom0;
+    swimmingTable(v, program, twoSwimmerHeat);
+}
+
+// The heat of swimmingLaneHeat, ranked as rankedTable ranks.
+void laneHeatTable(BoardsTest::TableBoardData::Values &v, bool fromZero, bool lapMode)
+{
+    rankedTable(v, false);
+    SwimmingValues program;
+    program.laneCount = 8;
+    program.lanesFrom0 = fromZero;
+    program.showsSideLaps = lapMode;
+    program.countsPerSide = lapMode;
+    program.lapsDone.insert(1, lapMode ? 2 : 4);
+    for (const HeatLane &l : heatLanes) {
+        if (leftItsSide(l, lapMode))
+            program.testedLanes.insert({1, l.lane});
+    }
+    swimmingTable(v, program, [&](SwimmingTrial &trial) {
+        laneHeatTrial(trial, lapMode, Entities::EntityPtr<Entities::Race>());
+    });
+}
+
+void orderedTable(BoardsTest::TableBoardData::Values &v, int order)
+{
+    SwimmingValues program;
+    program.countsHeatLaps = true;
+    swimmingTable(v, program, [&](SwimmingTrial &trial) { orderedTrial(trial, order); });
+}
+
 } // namespace
 
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
@@ -824,6 +901,25 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              lanes.extraLaneBibTexts = {QString(), QStringLiteral("44")};
              v.program = std::make_shared<BoardsTest::TableTwoLaneProgram>(lanes);
          }},
+        // --- swimming heats
+        {QStringLiteral("heat"), [](Values &v) { heatTable(v, false); }},
+        {QStringLiteral("heatfrom0"), [](Values &v) { heatTable(v, true); }},
+        {QStringLiteral("heatrunning"),
+         [](Values &v) {
+             tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+             swimmingTable(v, SwimmingValues(), nullptr);
+         }},
+        {QStringLiteral("firstarrival"),
+         [](Values &v) {
+             tableEvent(v, 7, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+             swimmingTable(v, SwimmingValues(), firstArrival);
+             v.stopAfterFirstArrival = true;
+         }},
+        {QStringLiteral("laneheat"), [](Values &v) { laneHeatTable(v, false, false); }},
+        {QStringLiteral("laneheatfrom0"), [](Values &v) { laneHeatTable(v, true, false); }},
+        {QStringLiteral("laneheatlaps"), [](Values &v) { laneHeatTable(v, false, true); }},
+        {QStringLiteral("order10"), [](Values &v) { orderedTable(v, 10); }},
+        {QStringLiteral("order20"), [](Values &v) { orderedTable(v, 20); }},
     };
     const auto table = tables.find(name);
     if (table == tables.end())

@@ -93,6 +93,10 @@ struct TableBoardValues
     // The running-time flags of lanes 0 and 1 as the race's program left
     // them.
     std::array<bool, 2> runningTimeFlags{};
+    // --- swimming heats
+    // The board the rows draw on stops its running times at a heat's first
+    // arrival (a board setting, not the race's).
+    bool stopAfterFirstArrival = false;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource

@@ -12,6 +12,7 @@
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
+#include "swimmingheatanswers.h"
 #include "tableboarddata.h"
 #include "tabletwolaneprogram.h"
 
@@ -281,6 +282,7 @@ QStringList sourceValues(BoardDataSource &source)
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
     values << eventAnswers(source) << rankingAnswers(source);
     values << BoardsTest::twoLaneAnswers(source, eventText);
+    values << BoardsTest::swimmingHeatAnswers(source, eventText);
     for (uint board = 0; board < 6; ++board) {
         const boost::optional<qint64> stored = source.storedBoardData(board);
         values << QStringLiteral("storedBoardData(%1) %2")
@@ -485,6 +487,8 @@ void TestLayoutGoldens::everyFixtureOpens()
                 differing << QStringLiteral("table %1\n race  %2").arg(answers.at(line), expected.at(line));
         }
         QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
+        // The board the rows draw on is set as the race's.
+        QCOMPARE(values.stopAfterFirstArrival, bool(board().stopAfterFirstArrival));
     }
     QVERIFY(!open(QStringLiteral("no such race")));
 }
@@ -574,6 +578,7 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     board.useCyclicHandler(m_bareHandler.get());
     board.tickDelay = 0;
     board.useBoardData(std::make_unique<BoardsTest::TableBoardData>(values));
+    board.stopAfterFirstArrival = values.stopAfterFirstArrival;
     std::vector<TimerSoftware *> timers;
     for (const std::unique_ptr<TimerSoftware> &timer : m_bareTimers)
         timers.push_back(timer.get());
