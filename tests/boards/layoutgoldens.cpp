@@ -5,6 +5,7 @@
 
 #include "raceevents.h"
 #include "racefile.h"
+#include "tablejumpingprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -665,6 +666,31 @@ void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
     }
 }
 
+// Show jumping as showJumpingRound has it: rider 12 (horse 1012) clear in
+// 60.00 s, rider 8 (horse 1008) 50.00 s but eliminated at the start, rider
+// 20 started one second before START; the program's settings a fresh race
+// has. Returns the program for the fixture to set.
+BoardsTest::TableJumpingProgram &jumpingTable(BoardsTest::TableBoardData::Values &v)
+{
+    v.programType = RunningRace::SHOW_JUMPING;
+    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
+    ShowJumpingRun &run = program->run;
+    run.addPenaltyTableC = 1;
+    run.tableFISE = run.tableFISE2 = QStringLiteral("A");
+    run.maxTime = run.maxTime2 = 60;
+    run.timeLimit = run.timeLimit2 = 120;
+    v.program = program;
+    tableEvent(v, 12, Vek3Enum::QSTART, START - 60 * SECOND, EventBits::START_BIT_FLAG);
+    tableEvent(v, 12, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+    tableEvent(v, 8, Vek3Enum::QSTART, START - 50 * SECOND, EventBits::START_BIT_FLAG | 0x80000000LL);
+    tableEvent(v, 8, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+    tableEvent(v, 20, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+    const std::pair<int, const char *> names[] = {{12, "RIDER"}, {1012, "HORSE"}, {8, "LATE"}, {1008, "NAG"}};
+    for (const auto &name : names)
+        v.names.insert(name.first, {QLatin1String(name.second), QString()});
+    return *program;
+}
+
 } // namespace
 
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
@@ -745,6 +771,8 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              v.programType = RunningRace::SHOW_JUMPING;
              v.timePrecision = 4;
          }},
+        // --- show jumping
+        {QStringLiteral("jumping"), [](Values &v) { jumpingTable(v); }},
     };
     const auto table = tables.find(name);
     if (table == tables.end())

@@ -88,6 +88,11 @@ struct TableBoardValues
     bool takesLaps = false;
     // The race's program as a table stands for it; empty: none.
     Wenlo::Vek3::UI::ProgramHold program;
+
+    // --- show jumping / names
+    // By bib: the athlete's name as the race shows it ("SURNAME Given") and
+    // nation; a bib not listed has no athlete.
+    QMap<int, std::pair<QString, QString>> names;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -222,10 +227,40 @@ public:
             row.AverageSpeedStSp = m_values.finishSpeeds.value(bibNumber);
         return start;
     }
-    EventPtr calcShowJumpingResult(uint, uint, uint, Wenlo::Vek3::UI::Result &, boost::optional<qint64> *, double *,
-                                   int, bool, int) override
+    // The result of a first-phase run as the program's settings of run
+    // score it: the start's penalty and the program's time penalty; nothing
+    // carried (no earlier run), no time correction, no table C time.
+    EventPtr calcShowJumpingResult(uint bibNumber, uint run, uint logicalChannel, Wenlo::Vek3::UI::Result &row,
+                                   boost::optional<qint64> *resultTime, double *points, int, bool,
+                                   int kind) override
     {
-        return EventPtr();
+        row.reset();
+        const Wenlo::Vek3::UI::ProgramHold &program = m_values.program;
+        if (!program || !program->showJumpingRun(int(run)))
+            return EventPtr();
+        const EventPtr finish =
+            findPrevious(int(bibNumber), int(run), int(logicalChannel), 0, EventBits::NOT_VALID_OR_SPEED);
+        const EventPtr start = finish ? findStart(int(bibNumber), int(run)) : EventPtr();
+        if (!start)
+            return EventPtr();
+        calcEventTimes(int(bibNumber), int(run), int(finish->getLogicalChannel()), finish, false, row, boost::none,
+                       0);
+        if (resultTime)
+            *resultTime = row.TotalTime;
+        // Kind 15: the start's points without the time's.
+        constexpr int NO_TIME_PENALTY = 15;
+        const double startPenalty = start->getPenalty().value_or(0.0);
+        const double timePenalty = kind != NO_TIME_PENALTY && row.TotalTime
+            ? program->timePenaltyOf(*row.TotalTime, int(run))
+            : 0.0;
+        if (points)
+            *points = startPenalty + timePenalty;
+        row.PhasePenalty = startPenalty;
+        row.FinalPenalty = startPenalty;
+        row.TotalPenalty = startPenalty;
+        row.PhaseTimePenalty = timePenalty;
+        row.FinalTimePenalty = timePenalty;
+        return finish;
     }
     EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) override
     {
@@ -380,6 +415,17 @@ public:
     Wenlo::Vek3::UI::DisplayboardsListModelEx *displayboardModel() const override { return nullptr; }
     Wenlo::Vek3::UI::NextTosListModelEx *nextToModel() const override { return nullptr; }
     Wenlo::Vek3::UI::StartingListsListModelEx *startingListModel() const override { return nullptr; }
+
+    // --- show jumping / names
+    bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &, QString &name,
+                            QString &nation) override
+    {
+        const bool found = bibNumber && m_values.names.contains(*bibNumber);
+        const std::pair<QString, QString> entry = found ? m_values.names.value(*bibNumber) : std::pair<QString, QString>();
+        name = entry.first;
+        nation = entry.second;
+        return found;
+    }
 
 private:
     static constexpr qint64 ELIMINATED = 0x80000000LL;

@@ -9,6 +9,7 @@
 
 #include "boardfixture.h"
 #include "cyclicboardrace.h"
+#include "jumpinganswers.h"
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
@@ -279,6 +280,7 @@ QStringList sourceValues(BoardDataSource &source)
         QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
     values << eventAnswers(source) << rankingAnswers(source);
+    values << BoardsTest::jumpingAnswers(source);
     for (uint board = 0; board < 6; ++board) {
         const boost::optional<qint64> stored = source.storedBoardData(board);
         values << QStringLiteral("storedBoardData(%1) %2")
