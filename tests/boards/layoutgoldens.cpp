@@ -625,6 +625,21 @@ void finishedTable(BoardsTest::TableBoardData::Values &v)
     tableEvent(v, 7, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
 }
 
+// The finish of bib in run 1 ranked next, in netTime ticks, as the race
+// ranks it.
+void tableFinishRank(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 netTime)
+{
+    auto row = Entities::EntityPtr<Entities::Ranking>::create();
+    row->setBibNumber(bib);
+    row->setRun(1);
+    row->setLogicalChannel(Vek3Enum::QSTOP);
+    row->setNetTime(netTime);
+    row->setRankingNetTime(netTime);
+    row->setFlag(EventBits::STOP_BIT_FLAG);
+    row->setRank(v.rankings->size() + 1);
+    v.rankings->append(row);
+}
+
 // Single start: bibs 1 to 4 started at START - 100 s and finished 61.00,
 // 62.50, 63.00 and 70.25 s later, ranked; boardData: the values stored with
 // boards 0 to 4 as "rankedboards" has them.
@@ -637,15 +652,7 @@ void rankedTable(BoardsTest::TableBoardData::Values &v, bool boardData)
         const qint64 finish = start + hundredths[bib - 1] * SECOND / 100;
         tableEvent(v, bib, Vek3Enum::QSTART, start, EventBits::START_BIT_FLAG);
         tableEvent(v, bib, Vek3Enum::QSTOP, finish, EventBits::STOP_BIT_FLAG);
-        auto row = Entities::EntityPtr<Entities::Ranking>::create();
-        row->setBibNumber(bib);
-        row->setRun(1);
-        row->setLogicalChannel(Vek3Enum::QSTOP);
-        row->setNetTime(finish - start);
-        row->setRankingNetTime(finish - start);
-        row->setFlag(EventBits::STOP_BIT_FLAG);
-        row->setRank(int(bib));
-        v.rankings->append(row);
+        tableFinishRank(v, bib, finish - start);
     }
     v.rankingValid = true;
     if (boardData)
@@ -666,19 +673,24 @@ void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
     }
 }
 
-// Show jumping as showJumpingRound has it: rider 12 (horse 1012) clear in
-// 60.00 s, rider 8 (horse 1008) 50.00 s but eliminated at the start, rider
-// 20 started one second before START; the program's settings a fresh race
-// has. Returns the program for the fixture to set.
-BoardsTest::TableJumpingProgram &jumpingTable(BoardsTest::TableBoardData::Values &v)
+// The settings of a run in a freshly opened show-jumping race.
+void freshJumpingRun(ShowJumpingRun &run)
 {
-    v.programType = RunningRace::SHOW_JUMPING;
-    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
-    ShowJumpingRun &run = program->run;
     run.addPenaltyTableC = 1;
     run.tableFISE = run.tableFISE2 = QStringLiteral("A");
     run.maxTime = run.maxTime2 = 60;
     run.timeLimit = run.timeLimit2 = 120;
+}
+
+// Show jumping as showJumpingRound has it: rider 12 (horse 1012) clear in
+// 60.00 s, rider 8 (horse 1008) 50.00 s but eliminated at the start, rider
+// 20 started one second before START; the program's settings a fresh race
+// has.
+void jumpingTable(BoardsTest::TableBoardData::Values &v)
+{
+    v.programType = RunningRace::SHOW_JUMPING;
+    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
+    freshJumpingRun(program->run);
     v.program = program;
     tableEvent(v, 12, Vek3Enum::QSTART, START - 60 * SECOND, EventBits::START_BIT_FLAG);
     tableEvent(v, 12, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
@@ -688,7 +700,18 @@ BoardsTest::TableJumpingProgram &jumpingTable(BoardsTest::TableBoardData::Values
     const std::pair<int, const char *> names[] = {{12, "RIDER"}, {1012, "HORSE"}, {8, "LATE"}, {1008, "NAG"}};
     for (const auto &name : names)
         v.names.insert(name.first, {QLatin1String(name.second), QString()});
-    return *program;
+}
+
+// Show jumping with nothing timed, penalty seconds on the phase timer.
+void jumpingPenaltyTable(BoardsTest::TableBoardData::Values &v, double penalty)
+{
+    v.programType = RunningRace::SHOW_JUMPING;
+    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
+    freshJumpingRun(program->run);
+    ShowJumpingPhaseTimer phase;
+    phase.penalty = penalty;
+    program->phaseTimer = phase;
+    v.program = program;
 }
 
 } // namespace
@@ -773,6 +796,33 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
          }},
         // --- show jumping
         {QStringLiteral("jumping"), [](Values &v) { jumpingTable(v); }},
+        {QStringLiteral("jumpingfault"),
+         [](Values &v) {
+             jumpingTable(v);
+             tableEvent(v, 14, Vek3Enum::QSTART, START - 4120 * SECOND / 100, EventBits::START_BIT_FLAG);
+             v.events->last()->setPenalty(boost::optional<double>(4.0));
+             tableEvent(v, 14, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+         }},
+        // The eliminated rider's 50.00 s ranks before the clear 60.00 s.
+        {QStringLiteral("jumpingranked"),
+         [](Values &v) {
+             jumpingTable(v);
+             tableFinishRank(v, 8, 50 * SECOND);
+             tableFinishRank(v, 12, 60 * SECOND);
+             v.rankingValid = true;
+         }},
+        {QStringLiteral("jumpingnorank"),
+         [](Values &v) {
+             jumpingTable(v);
+             v.rankingEnabled = false;
+         }},
+        {QStringLiteral("points"),
+         [](Values &v) {
+             jumpingTable(v);
+             v.penaltyPointVisualizationMode = Vek3Enum::PTS;
+         }},
+        {QStringLiteral("penalty4"), [](Values &v) { jumpingPenaltyTable(v, 4); }},
+        {QStringLiteral("penalty123"), [](Values &v) { jumpingPenaltyTable(v, 123); }},
     };
     const auto table = tables.find(name);
     if (table == tables.end())
