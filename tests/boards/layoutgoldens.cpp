@@ -6,6 +6,7 @@
 #include "raceevents.h"
 #include "racefile.h"
 #include "tablejumpingprogram.h"
+#include "tablesinglestartprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -625,17 +626,18 @@ void finishedTable(BoardsTest::TableBoardData::Values &v)
     tableEvent(v, 7, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
 }
 
-// The finish of bib in run 1 ranked next, in netTime ticks, as the race
-// ranks it.
-void tableFinishRank(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 netTime)
+// The passage of bib in run 1 on channel (a lap, or the finish) ranked
+// next, in netTime ticks, as the race ranks it.
+void tableRank(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 netTime,
+               qint64 channel = Vek3Enum::QSTOP)
 {
     auto row = Entities::EntityPtr<Entities::Ranking>::create();
     row->setBibNumber(bib);
     row->setRun(1);
-    row->setLogicalChannel(Vek3Enum::QSTOP);
+    row->setLogicalChannel(channel);
     row->setNetTime(netTime);
     row->setRankingNetTime(netTime);
-    row->setFlag(EventBits::STOP_BIT_FLAG);
+    row->setFlag(channel == Vek3Enum::QSTOP ? EventBits::STOP_BIT_FLAG : EventBits::LAP_BIT_FLAG);
     row->setRank(v.rankings->size() + 1);
     v.rankings->append(row);
 }
@@ -652,7 +654,7 @@ void rankedTable(BoardsTest::TableBoardData::Values &v, bool boardData)
         const qint64 finish = start + hundredths[bib - 1] * SECOND / 100;
         tableEvent(v, bib, Vek3Enum::QSTART, start, EventBits::START_BIT_FLAG);
         tableEvent(v, bib, Vek3Enum::QSTOP, finish, EventBits::STOP_BIT_FLAG);
-        tableFinishRank(v, bib, finish - start);
+        tableRank(v, bib, finish - start);
     }
     v.rankingValid = true;
     if (boardData)
@@ -807,8 +809,8 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
         {QStringLiteral("jumpingranked"),
          [](Values &v) {
              jumpingTable(v);
-             tableFinishRank(v, 8, 50 * SECOND);
-             tableFinishRank(v, 12, 60 * SECOND);
+             tableRank(v, 8, 50 * SECOND);
+             tableRank(v, 12, 60 * SECOND);
              v.rankingValid = true;
          }},
         {QStringLiteral("jumpingnorank"),
@@ -820,6 +822,22 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
          [](Values &v) {
              jumpingTable(v);
              v.penaltyPointVisualizationMode = Vek3Enum::PTS;
+         }},
+        // --- lap ranks
+        {QStringLiteral("bestlap"),
+         [](Values &v) {
+             rankedTable(v, false);
+             const qint64 lap[] = {3000, 2500, 2800};
+             for (qint64 bib = 1; bib <= 3; ++bib)
+                 tableEvent(v, bib, 3, START - 100 * SECOND + lap[bib - 1] * SECOND / 100, EventBits::LAP_BIT_FLAG);
+             // Only lap 3 ranks: bibs 2, 3 and 1.
+             v.rankings->clear();
+             for (const qint64 bib : {2, 3, 1})
+                 tableRank(v, bib, lap[bib - 1] * SECOND / 100, 3);
+             auto program = std::make_shared<BoardsTest::TableSingleStartProgram>();
+             program->rankLaps = true;
+             v.program = program;
+             v.rankLogicalChannel = 3;
          }},
         {QStringLiteral("penalty4"), [](Values &v) { jumpingPenaltyTable(v, 4); }},
         {QStringLiteral("penalty123"), [](Values &v) { jumpingPenaltyTable(v, 123); }},

@@ -200,8 +200,9 @@ public:
         return 1;
     }
     // The run time from the start (the total: no earlier run), the lap time
-    // from the passage before: the start for lap 1, the last lap for the
-    // finish (none without one), else the lap numbered one less.
+    // from the passage before: the start for lap 1, for the finish the lap
+    // listed last between the start and it (none without one), else the lap
+    // numbered one less.
     EventPtr calcEventTimes(int bibNumber, int run, int logicalChannel, const EventPtr &event, bool withBase,
                             Wenlo::Vek3::UI::Result &row, const boost::optional<int> &, qint64) override
     {
@@ -219,7 +220,7 @@ public:
             return of(e, bibNumber, run) && e->getLogicalChannel() == channel - 1;
         };
         const EventPtr previous = channel == 1 ? start
-            : channel == Vek3Enum::QSTOP     ? findLastLap(uint(bibNumber), uint(run), 0, 0)
+            : channel == Vek3Enum::QSTOP     ? lapBetween(start, passage)
                                              : newest(lapBefore);
         if (previous && previous->getTicks())
             row.LapTime = *passage->getTicks() - *previous->getTicks();
@@ -448,6 +449,20 @@ private:
         for (int row = m_values.events->size() - 1; row >= 0; --row) {
             if (test(m_values.events->at(row)))
                 return m_values.events->at(row);
+        }
+        return EventPtr();
+    }
+    // The newest lap of passage's bib and run listed between start and
+    // passage.
+    EventPtr lapBetween(const EventPtr &start, const EventPtr &passage) const
+    {
+        const auto &events = *m_values.events;
+        for (int row = events.indexOf(passage) - 1; row >= 0 && events.at(row) != start; --row) {
+            const EventPtr &e = events.at(row);
+            const qint64 channel = e->getLogicalChannel();
+            if (of(e, passage->getBibNumber(), passage->getRun()) && (e->getFlag() & EventBits::LAP_BIT_FLAG)
+                && channel >= 1 && channel <= Vek3Enum::QMAX_LAP_NUMBER)
+                return e;
         }
         return EventPtr();
     }
