@@ -675,25 +675,27 @@ void speedTable(BoardsTest::TableBoardData::Values &v, const QString &unit)
     }
 }
 
-// The settings of a run in a freshly opened show-jumping race.
-void freshJumpingRun(ShowJumpingRun &run)
+// Show jumping, with a program whose runs have the settings of a freshly
+// opened race.
+BoardsTest::TableJumpingProgram &jumpingProgram(BoardsTest::TableBoardData::Values &v)
 {
+    v.programType = RunningRace::SHOW_JUMPING;
+    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
+    ShowJumpingRun &run = program->run;
     run.addPenaltyTableC = 1;
     run.tableFISE = run.tableFISE2 = QStringLiteral("A");
     run.maxTime = run.maxTime2 = 60;
     run.timeLimit = run.timeLimit2 = 120;
+    v.program = program;
+    return *program;
 }
 
 // Show jumping as showJumpingRound has it: rider 12 (horse 1012) clear in
 // 60.00 s, rider 8 (horse 1008) 50.00 s but eliminated at the start, rider
-// 20 started one second before START; the program's settings a fresh race
-// has.
+// 20 started one second before START.
 void jumpingTable(BoardsTest::TableBoardData::Values &v)
 {
-    v.programType = RunningRace::SHOW_JUMPING;
-    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
-    freshJumpingRun(program->run);
-    v.program = program;
+    jumpingProgram(v);
     tableEvent(v, 12, Vek3Enum::QSTART, START - 60 * SECOND, EventBits::START_BIT_FLAG);
     tableEvent(v, 12, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
     tableEvent(v, 8, Vek3Enum::QSTART, START - 50 * SECOND, EventBits::START_BIT_FLAG | 0x80000000LL);
@@ -707,13 +709,9 @@ void jumpingTable(BoardsTest::TableBoardData::Values &v)
 // Show jumping with nothing timed, penalty seconds on the phase timer.
 void jumpingPenaltyTable(BoardsTest::TableBoardData::Values &v, double penalty)
 {
-    v.programType = RunningRace::SHOW_JUMPING;
-    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
-    freshJumpingRun(program->run);
     ShowJumpingPhaseTimer phase;
     phase.penalty = penalty;
-    program->phaseTimer = phase;
-    v.program = program;
+    jumpingProgram(v).phaseTimer = phase;
 }
 
 } // namespace
@@ -823,6 +821,8 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              jumpingTable(v);
              v.penaltyPointVisualizationMode = Vek3Enum::PTS;
          }},
+        {QStringLiteral("penalty4"), [](Values &v) { jumpingPenaltyTable(v, 4); }},
+        {QStringLiteral("penalty123"), [](Values &v) { jumpingPenaltyTable(v, 123); }},
         // --- lap ranks
         {QStringLiteral("bestlap"),
          [](Values &v) {
@@ -839,8 +839,6 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              v.program = program;
              v.rankLogicalChannel = 3;
          }},
-        {QStringLiteral("penalty4"), [](Values &v) { jumpingPenaltyTable(v, 4); }},
-        {QStringLiteral("penalty123"), [](Values &v) { jumpingPenaltyTable(v, 123); }},
     };
     const auto table = tables.find(name);
     if (table == tables.end())

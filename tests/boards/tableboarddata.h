@@ -1,16 +1,16 @@
 #pragma once
 // The board layouts' data source filled from a table instead of an open
 // race: the race values a row needs, a program standing for the race's,
-// the race's events and ranking rows as lists the look-ups walk, and of the
-// models only the start groups, built from the table without a race (every
-// other look-up of results and names answers empty), so a layout draws
-// without opening a race.
+// the race's events and ranking rows as lists the look-ups walk, the
+// athletes' names by bib, and of the models only the start groups, built
+// from the table without a race (every other look-up of results answers
+// empty), so a layout draws without opening a race.
 //
 // The event look-ups answer as the race's events model answers for the
 // events a table holds (starts, laps and finishes of one run, whole in the
-// race's precision, no groups, no earlier runs, no show jumping); the
-// ranking look-ups as its rankings model answers for a ranking of one run
-// and channel without laps ranked; TestLayoutGoldens::everyFixtureOpens
+// race's precision, no groups, no earlier runs, show jumping in one phase
+// without carry-over); the ranking look-ups as its rankings model answers
+// for a ranking of one run and channel; TestLayoutGoldens::everyFixtureOpens
 // holds each table to its race.
 
 #include "app/utils.h"
@@ -422,9 +422,8 @@ public:
                             QString &nation) override
     {
         const bool found = bibNumber && m_values.names.contains(*bibNumber);
-        const std::pair<QString, QString> entry = found ? m_values.names.value(*bibNumber) : std::pair<QString, QString>();
-        name = entry.first;
-        nation = entry.second;
+        name = found ? m_values.names.value(*bibNumber).first : QString();
+        nation = found ? m_values.names.value(*bibNumber).second : QString();
         return found;
     }
 
