@@ -165,6 +165,13 @@ public:
     virtual DisplayboardsListModelEx *displayboardModel() const = 0;
     virtual NextTosListModelEx *nextToModel() const = 0;
     virtual StartingListsListModelEx *startingListModel() const = 0;
+
+    // --- names
+    // The athlete of bibNumber as the athletes model names it ("SURNAME
+    // Given", and the nation); false, both cleared, without bib, athlete or
+    // athletes model. run matters where the race keys athletes by run.
+    virtual bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                                    QString &name, QString &nation) = 0;
 };
 
 } // namespace UI

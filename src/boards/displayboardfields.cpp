@@ -9,7 +9,6 @@
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "models/athleteslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
@@ -206,9 +205,8 @@ void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optiona
     if (!groupName) {
         if (displayMode == Vek3Enum::SHOW_FORERUNNER) {
             name = QCoreApplication::translate("FunctionDisplayboard", "Forerunner");
-        } else if (bib && displayMode != Vek3Enum::SHOW_GROUP) {
-            if (AthletesListModelEx *athletes = m_athletesModel)
-                athletes->getNameByBibNumber(bib, value, name, second);
+        } else if (bib && displayMode != Vek3Enum::SHOW_GROUP && race) {
+            race->getNameByBibNumber(bib, value, name, second);
         }
     } else if (displayMode != Vek3Enum::SHOW_FORERUNNER && bib && *bib != 0) {
         if (GroupsListModelEx *groups = m_groupsModel)

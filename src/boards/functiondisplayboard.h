@@ -45,7 +45,6 @@ class Ranking;
 }
 namespace UI {
 
-class AthletesListModelEx;
 class CyclicHandlerEx;
 class EventsListModelEx;
 class GroupsListModelEx;
@@ -418,7 +417,6 @@ signals:
 protected:
     SideEffectObserver m_sideEffects;
     // The race's models; null before the first resetModels.
-    std::atomic<AthletesListModelEx *> m_athletesModel{nullptr};
     std::atomic<EventsListModelEx *> m_eventsModel{nullptr};
     std::atomic<bool> m_hasEvents{false};
     std::atomic<GroupsListModelEx *> m_groupsModel{nullptr};

@@ -2,6 +2,7 @@
 
 #include "entities/displayboard.h"
 #include "entities/event.h"
+#include "models/athleteslistmodelex.h"
 #include "models/displayboardslistmodelex.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
@@ -381,6 +382,20 @@ NextTosListModelEx *RaceBoardDataSource::nextToModel() const
 StartingListsListModelEx *RaceBoardDataSource::startingListModel() const
 {
     return m_race.startingListModel;
+}
+
+// --- names
+
+bool RaceBoardDataSource::getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                                             QString &name, QString &nation)
+{
+    AthletesListModelEx *athletes = m_race.athletesModel;
+    if (!athletes) {
+        name.clear();
+        nation.clear();
+        return false;
+    }
+    return athletes->getNameByBibNumber(bibNumber, run, name, nation);
 }
 
 } // namespace UI

@@ -91,6 +91,10 @@ public:
     NextTosListModelEx *nextToModel() const override;
     StartingListsListModelEx *startingListModel() const override;
 
+    // --- names
+    bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run, QString &name,
+                            QString &nation) override;
+
 private:
     // Valid while hasEvents.
     EventsListModelEx &events() const;

@@ -7,6 +7,8 @@
 #include "racefile.h"
 #include "tabletwolaneprogram.h"
 #include "tableswimmingprogram.h"
+#include "tablejumpingprogram.h"
+#include "tablesinglestartprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -647,6 +649,22 @@ void finishedTable(BoardsTest::TableBoardData::Values &v)
     tableEvent(v, 7, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
 }
 
+// The passage of bib in run 1 on channel (a lap, or the finish) ranked
+// next, in netTime ticks, as the race ranks it.
+void tableRank(BoardsTest::TableBoardData::Values &v, qint64 bib, qint64 netTime,
+               qint64 channel = Vek3Enum::QSTOP)
+{
+    auto row = Entities::EntityPtr<Entities::Ranking>::create();
+    row->setBibNumber(bib);
+    row->setRun(1);
+    row->setLogicalChannel(channel);
+    row->setNetTime(netTime);
+    row->setRankingNetTime(netTime);
+    row->setFlag(channel == Vek3Enum::QSTOP ? EventBits::STOP_BIT_FLAG : EventBits::LAP_BIT_FLAG);
+    row->setRank(v.rankings->size() + 1);
+    v.rankings->append(row);
+}
+
 // Single start: bibs 1 to 4 started at START - 100 s and finished 61.00,
 // 62.50, 63.00 and 70.25 s later, ranked; boardData: the values stored with
 // boards 0 to 4 as "rankedboards" has them.
@@ -659,15 +677,7 @@ void rankedTable(BoardsTest::TableBoardData::Values &v, bool boardData)
         const qint64 finish = start + hundredths[bib - 1] * SECOND / 100;
         tableEvent(v, bib, Vek3Enum::QSTART, start, EventBits::START_BIT_FLAG);
         tableEvent(v, bib, Vek3Enum::QSTOP, finish, EventBits::STOP_BIT_FLAG);
-        auto row = Entities::EntityPtr<Entities::Ranking>::create();
-        row->setBibNumber(bib);
-        row->setRun(1);
-        row->setLogicalChannel(Vek3Enum::QSTOP);
-        row->setNetTime(finish - start);
-        row->setRankingNetTime(finish - start);
-        row->setFlag(EventBits::STOP_BIT_FLAG);
-        row->setRank(int(bib));
-        v.rankings->append(row);
+        tableRank(v, bib, finish - start);
     }
     v.rankingValid = true;
     if (boardData)
@@ -780,6 +790,47 @@ void orderedTable(BoardsTest::TableBoardData::Values &v, int order)
     SwimmingValues program;
     program.countsHeatLaps = true;
     swimmingTable(v, program, [&](SwimmingTrial &trial) { orderedTrial(trial, order); });
+}
+
+// --- show jumping
+
+// Show jumping, with a program whose runs have the settings of a freshly
+// opened race.
+BoardsTest::TableJumpingProgram &jumpingProgram(BoardsTest::TableBoardData::Values &v)
+{
+    v.programType = RunningRace::SHOW_JUMPING;
+    auto program = std::make_shared<BoardsTest::TableJumpingProgram>();
+    ShowJumpingRun &run = program->run;
+    run.addPenaltyTableC = 1;
+    run.tableFISE = run.tableFISE2 = QStringLiteral("A");
+    run.maxTime = run.maxTime2 = 60;
+    run.timeLimit = run.timeLimit2 = 120;
+    v.program = program;
+    return *program;
+}
+
+// Show jumping as showJumpingRound has it: rider 12 (horse 1012) clear in
+// 60.00 s, rider 8 (horse 1008) 50.00 s but eliminated at the start, rider
+// 20 started one second before START.
+void jumpingTable(BoardsTest::TableBoardData::Values &v)
+{
+    jumpingProgram(v);
+    tableEvent(v, 12, Vek3Enum::QSTART, START - 60 * SECOND, EventBits::START_BIT_FLAG);
+    tableEvent(v, 12, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+    tableEvent(v, 8, Vek3Enum::QSTART, START - 50 * SECOND, EventBits::START_BIT_FLAG | 0x80000000LL);
+    tableEvent(v, 8, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+    tableEvent(v, 20, Vek3Enum::QSTART, START - SECOND, EventBits::START_BIT_FLAG);
+    const std::pair<int, const char *> names[] = {{12, "RIDER"}, {1012, "HORSE"}, {8, "LATE"}, {1008, "NAG"}};
+    for (const auto &name : names)
+        v.names.insert(name.first, {QLatin1String(name.second), QString()});
+}
+
+// Show jumping with nothing timed, penalty seconds on the phase timer.
+void jumpingPenaltyTable(BoardsTest::TableBoardData::Values &v, double penalty)
+{
+    ShowJumpingPhaseTimer phase;
+    phase.penalty = penalty;
+    jumpingProgram(v).phaseTimer = phase;
 }
 
 } // namespace
@@ -920,6 +971,51 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
         {QStringLiteral("laneheatlaps"), [](Values &v) { laneHeatTable(v, false, true); }},
         {QStringLiteral("order10"), [](Values &v) { orderedTable(v, 10); }},
         {QStringLiteral("order20"), [](Values &v) { orderedTable(v, 20); }},
+        // --- show jumping
+        {QStringLiteral("jumping"), [](Values &v) { jumpingTable(v); }},
+        {QStringLiteral("jumpingfault"),
+         [](Values &v) {
+             jumpingTable(v);
+             tableEvent(v, 14, Vek3Enum::QSTART, START - 4120 * SECOND / 100, EventBits::START_BIT_FLAG);
+             v.events->last()->setPenalty(boost::optional<double>(4.0));
+             tableEvent(v, 14, Vek3Enum::QSTOP, START, EventBits::STOP_BIT_FLAG);
+         }},
+        // The eliminated rider's 50.00 s ranks before the clear 60.00 s.
+        {QStringLiteral("jumpingranked"),
+         [](Values &v) {
+             jumpingTable(v);
+             tableRank(v, 8, 50 * SECOND);
+             tableRank(v, 12, 60 * SECOND);
+             v.rankingValid = true;
+         }},
+        {QStringLiteral("jumpingnorank"),
+         [](Values &v) {
+             jumpingTable(v);
+             v.rankingEnabled = false;
+         }},
+        {QStringLiteral("points"),
+         [](Values &v) {
+             jumpingTable(v);
+             v.penaltyPointVisualizationMode = Vek3Enum::PTS;
+         }},
+        {QStringLiteral("penalty4"), [](Values &v) { jumpingPenaltyTable(v, 4); }},
+        {QStringLiteral("penalty123"), [](Values &v) { jumpingPenaltyTable(v, 123); }},
+        // --- lap ranks
+        {QStringLiteral("bestlap"),
+         [](Values &v) {
+             rankedTable(v, false);
+             const qint64 lap[] = {3000, 2500, 2800};
+             for (qint64 bib = 1; bib <= 3; ++bib)
+                 tableEvent(v, bib, 3, START - 100 * SECOND + lap[bib - 1] * SECOND / 100, EventBits::LAP_BIT_FLAG);
+             // Only lap 3 ranks: bibs 2, 3 and 1.
+             v.rankings->clear();
+             for (const qint64 bib : {2, 3, 1})
+                 tableRank(v, bib, lap[bib - 1] * SECOND / 100, 3);
+             auto program = std::make_shared<BoardsTest::TableSingleStartProgram>();
+             program->rankLaps = true;
+             v.program = program;
+             v.rankLogicalChannel = 3;
+         }},
     };
     const auto table = tables.find(name);
     if (table == tables.end())

@@ -4,10 +4,9 @@
 // How to add goldens for a layout family:
 //  1. Put a file <family>.tsv into tests/boards/goldens/ (every *.tsv there is
 //     read; nothing to register). Each file's rows become rows of
-//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; rows of
-//     a fixture that tableFixture() answers are drawn without a race, as
-//     rows of TestLayoutGoldens::tableFixturesDrawWithoutARace. Run them
-//     with `build/tests/test_boards -class TestLayoutGoldens`.
+//     TestLayoutGoldens::tableFixturesDrawWithoutARace, tagged
+//     "<file>:<line> <comment>", drawn without a race from their fixture's
+//     table. Run them with `build/tests/test_boards -class TestLayoutGoldens`.
 //  2. A row holds tab-separated columns (lines starting with '#' and empty
 //     lines are skipped):
 //       comment  id  fixture  group  code  fields  board  answer  ops  [refresh]
@@ -64,14 +63,15 @@ QString answerText(const QVariant &answer);
 bool parseFields(const QString &fields, Wenlo::Vek3::UI::DisplayboardCommand &command, QString *error);
 
 // The named races a row may run on. Each is prepared on a freshly opened
-// race while the clock stands at START; add a name here to add a fixture.
+// race while the clock stands at START; add a name here and its table in
+// tableFixture() to add a fixture (everyFixtureOpens holds the two alike).
 constexpr qint64 START = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 QStringList fixtureNames();
 bool prepareFixture(const QString &name, Wenlo::Vek3::UI::RunningRace &race);
-// The fixtures a table stands for (race values, events, ranking rows,
-// stored board values and start groups), as that table: false for a
-// fixture that needs the race's names, points or program.
+// The table that stands for a fixture's race (race values, program,
+// events, ranking rows, names, stored board values and start groups):
+// false for an unknown fixture.
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values);
 
 // Calls the named running-time page on board; false for an unknown name.

@@ -1,16 +1,16 @@
 #pragma once
 // The board layouts' data source filled from a table instead of an open
 // race: the race values a row needs, a program standing for the race's,
-// the race's events and ranking rows as lists the look-ups walk, and of the
-// models only the start groups, built from the table without a race (every
-// other look-up of results and names answers empty), so a layout draws
-// without opening a race.
+// the race's events and ranking rows as lists the look-ups walk, the
+// athletes' names by bib, and of the models only the start groups, built
+// from the table without a race (every other look-up of results answers
+// empty), so a layout draws without opening a race.
 //
 // The event look-ups answer as the race's events model answers for the
 // events a table holds (starts, laps and finishes of one run, whole in the
-// race's precision, no groups, no earlier runs, no show jumping); the
-// ranking look-ups as its rankings model answers for a ranking of one run
-// and channel without laps ranked; TestLayoutGoldens::everyFixtureOpens
+// race's precision, no groups, no earlier runs, show jumping in one phase
+// without carry-over); the ranking look-ups as its rankings model answers
+// for a ranking of one run and channel; TestLayoutGoldens::everyFixtureOpens
 // holds each table to its race.
 
 #include "app/utils.h"
@@ -97,6 +97,10 @@ struct TableBoardValues
     // The board the rows draw on stops its running times at a heat's first
     // arrival (a board setting, not the race's).
     bool stopAfterFirstArrival = false;
+    // --- show jumping / names
+    // By bib: the athlete's name as the race shows it ("SURNAME Given") and
+    // nation; a bib not listed has no athlete.
+    QMap<int, std::pair<QString, QString>> names;
 };
 
 class TableBoardData final : public Wenlo::Vek3::UI::BoardDataSource
@@ -204,8 +208,9 @@ public:
         return 1;
     }
     // The run time from the start (the total: no earlier run), the lap time
-    // from the passage before: the start for lap 1, the last lap for the
-    // finish (none without one), else the lap numbered one less.
+    // from the passage before: the start for lap 1, for the finish the lap
+    // listed last between the start and it (none without one), else the lap
+    // numbered one less.
     EventPtr calcEventTimes(int bibNumber, int run, int logicalChannel, const EventPtr &event, bool withBase,
                             Wenlo::Vek3::UI::Result &row, const boost::optional<int> &, qint64) override
     {
@@ -223,7 +228,7 @@ public:
             return of(e, bibNumber, run) && e->getLogicalChannel() == channel - 1;
         };
         const EventPtr previous = channel == 1 ? start
-            : channel == Vek3Enum::QSTOP     ? findLastLap(uint(bibNumber), uint(run), 0, 0)
+            : channel == Vek3Enum::QSTOP     ? lapBetween(start, passage)
                                              : newest(lapBefore);
         if (previous && previous->getTicks())
             row.LapTime = *passage->getTicks() - *previous->getTicks();
@@ -231,10 +236,40 @@ public:
             row.AverageSpeedStSp = m_values.finishSpeeds.value(bibNumber);
         return start;
     }
-    EventPtr calcShowJumpingResult(uint, uint, uint, Wenlo::Vek3::UI::Result &, boost::optional<qint64> *, double *,
-                                   int, bool, int) override
+    // The result of a first-phase run as the program's settings of run
+    // score it: the start's penalty and the program's time penalty; nothing
+    // carried (no earlier run), no time correction, no table C time.
+    EventPtr calcShowJumpingResult(uint bibNumber, uint run, uint logicalChannel, Wenlo::Vek3::UI::Result &row,
+                                   boost::optional<qint64> *resultTime, double *points, int, bool,
+                                   int kind) override
     {
-        return EventPtr();
+        row.reset();
+        const Wenlo::Vek3::UI::ProgramHold &program = m_values.program;
+        if (!program || !program->showJumpingRun(int(run)))
+            return EventPtr();
+        const EventPtr finish =
+            findPrevious(int(bibNumber), int(run), int(logicalChannel), 0, EventBits::NOT_VALID_OR_SPEED);
+        const EventPtr start = finish ? findStart(int(bibNumber), int(run)) : EventPtr();
+        if (!start)
+            return EventPtr();
+        calcEventTimes(int(bibNumber), int(run), int(finish->getLogicalChannel()), finish, false, row, boost::none,
+                       0);
+        if (resultTime)
+            *resultTime = row.TotalTime;
+        // Kind 15: the start's points without the time's.
+        constexpr int NO_TIME_PENALTY = 15;
+        const double startPenalty = start->getPenalty().value_or(0.0);
+        const double timePenalty = kind != NO_TIME_PENALTY && row.TotalTime
+            ? program->timePenaltyOf(*row.TotalTime, int(run))
+            : 0.0;
+        if (points)
+            *points = startPenalty + timePenalty;
+        row.PhasePenalty = startPenalty;
+        row.FinalPenalty = startPenalty;
+        row.TotalPenalty = startPenalty;
+        row.PhaseTimePenalty = timePenalty;
+        row.FinalTimePenalty = timePenalty;
+        return finish;
     }
     EventPtr lastArrival(int run, qint64 excludedFlags, uint bibNumber, const EventPtr &before) override
     {
@@ -390,6 +425,16 @@ public:
     Wenlo::Vek3::UI::NextTosListModelEx *nextToModel() const override { return nullptr; }
     Wenlo::Vek3::UI::StartingListsListModelEx *startingListModel() const override { return nullptr; }
 
+    // --- show jumping / names
+    bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &, QString &name,
+                            QString &nation) override
+    {
+        const bool found = bibNumber && m_values.names.contains(*bibNumber);
+        name = found ? m_values.names.value(*bibNumber).first : QString();
+        nation = found ? m_values.names.value(*bibNumber).second : QString();
+        return found;
+    }
+
 private:
     static constexpr qint64 ELIMINATED = 0x80000000LL;
 
@@ -411,6 +456,20 @@ private:
         for (int row = m_values.events->size() - 1; row >= 0; --row) {
             if (test(m_values.events->at(row)))
                 return m_values.events->at(row);
+        }
+        return EventPtr();
+    }
+    // The newest lap of passage's bib and run listed between start and
+    // passage.
+    EventPtr lapBetween(const EventPtr &start, const EventPtr &passage) const
+    {
+        const auto &events = *m_values.events;
+        for (int row = events.indexOf(passage) - 1; row >= 0 && events.at(row) != start; --row) {
+            const EventPtr &e = events.at(row);
+            const qint64 channel = e->getLogicalChannel();
+            if (of(e, passage->getBibNumber(), passage->getRun()) && (e->getFlag() & EventBits::LAP_BIT_FLAG)
+                && channel >= 1 && channel <= Vek3Enum::QMAX_LAP_NUMBER)
+                return e;
         }
         return EventPtr();
     }

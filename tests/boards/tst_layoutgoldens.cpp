@@ -9,6 +9,7 @@
 
 #include "boardfixture.h"
 #include "cyclicboardrace.h"
+#include "jumpinganswers.h"
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
@@ -258,10 +259,10 @@ QStringList rankingAnswers(BoardDataSource &source)
     return values;
 }
 
-// What a data source answers besides its program and the models a table
-// has not, one value a line: the race values, the event and ranking
-// look-ups, the stored board values and the start groups' look-ups (a source without groups answers as a race without
-// any).
+// What a data source answers, one value a line: the race values, the event
+// and ranking look-ups, what the layouts ask of each program, the stored
+// board values and the start groups' look-ups (a source without groups
+// answers as a race without any).
 QStringList sourceValues(BoardDataSource &source)
 {
     const boost::optional<qint64> reference = source.currentReferenceRecord();
@@ -283,6 +284,7 @@ QStringList sourceValues(BoardDataSource &source)
     values << eventAnswers(source) << rankingAnswers(source);
     values << BoardsTest::twoLaneAnswers(source, eventText);
     values << BoardsTest::swimmingHeatAnswers(source, eventText);
+    values << BoardsTest::jumpingAnswers(source);
     for (uint board = 0; board < 6; ++board) {
         const boost::optional<qint64> stored = source.storedBoardData(board);
         values << QStringLiteral("storedBoardData(%1) %2")
@@ -329,8 +331,6 @@ private slots:
     void encoderFollowsTheFrameFormats();
     void everyFixtureOpens_data();
     void everyFixtureOpens();
-    void goldens_data();
-    void goldens();
     void tableFixturesDrawWithoutARace_data();
     void tableFixturesDrawWithoutARace();
     void filedRunningTimeIsRefreshed();
@@ -442,30 +442,7 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    // The golden rows open the races of their fixtures; here the others,
-    // and the fixtures drawn from a table, whose race the table must answer
-    // like. Last the fixture of the first golden row, whose race those rows
-    // then take.
-    std::vector<GoldenRow> rows;
-    QString error;
-    QVERIFY2(readRows(&rows, &error), qPrintable(error));
-    QSet<QString> raced;
-    BoardsTest::TableBoardData::Values values;
-    for (const GoldenRow &row : rows) {
-        const QString fixture = row.columns.value(FIXTURE);
-        if (!tableFixture(fixture, &values))
-            raced.insert(fixture);
-    }
-    QStringList names;
-    for (const QString &name : fixtureNames()) {
-        if (!raced.contains(name))
-            names << name;
-    }
-    QStringList first = raced.values();
-    std::sort(first.begin(), first.end());
-    if (!first.isEmpty())
-        names << first.first();
-    for (const QString &name : qAsConst(names))
+    for (const QString &name : fixtureNames())
         QTest::newRow(qPrintable(name)) << name;
 }
 
@@ -473,9 +450,11 @@ void TestLayoutGoldens::everyFixtureOpens()
 {
     QFETCH(QString, fixture);
     QVERIFY(open(fixture));
-    // The table of a fixture drawn without a race answers as its race does.
+    // The golden rows draw from the fixture's table, which answers as its
+    // race does.
     BoardsTest::TableBoardData::Values values;
-    if (tableFixture(fixture, &values)) {
+    QVERIFY2(tableFixture(fixture, &values), qPrintable(QStringLiteral("no table for \"%1\"").arg(fixture)));
+    {
         BoardsTest::TableBoardData table(values);
         RaceBoardDataSource raced(race());
         const QStringList answers = sourceValues(table);
@@ -493,51 +472,6 @@ void TestLayoutGoldens::everyFixtureOpens()
     QVERIFY(!open(QStringLiteral("no such race")));
 }
 
-void TestLayoutGoldens::goldens_data()
-{
-    QTest::addColumn<QStringList>("row");
-    // The rows of one fixture run one after the other, on one race.
-    std::vector<GoldenRow> rows;
-    QString error;
-    QVERIFY2(readRows(&rows, &error), qPrintable(error));
-    std::stable_sort(rows.begin(), rows.end(), [](const GoldenRow &a, const GoldenRow &b) {
-        return a.columns.value(FIXTURE) < b.columns.value(FIXTURE);
-    });
-    BoardsTest::TableBoardData::Values values;
-    for (const GoldenRow &row : rows) {
-        // Drawn from their table, without a race: tableFixturesDrawWithoutARace.
-        if (tableFixture(row.columns.value(FIXTURE), &values))
-            continue;
-        QTest::newRow(qPrintable(row.tag)) << row.columns;
-    }
-}
-
-void TestLayoutGoldens::goldens()
-{
-    QFETCH(QStringList, row);
-    QVERIFY2(row.size() == REFRESH || row.size() == COLUMNS,
-             qPrintable(QStringLiteral("%1 columns, want %2 or %3").arg(row.size()).arg(int(REFRESH)).arg(int(COLUMNS))));
-    QVERIFY2(open(row.at(FIXTURE)),
-             qPrintable(QStringLiteral("no fixture \"%1\"; there are %2")
-                            .arg(row.at(FIXTURE), fixtureNames().join(QLatin1String(", ")))));
-    RowCall call;
-    QString error;
-    QVERIFY2(readCall(row, &call, &error), qPrintable(error));
-    DisplayboardCommand &command = call.command;
-    const uint boardIndex = call.boardIndex;
-    const QList<Item> &expected = call.expected;
-
-    QVariant answer;
-    const QList<Item> actual = run(row.at(ID).toInt(), command, boardIndex, &answer);
-    QCOMPARE(answerText(answer), row.at(ANSWER).trimmed());
-    QVERIFY2(actual == expected, qPrintable(sides(expected, actual)));
-
-    const int filed = row.at(OPS).indexOf(QLatin1String("runningTimePage"));
-    if (filed >= 0)
-        checkRefresh(actual, row.at(OPS).mid(filed).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0),
-                     boardIndex, row.size() == COLUMNS ? row.at(REFRESH) : QString());
-}
-
 // The rows of the fixtures a table stands for draw on a board of no race
 // whose data source is the fixture's table, with a scheduler and a clock of
 // the test's own for the running times they file: what a layout shows comes
@@ -548,19 +482,19 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace_data()
     std::vector<GoldenRow> rows;
     QString error;
     QVERIFY2(readRows(&rows, &error), qPrintable(error));
-    BoardsTest::TableBoardData::Values values;
-    for (const GoldenRow &row : rows) {
-        if (tableFixture(row.columns.value(FIXTURE), &values))
-            QTest::newRow(qPrintable(row.tag)) << row.columns;
-    }
+    for (const GoldenRow &row : rows)
+        QTest::newRow(qPrintable(row.tag)) << row.columns;
 }
 
 void TestLayoutGoldens::tableFixturesDrawWithoutARace()
 {
     QFETCH(QStringList, row);
-    QVERIFY(row.size() == REFRESH || row.size() == COLUMNS);
+    QVERIFY2(row.size() == REFRESH || row.size() == COLUMNS,
+             qPrintable(QStringLiteral("%1 columns, want %2 or %3").arg(row.size()).arg(int(REFRESH)).arg(int(COLUMNS))));
     BoardsTest::TableBoardData::Values values;
-    QVERIFY(tableFixture(row.at(FIXTURE), &values));
+    QVERIFY2(tableFixture(row.at(FIXTURE), &values),
+             qPrintable(QStringLiteral("no fixture \"%1\"; there are %2")
+                            .arg(row.at(FIXTURE), fixtureNames().join(QLatin1String(", ")))));
     // A clock of the row's own, standing at START while the row draws.
     SteppedTickClock clock(START);
     if (!m_bareHandler) {
