@@ -1,6 +1,6 @@
 #include "athletesdal.h"
 
-#include "columnread.h"
+#include "orm/rowreader.h"
 
 #include "entities/race.h"
 
@@ -41,9 +41,9 @@ Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
 
 Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVariant &idRace)
 {
-    // Read column by column into the entities: the generic conversion costs
-    // several times the SELECT, and a live race reads its athletes again
-    // after every change.
+    // Read column by column into the entities as SQLite gives the rows: the
+    // generic conversion costs several times the SELECT, and a live race
+    // reads its athletes again after every change.
     const QString sql = QStringLiteral("SELECT idAthlete, BibNumber, Surname, Name, AuxiliaryName, Nation, Sex, "
                                        "BirthDate, Category, GroupName, Club, Code, Notes FROM Athletes WHERE ")
         + COLUMN_ID_RACE + QStringLiteral(" = :idRace ORDER BY ") + COLUMN_BIB_NUMBER + QStringLiteral(", ")
@@ -51,28 +51,25 @@ Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVar
     return translateSqlError([&] {
         Orm::Query query(sql);
         query.bind(QStringLiteral(":idRace"), idRace);
-        Orm::callQuery(query);
         const auto race = EntityPtr<Entities::Race>::create(idRace);
-        const auto text = [&query](int row, int column) { return ColumnRead::text(query, row, column); };
         Entities::EntityList<Athlete> athletes;
-        athletes.reserve(query.rowCount());
-        for (int row = 0; row < query.rowCount(); ++row) {
-            const auto athlete = EntityPtr<Athlete>::create(query.value(row, 0));
+        Orm::forEachRow(query, [&](const Orm::RowReader &row) {
+            const auto athlete = EntityPtr<Athlete>::create(row.value(0));
             athlete->setidRace(race);
-            athlete->setBibNumber(ColumnRead::number(query, row, 1));
-            athlete->setSurname(text(row, 2));
-            athlete->setName(text(row, 3));
-            athlete->setAuxiliaryName(text(row, 4));
-            athlete->setNation(text(row, 5));
-            athlete->setSex(text(row, 6));
-            athlete->setBirthDate(text(row, 7));
-            athlete->setCategory(text(row, 8));
-            athlete->setGroupName(text(row, 9));
-            athlete->setClub(text(row, 10));
-            athlete->setCode(text(row, 11));
-            athlete->setNotes(text(row, 12));
+            athlete->setBibNumber(row.number(1));
+            athlete->setSurname(row.text(2));
+            athlete->setName(row.text(3));
+            athlete->setAuxiliaryName(row.text(4));
+            athlete->setNation(row.text(5));
+            athlete->setSex(row.text(6));
+            athlete->setBirthDate(row.text(7));
+            athlete->setCategory(row.text(8));
+            athlete->setGroupName(row.text(9));
+            athlete->setClub(row.text(10));
+            athlete->setCode(row.text(11));
+            athlete->setNotes(row.text(12));
             athletes.append(athlete);
-        }
+        });
         return athletes;
     });
 }
