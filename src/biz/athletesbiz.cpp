@@ -48,6 +48,12 @@ Entities::EntityList<Entities::Athlete> AthletesBiz::listFilterWithoutRelations(
                       [&] { return dal()->listFilterWithoutRelations(idRace); });
 }
 
+Orm::TableStamp AthletesBiz::versionStamp()
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::versionStamp", __FILE__, __LINE__,
+                      [&] { return dal()->versionStamp(); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

@@ -28,6 +28,8 @@ public:
     void deleteByRace(const QVariant &idRace);
 
     Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace);
+
+    Orm::TableStamp versionStamp();
 };
 
 } // namespace Biz

@@ -2,6 +2,7 @@
 
 #include "dal/basedal.h"
 #include "entities/athlete.h"
+#include "orm/changestamp.h"
 
 #include <QVariant>
 
@@ -33,6 +34,11 @@ public:
     // no starting-list rows or relays, and one shared race object (its key
     // only). For readers that show an athlete's own fields.
     virtual Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) = 0;
+    // The version of the Athletes table that the file keeps, read on this
+    // thread's connection: the same valid stamp later, and no athlete of the
+    // file has changed meanwhile, whoever wrote. Read it before the athletes.
+    // Invalid inside a transaction, or when the file does not keep it whole.
+    virtual Orm::TableStamp versionStamp() = 0;
 };
 
 } // namespace Dal

@@ -9,7 +9,6 @@
 #include "entities/wenloexception.h"
 #include "models/groupslistmodelex.h"
 #include "models/modelprintouts.h"
-#include "orm/database.h"
 #include "race/autostartsequencestore.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -210,25 +209,35 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
 {
     if (!m_race)
         return;
+    // Taken before the read: a change made meanwhile moves the version, so
+    // the next load reads again. The file's other tables change all the time
+    // in a live race; its athletes seldom.
+    Orm::TableStamp stamp;
     try {
-        // Taken before the read: a change made meanwhile moves the stamp, so
-        // the next load reads again.
-        const Orm::ChangeStamp stamp = Orm::changeStamp(Orm::Database::instance().database());
+        stamp = Biz::AthletesBiz().versionStamp();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshAthleteList", __LINE__);
+    }
+    try {
         if (onlyWhenChanged) {
             QMutexLocker locker(&mutex());
-            if (stamp == m_athletesStamp)
+            if (stamp.isValid() && stamp == m_athletesStamp)
                 return;
         }
         // Rows show an athlete's own fields only: its starting lists and relays
         // are not read.
         const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
-        QMutexLocker locker(&mutex());
-        m_athletes.clear();
+        QHash<QString, EntityPtr<Athlete>> index;
+        index.reserve(athletes.size());
         for (const EntityPtr<Athlete> &athlete : athletes) {
             if (athlete && athlete->getBibNumber())
-                m_athletes.insert(QString::number(*athlete->getBibNumber()), athlete);
+                index.insert(QString::number(*athlete->getBibNumber()), athlete);
         }
+        QMutexLocker locker(&mutex());
+        m_athletes.swap(index);
         m_athletesStamp = stamp;
+        locker.unlock();
+        // The previous index goes here, outside the lock.
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshAthleteList", __LINE__);
     }

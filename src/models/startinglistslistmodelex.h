@@ -4,8 +4,8 @@
 // run and heat) and "NextStartingListModel" (only the bibs without a valid
 // start, the athletes still to start). Each row is shown joined with its
 // athlete, found by bib in an index (in a Riduzorev run after the first, by
-// the row's Aux) that a load rebuilds when the race file changed since it was
-// read. In forerunner mode the list is empty. The model keeps the next row due
+// the row's Aux) that a load rebuilds when the file's version of its Athletes
+// table moved since the index was read. In forerunner mode the list is empty. The model keeps the next row due
 // to start automatically, and builds and moves planned start times.
 //
 // Thread rules: lives on the GUI thread; QML, insert, insertAutoStart,
@@ -190,8 +190,9 @@ private:
     QVariant groupModeData(const Entities::StartingList &row, int role) const;
     void printError(const char *format, const boost::optional<qint64> &bibNumber) const;
     bool hasRow(const StartingListPtr &entity) const;
-    // Rebuilds the athlete index; with onlyWhenChanged, not when the race
-    // file is unchanged since the index was last read on this connection.
+    // Rebuilds the athlete index; with onlyWhenChanged, not when the file's
+    // version of its athletes is the one the index was read at on this
+    // connection.
     void readAthletes(bool onlyWhenChanged);
 
     RunningRace *const m_race;
@@ -201,7 +202,7 @@ private:
     QVariant m_run;
     QVariant m_heat;
     QHash<QString, Entities::EntityPtr<Entities::Athlete>> m_athletes;
-    Orm::ChangeStamp m_athletesStamp;
+    Orm::TableStamp m_athletesStamp;
     StartingListPtr m_nextAutoStart;
     // Last: its destructor waits for the sends that read this model.
     NetSendTasks m_sends;

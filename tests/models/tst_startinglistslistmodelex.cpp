@@ -7,12 +7,19 @@
 
 #include "preparationfixture.h"
 
+#include "biz/athletesbiz.h"
+#include "database/dbsession.h"
+#include "entities/athlete.h"
 #include "entities/startinglist.h"
 #include "models/startinglistslistmodelex.h"
+#include "orm/database.h"
+#include "orm/statementlog.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
@@ -151,6 +158,62 @@ private slots:
         QTRY_VERIFY(worker->isFinished());
         model.refresh();
         QCOMPARE(surname(), QStringLiteral("eins"));
+    }
+
+    // The athlete index is read again only when an athlete changed, whoever
+    // wrote it: the events of a live race leave it as it is. A load inside a
+    // transaction that is then rolled back is not taken for the file's.
+    void athleteIndexFollowsEveryWriter()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(1, QStringLiteral("one"));
+        fixture.addRow(1, 1, 1);
+        StartingListModel model(&fixture.race());
+        const auto surname = [&model] {
+            return model.data(model.index(0), StartingListModel::SurnameRole).toString();
+        };
+        const auto athleteReads = [&model] {
+            Orm::StatementLog log;
+            model.refresh();
+            return log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("FROM Athletes WHERE")).size();
+        };
+        const auto otherConnection = [](const QString &sql) {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherWriter"));
+                other.setDatabaseName(Orm::Database::instance().database().databaseName());
+                QVERIFY(other.open());
+                QSqlQuery write(other);
+                QVERIFY2(write.exec(sql), qPrintable(write.lastError().text()));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("otherWriter"));
+        };
+        RaceFile::addEvent(fixture.idRace(), 1);
+        QCOMPARE(athleteReads(), 0);
+
+        Biz::AthletesBiz athletes;
+        const auto edited = athletes.getSingleByBib(fixture.idRace(), 1, false);
+        edited->setSurname(boost::optional<QString>(QStringLiteral("uno")));
+        athletes.update(edited);
+        QCOMPARE(athleteReads(), 1);
+        QCOMPARE(surname(), QStringLiteral("uno"));
+
+        otherConnection(QStringLiteral("UPDATE Athletes SET Surname = 'eins' WHERE BibNumber = 1"));
+        QCOMPARE(athleteReads(), 1);
+        QCOMPARE(surname(), QStringLiteral("eins"));
+        QCOMPARE(athleteReads(), 0);
+
+        {
+            Dal_QxORM::DbSession session;
+            RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = 'taken back' WHERE BibNumber = 1"));
+            model.refresh();
+            QCOMPARE(surname(), QStringLiteral("taken back"));
+            session.rollback();
+        }
+        // The file's version is the one the rolled-back change had counted.
+        otherConnection(QStringLiteral("UPDATE Athletes SET Surname = 'un' WHERE BibNumber = 1"));
+        model.refresh();
+        QCOMPARE(surname(), QStringLiteral("un"));
     }
 
     void insert_data()

@@ -1,5 +1,7 @@
 #include "athletesdal.h"
 
+#include "database/schemaupgrades.h"
+#include "orm/database.h"
 #include "orm/rowreader.h"
 
 #include "entities/race.h"
@@ -72,6 +74,20 @@ Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVar
         });
         return athletes;
     });
+}
+
+Orm::TableStamp AthletesDal::versionStamp()
+{
+    // Only while every trigger that moves it is there.
+    QStringList triggers;
+    for (const char *const trigger : ATHLETES_VERSION_TRIGGERS)
+        triggers.append(QLatin1Char('\'') + QLatin1String(trigger) + QLatin1Char('\''));
+    Orm::Query query(QStringLiteral("SELECT Version FROM TableVersions WHERE TableName = :table AND (SELECT COUNT(*) "
+                                    "FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'Athletes' AND name IN (%1)) = %2")
+                         .arg(triggers.join(QLatin1Char(',')))
+                         .arg(triggers.size()));
+    query.bind(QStringLiteral(":table"), QLatin1String(ATHLETES_VERSION_TABLE));
+    return translateSqlError([&] { return Orm::tableStamp(Orm::Database::instance().database(), query); });
 }
 
 void AthletesDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)

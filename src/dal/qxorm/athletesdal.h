@@ -31,6 +31,7 @@ public:
     bool isEmpty(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
     Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) override;
+    Orm::TableStamp versionStamp() override;
 
     void addDefaultOrder(Orm::Query &query) override;
 };
