@@ -13,6 +13,7 @@
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
 #include "database/dbsession.h"
+#include "database/schemaupgrades.h"
 #include "orm/database.h"
 
 #include <QSet>
@@ -80,6 +81,7 @@ private slots:
     void versionMovesWithEveryAthleteChange_data();
     void versionMovesWithEveryAthleteChange();
     void versionIsNotKnownInATransactionOrWithoutItsTriggers();
+    void changesNoteTheKeysOfTheirVersions();
 };
 
 void TestAthletesDal::listFilterAndSingleByBib()
@@ -343,6 +345,39 @@ void TestAthletesDal::versionIsNotKnownInATransactionOrWithoutItsTriggers()
     QVERIFY(dal.versionStamp().isValid());
     RaceFile::exec(QStringLiteral("DROP TRIGGER AthletesVersionDelete"));
     QVERIFY(!dal.versionStamp().isValid());
+}
+
+// Each version notes the key before and after; the oldest notes go.
+void TestAthletesDal::changesNoteTheKeysOfTheirVersions()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    Dal_QxORM::AthletesDal dal;
+    const qint64 start = dal.versionStamp().version;
+    const QVariant athlete = PreparationSeed::addAthlete(race, 5, QStringLiteral("Berg"));
+    RaceFile::exec(QStringLiteral("UPDATE Athletes SET idAthlete = 'renamed'"));
+    RaceFile::exec(QStringLiteral("DELETE FROM Athletes"));
+    const QVector<Dal::AthleteChange> changes = dal.changesBetween(start, start + 3);
+    QCOMPARE(changes.size(), 3);
+    const QStringList expected{QStringLiteral("%1 - %2").arg(start + 1).arg(athlete.toString()),
+                               QStringLiteral("%1 %2 renamed").arg(start + 2).arg(athlete.toString()),
+                               QStringLiteral("%1 renamed -").arg(start + 3)};
+    QStringList noted;
+    for (const Dal::AthleteChange &change : changes)
+        noted.append(QStringLiteral("%1 %2 %3")
+                         .arg(change.version)
+                         .arg(change.oldKey.isNull() ? QStringLiteral("-") : change.oldKey.toString(),
+                              change.newKey.isNull() ? QStringLiteral("-") : change.newKey.toString()));
+    QCOMPARE(noted, expected);
+    QCOMPARE(dal.changesBetween(start + 1, start + 2).size(), 1);
+
+    PreparationSeed::addAthlete(race, 6, QStringLiteral("Alm"));
+    for (int change = 0; change < Dal_QxORM::ATHLETE_CHANGES_KEPT; ++change)
+        RaceFile::exec(QStringLiteral("UPDATE Athletes SET Notes = :n"), {{QStringLiteral(":n"), change}});
+    const qint64 now = dal.versionStamp().version;
+    QCOMPARE(now, start + 4 + Dal_QxORM::ATHLETE_CHANGES_KEPT);
+    QCOMPARE(dal.changesBetween(start, now).size(), Dal_QxORM::ATHLETE_CHANGES_KEPT);
+    QCOMPARE(dal.changesBetween(start, now).first().version, now - Dal_QxORM::ATHLETE_CHANGES_KEPT + 1);
 }
 
 template struct DravoTest::Registration<TestAthletesDal>;

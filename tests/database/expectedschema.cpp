@@ -13,7 +13,7 @@ QStringList tables()
             QStringLiteral("GroupBibs"),        QStringLiteral("Points"),         QStringLiteral("ChangeLogs"),
             QStringLiteral("Athletes"),         QStringLiteral("StartingLists"),  QStringLiteral("StartingListRelays"),
             QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences"),
-            QStringLiteral("TableVersions")};
+            QStringLiteral("TableVersions"), QStringLiteral("AthleteChanges")};
 }
 
 QStringList namedIndexes()

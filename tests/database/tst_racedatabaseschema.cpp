@@ -181,7 +181,8 @@ void TestRaceDatabaseSchema::newFileHoldsExactlyTheSchemaObjects()
     // The key of every table without an integer row id is its automatic index.
     for (const QString &table : DatabaseTest::Expected::tables()) {
         if (!QStringList{QStringLiteral("HistoricalPoints"), QStringLiteral("HistoricalEvents"), QStringLiteral("ChangeLogs"),
-                         QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences")}
+                         QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences"),
+                         QStringLiteral("AthleteChanges")}
                  .contains(table))
             expectedIndexes.append(QStringLiteral("sqlite_autoindex_%1_1").arg(table));
     }

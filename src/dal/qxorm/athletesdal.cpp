@@ -2,6 +2,7 @@
 
 #include "database/schemaupgrades.h"
 #include "orm/database.h"
+#include "orm/keylist.h"
 #include "orm/rowreader.h"
 
 #include "entities/race.h"
@@ -43,16 +44,40 @@ Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
 
 Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVariant &idRace)
 {
+    return ownColumnsOf(idRace, QString(), {});
+}
+
+Entities::EntityList<Athlete> AthletesDal::listWithoutRelationsOfBibs(const QVariant &idRace, const QList<qint64> &bibs,
+                                                                     const QVariantList &keys)
+{
+    Orm::KeyList bibList;
+    for (const qint64 bib : bibs)
+        bibList.add(bib);
+    Orm::KeyList keyList;
+    for (const QVariant &key : keys)
+        keyList.add(key);
+    return ownColumnsOf(idRace,
+                        QStringLiteral(" AND (BibNumber IN (SELECT value FROM json_each(:bibs)) OR BibNumber IN (SELECT "
+                                       "BibNumber FROM Athletes WHERE idRace = :idRace AND idAthlete IN (SELECT value "
+                                       "FROM json_each(:keys))))"),
+                        {{QStringLiteral(":bibs"), bibList.json()}, {QStringLiteral(":keys"), keyList.json()}});
+}
+
+Entities::EntityList<Athlete> AthletesDal::ownColumnsOf(const QVariant &idRace, const QString &condition,
+                                                        const QVector<Orm::Query::Bind> &binds)
+{
     // Read column by column into the entities as SQLite gives the rows: the
     // generic conversion costs several times the SELECT, and a live race
     // reads its athletes again after every change.
     const QString sql = QStringLiteral("SELECT idAthlete, BibNumber, Surname, Name, AuxiliaryName, Nation, Sex, "
                                        "BirthDate, Category, GroupName, Club, Code, Notes FROM Athletes WHERE ")
-        + COLUMN_ID_RACE + QStringLiteral(" = :idRace ORDER BY ") + COLUMN_BIB_NUMBER + QStringLiteral(", ")
-        + COLUMN_SURNAME + QStringLiteral(", ") + COLUMN_NAME;
+        + COLUMN_ID_RACE + QStringLiteral(" = :idRace") + condition + QStringLiteral(" ORDER BY ") + COLUMN_BIB_NUMBER
+        + QStringLiteral(", ") + COLUMN_SURNAME + QStringLiteral(", ") + COLUMN_NAME;
     return translateSqlError([&] {
         Orm::Query query(sql);
         query.bind(QStringLiteral(":idRace"), idRace);
+        for (const Orm::Query::Bind &bind : binds)
+            query.bind(bind.first, bind.second);
         const auto race = EntityPtr<Entities::Race>::create(idRace);
         Entities::EntityList<Athlete> athletes;
         Orm::forEachRow(query, [&](const Orm::RowReader &row) {
@@ -73,6 +98,20 @@ Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVar
             athletes.append(athlete);
         });
         return athletes;
+    });
+}
+
+QVector<Dal::AthleteChange> AthletesDal::changesBetween(qint64 from, qint64 to)
+{
+    return translateSqlError([&] {
+        Orm::Query query(QStringLiteral("SELECT Version, OldKey, NewKey FROM AthleteChanges WHERE Version > :from "
+                                        "AND Version <= :to ORDER BY Version"));
+        query.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
+        QVector<Dal::AthleteChange> changes;
+        Orm::forEachRow(query, [&changes](const Orm::RowReader &row) {
+            changes.append({row.number(0).value_or(0), row.value(1), row.value(2)});
+        });
+        return changes;
     });
 }
 
