@@ -2,11 +2,11 @@
 // 5k starting-list rows (run 1, a planned start time each) and 5k start
 // events (one per bib, every second one annulled, so 2.5k bibs are still to
 // start):
-// - the refresh of "StartingListModel" (every row; on an unchanged file and
-//   after a write to one athlete) and of
-//   "NextStartingListModel" (run 1, not started), and the reads a refresh
-//   makes (the rows, the next automatic start, and the athlete index, read
-//   only when the race file changed since the last load);
+// - the refresh of "StartingListModel" (every row; on an unchanged file,
+//   after a write to one athlete, and after a timing event written, as in a
+//   live race) and of "NextStartingListModel" (run 1, not started), and the
+//   reads a refresh makes (the rows, the next automatic start, and the
+//   athlete index, read only when an athlete changed since the last load);
 // - insertAutoStart of 5k rows (run 2), and insert at row 0 of run 1, 1k
 //   times (each moves every row of the run one place down);
 // - getNameByBibNumber.
@@ -122,6 +122,20 @@ void writeOneAthlete(const QVariant &idRace, int bib)
     Orm::callQuery(query);
 }
 
+// A timing event of a bib past the list, as the intake stores one.
+void writeOneEvent(const QVariant &idRace, int sequence)
+{
+    Orm::Query query(QStringLiteral(
+        "INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, PhysicalChannel, LogicalChannel, Flag, "
+        "LastModifiedDate) VALUES (:id, :race, :row, :bib, 1, :ticks, 2, 1, 0, 0)"));
+    query.bind(QStringLiteral(":id"), key())
+        .bind(QStringLiteral(":race"), idRace)
+        .bind(QStringLiteral(":row"), SIZE + sequence)
+        .bind(QStringLiteral(":bib"), SIZE + sequence)
+        .bind(QStringLiteral(":ticks"), qint64(SIZE + sequence) * 1500000);
+    Orm::callQuery(query);
+}
+
 // The shortest of `runs` timings of work, each after an untimed prepare.
 double bestAfter(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
 {
@@ -190,7 +204,7 @@ int main(int argc, char **argv)
     printFigure("  (the rows with their relations, for comparison)", all.rowCount(),
                 BenchTiming::bestMs(calls, [&] { service.listFilter(idRace, boost::none, boost::none, false); }),
                 selectRows);
-    // A load reads the athletes again only after the race file changed.
+    // A load reads the athletes again only after an athlete changed.
     printFigure("  its athlete index after a change (refreshAthleteList)", SIZE,
                 BenchTiming::bestMs(calls, [&] { all.refreshAthleteList(); }), selectRows);
     printFigure("  (the athletes with their relations, for comparison)", SIZE,
@@ -203,6 +217,9 @@ int main(int argc, char **argv)
     printFigure("StartingListModel refresh after a write", all.rowCount(),
                 bestAfter(calls, [&] { writeOneAthlete(idRace, ++written % SIZE + 1); }, [&] { all.refresh(); }),
                 selectRows);
+    // In a live race most writes are timing events: the athletes stay.
+    printFigure("StartingListModel refresh after an event write", all.rowCount(),
+                bestAfter(calls, [&] { writeOneEvent(idRace, ++written); }, [&] { all.refresh(); }), selectRows);
     printBaseline("plain SELECT of the not-started rows (same SQL)", notStarted.rowCount(), selectNotStarted);
     printFigure("NextStartingListModel refresh", notStarted.rowCount(),
                 BenchTiming::bestMs(calls, [&] { notStarted.refresh(); }), selectNotStarted);

@@ -48,6 +48,26 @@ Entities::EntityList<Entities::Athlete> AthletesBiz::listFilterWithoutRelations(
                       [&] { return dal()->listFilterWithoutRelations(idRace); });
 }
 
+Orm::TableStamp AthletesBiz::versionStamp()
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::versionStamp", __FILE__, __LINE__,
+                      [&] { return dal()->versionStamp(); });
+}
+
+QVector<Dal::AthleteChange> AthletesBiz::changesBetween(qint64 from, qint64 to)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::changesBetween", __FILE__, __LINE__,
+                      [&] { return dal()->changesBetween(from, to); });
+}
+
+Entities::EntityList<Entities::Athlete> AthletesBiz::listWithoutRelationsOfBibs(const QVariant &idRace,
+                                                                                const QList<qint64> &bibs,
+                                                                                const QVariantList &keys)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::listWithoutRelationsOfBibs", __FILE__, __LINE__,
+                      [&] { return dal()->listWithoutRelationsOfBibs(idRace, bibs, keys); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

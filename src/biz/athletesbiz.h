@@ -28,6 +28,13 @@ public:
     void deleteByRace(const QVariant &idRace);
 
     Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace);
+
+    Orm::TableStamp versionStamp();
+
+    QVector<Dal::AthleteChange> changesBetween(qint64 from, qint64 to);
+
+    Entities::EntityList<Entities::Athlete> listWithoutRelationsOfBibs(const QVariant &idRace, const QList<qint64> &bibs,
+                                                                      const QVariantList &keys);
 };
 
 } // namespace Biz

@@ -2,12 +2,25 @@
 
 #include "dal/basedal.h"
 #include "entities/athlete.h"
+#include "orm/changestamp.h"
 
+#include <QList>
 #include <QVariant>
+#include <QVector>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal {
+
+// One change of an athlete row as the race file notes it: the version it
+// made, the key the row had before (null for an insert) and has after (null
+// for a delete).
+struct AthleteChange
+{
+    qint64 version = 0;
+    QVariant oldKey;
+    QVariant newKey;
+};
 
 // The athletes registered for a race.
 class AthletesDal : public virtual BaseDal<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant>
@@ -33,6 +46,19 @@ public:
     // no starting-list rows or relays, and one shared race object (its key
     // only). For readers that show an athlete's own fields.
     virtual Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) = 0;
+    // The version of the Athletes table that the file keeps, read on this
+    // thread's connection: the same valid stamp later, and no athlete of the
+    // file has changed meanwhile, whoever wrote. Read it before the athletes.
+    // Invalid inside a transaction, or when the file does not keep it whole.
+    virtual Orm::TableStamp versionStamp() = 0;
+    // The changes the file notes after version from up to version to, in
+    // order; fewer than to - from when it no longer keeps them all.
+    virtual QVector<AthleteChange> changesBetween(qint64 from, qint64 to) = 0;
+    // As listFilterWithoutRelations, the race's athletes with one of bibs or
+    // with the bib that an athlete of one of keys has now.
+    virtual Entities::EntityList<Entities::Athlete> listWithoutRelationsOfBibs(const QVariant &idRace,
+                                                                              const QList<qint64> &bibs,
+                                                                              const QVariantList &keys) = 0;
 };
 
 } // namespace Dal

@@ -350,6 +350,41 @@ void upgradeTo_1_25_0(DbSession &session)
                  });
 }
 
+void upgradeTo_1_26_0(DbSession &session)
+{
+    const QString table = QLatin1String(ATHLETES_VERSION_TABLE);
+    QStringList statements{
+        QStringLiteral("CREATE TABLE [TableVersions] ("
+                       "  [TableName] text NOT NULL"
+                       ", [Version] bigint NOT NULL"
+                       ", CONSTRAINT [sqlite_autoindex_TableVersions_1] PRIMARY KEY ([TableName]))"),
+        QStringLiteral("INSERT INTO [TableVersions] ([TableName], [Version]) VALUES ('%1', 0)").arg(table),
+        QStringLiteral("CREATE TABLE [AthleteChanges] ("
+                       "  [Version] INTEGER PRIMARY KEY NOT NULL"
+                       ", [OldKey] uniqueidentifier NULL"
+                       ", [NewKey] uniqueidentifier NULL)")};
+    // Insert, update, delete: the keys the row had before and has after.
+    const QStringList keys[] = {{QStringLiteral("NULL"), QStringLiteral("NEW.[idAthlete]")},
+                                {QStringLiteral("OLD.[idAthlete]"), QStringLiteral("NEW.[idAthlete]")},
+                                {QStringLiteral("OLD.[idAthlete]"), QStringLiteral("NULL")}};
+    int k = 0;
+    for (const char *const trigger : ATHLETES_VERSION_TRIGGERS) {
+        const QString name = QLatin1String(trigger);
+        const QString event = name.mid(int(qstrlen("AthletesVersion"))).toUpper();
+        const QString version = QStringLiteral("(SELECT [Version] FROM [TableVersions] WHERE [TableName] = '%1')").arg(table);
+        statements.append(
+            QStringLiteral("CREATE TRIGGER [%1] AFTER %2 ON [Athletes] FOR EACH ROW BEGIN "
+                           "UPDATE [TableVersions] SET [Version] = [Version] + 1 WHERE [TableName] = '%3'; "
+                           "INSERT OR REPLACE INTO [AthleteChanges] ([Version], [OldKey], [NewKey]) SELECT %4, %5, %6 "
+                           "WHERE %4 IS NOT NULL; "
+                           "DELETE FROM [AthleteChanges] WHERE [Version] <= %4 - %7; END")
+                .arg(name, event, table, version, keys[k].at(0), keys[k].at(1))
+                .arg(ATHLETE_CHANGES_KEPT));
+        ++k;
+    }
+    run(session, statements);
+}
+
 } // namespace
 
 const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps()
@@ -367,7 +402,7 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps()
         {QVersionNumber(1, 19, 0), upgradeTo_1_19_0}, {QVersionNumber(1, 20, 0), upgradeTo_1_20_0},
         {QVersionNumber(1, 21, 0), upgradeTo_1_21_0}, {QVersionNumber(1, 22, 0), upgradeTo_1_22_0},
         {QVersionNumber(1, 23, 0), upgradeTo_1_23_0}, {QVersionNumber(1, 24, 0), upgradeTo_1_24_0},
-        {QVersionNumber(1, 25, 0), upgradeTo_1_25_0},
+        {QVersionNumber(1, 25, 0), upgradeTo_1_25_0}, {QVersionNumber(1, 26, 0), upgradeTo_1_26_0},
     };
     return steps;
 }

@@ -31,6 +31,20 @@ struct SchemaUpgradeStep
 // (a file without a version row of 1.0.0 or later).
 constexpr char OLDEST_SCHEMA_SCRIPT[] = ":/HalvoDB-0.9.0.sql";
 
+// Step 1.26.0 keeps a version of the Athletes table in the file: its row of
+// TableVersions moves by one with every row the table gains, loses or
+// changes, whichever connection or process writes it, in the writer's
+// transaction, and AthleteChanges notes under each version the key the row
+// had before and has after (NULL for none). The last ATHLETE_CHANGES_KEPT
+// versions are kept. So a reader that saw one version, read outside a
+// transaction, saw every athlete as it still is while the version is the
+// same, and when it moved, which athletes changed: all of them if it finds a
+// row of AthleteChanges for each version between.
+constexpr char ATHLETES_VERSION_TABLE[] = "Athletes";
+constexpr const char *ATHLETES_VERSION_TRIGGERS[] = {"AthletesVersionInsert", "AthletesVersionUpdate",
+                                                     "AthletesVersionDelete"};
+constexpr int ATHLETE_CHANGES_KEPT = 1000;
+
 // Every step in order (there is no 1.16.0).
 const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 

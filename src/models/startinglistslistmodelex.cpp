@@ -9,7 +9,6 @@
 #include "entities/wenloexception.h"
 #include "models/groupslistmodelex.h"
 #include "models/modelprintouts.h"
-#include "orm/database.h"
 #include "race/autostartsequencestore.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -210,28 +209,90 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
 {
     if (!m_race)
         return;
+    // Taken before the read: a change made meanwhile moves the version, so
+    // the next load reads it again. The file's other tables change all the
+    // time in a live race; its athletes seldom, and one or two at a time.
+    Orm::TableStamp stamp;
     try {
-        // Taken before the read: a change made meanwhile moves the stamp, so
-        // the next load reads again.
-        const Orm::ChangeStamp stamp = Orm::changeStamp(Orm::Database::instance().database());
+        stamp = Biz::AthletesBiz().versionStamp();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshAthleteList", __LINE__);
+    }
+    try {
+        Orm::TableStamp known;
         if (onlyWhenChanged) {
             QMutexLocker locker(&mutex());
-            if (stamp == m_athletesStamp)
+            if (stamp.isValid() && stamp == m_athletesStamp)
                 return;
+            known = m_athletesStamp;
+        }
+        if (stamp.isValid() && known.isValid() && stamp.connection == known.connection
+            && stamp.connectionName == known.connectionName && stamp.version > known.version
+            && readChangedAthletes(known.version, stamp.version)) {
+            QMutexLocker locker(&mutex());
+            m_athletesStamp = stamp;
+            return;
         }
         // Rows show an athlete's own fields only: its starting lists and relays
         // are not read.
         const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
-        QMutexLocker locker(&mutex());
-        m_athletes.clear();
+        QHash<QString, EntityPtr<Athlete>> index;
+        QHash<QString, qint64> bibs;
+        index.reserve(athletes.size());
+        bibs.reserve(athletes.size());
         for (const EntityPtr<Athlete> &athlete : athletes) {
-            if (athlete && athlete->getBibNumber())
-                m_athletes.insert(QString::number(*athlete->getBibNumber()), athlete);
+            if (!athlete || !athlete->getBibNumber())
+                continue;
+            index.insert(QString::number(*athlete->getBibNumber()), athlete);
+            bibs.insert(athlete->getidAthlete().toString(), *athlete->getBibNumber());
         }
+        QMutexLocker locker(&mutex());
+        m_athletes.swap(index);
+        m_athleteBibs.swap(bibs);
         m_athletesStamp = stamp;
+        locker.unlock();
+        // The previous index goes here, outside the lock.
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshAthleteList", __LINE__);
     }
+}
+
+bool StartingListsListModelEx::readChangedAthletes(qint64 from, qint64 to)
+{
+    const QVector<Dal::AthleteChange> changes = Biz::AthletesBiz().changesBetween(from, to);
+    if (changes.size() != to - from)
+        return false;
+    QVariantList keys;
+    for (const Dal::AthleteChange &change : changes) {
+        for (const QVariant &key : {change.oldKey, change.newKey}) {
+            if (!key.isNull())
+                keys.append(key);
+        }
+    }
+    // Every bib a changed athlete had or has now is found again whole: with
+    // several athletes of one bib the list's order picks the one shown.
+    QList<qint64> oldBibs;
+    {
+        QMutexLocker locker(&mutex());
+        for (const QVariant &key : qAsConst(keys)) {
+            const auto found = m_athleteBibs.constFind(key.toString());
+            if (found != m_athleteBibs.constEnd())
+                oldBibs.append(*found);
+        }
+    }
+    const EntityList<Athlete> found = Biz::AthletesBiz().listWithoutRelationsOfBibs(idRace(), oldBibs, keys);
+    QMutexLocker locker(&mutex());
+    for (const QVariant &key : qAsConst(keys))
+        m_athleteBibs.remove(key.toString());
+    for (const qint64 bib : qAsConst(oldBibs))
+        m_athletes.remove(QString::number(bib));
+    for (const EntityPtr<Athlete> &athlete : found)
+        m_athletes.remove(QString::number(*athlete->getBibNumber()));
+    for (const EntityPtr<Athlete> &athlete : found) {
+        m_athletes.insert(QString::number(*athlete->getBibNumber()), athlete);
+        m_athleteBibs.insert(athlete->getidAthlete().toString(), *athlete->getBibNumber());
+    }
+    return true;
 }
 
 // --- filters

@@ -4,8 +4,8 @@
 // run and heat) and "NextStartingListModel" (only the bibs without a valid
 // start, the athletes still to start). Each row is shown joined with its
 // athlete, found by bib in an index (in a Riduzorev run after the first, by
-// the row's Aux) that a load rebuilds when the race file changed since it was
-// read. In forerunner mode the list is empty. The model keeps the next row due
+// the row's Aux) that a load brings up to date by the athletes that changed
+// since it was read (all of them when the file no longer notes which). In forerunner mode the list is empty. The model keeps the next row due
 // to start automatically, and builds and moves planned start times.
 //
 // Thread rules: lives on the GUI thread; QML, insert, insertAutoStart,
@@ -190,9 +190,14 @@ private:
     QVariant groupModeData(const Entities::StartingList &row, int role) const;
     void printError(const char *format, const boost::optional<qint64> &bibNumber) const;
     bool hasRow(const StartingListPtr &entity) const;
-    // Rebuilds the athlete index; with onlyWhenChanged, not when the race
-    // file is unchanged since the index was last read on this connection.
+    // Rebuilds the athlete index; with onlyWhenChanged, not when the file's
+    // version of its athletes is the one the index was read at on this
+    // connection.
     void readAthletes(bool onlyWhenChanged);
+    // Brings the index from version from of the file's athletes to version
+    // to by the athletes that changed between; false, changing nothing, when
+    // the file no longer notes every change between.
+    bool readChangedAthletes(qint64 from, qint64 to);
 
     RunningRace *const m_race;
     const bool m_onlyNotStarted;
@@ -201,7 +206,9 @@ private:
     QVariant m_run;
     QVariant m_heat;
     QHash<QString, Entities::EntityPtr<Entities::Athlete>> m_athletes;
-    Orm::ChangeStamp m_athletesStamp;
+    // The bib of every athlete with one, by key: where a changed athlete was.
+    QHash<QString, qint64> m_athleteBibs;
+    Orm::TableStamp m_athletesStamp;
     StartingListPtr m_nextAutoStart;
     // Last: its destructor waits for the sends that read this model.
     NetSendTasks m_sends;

@@ -1,5 +1,6 @@
 #include "orm/changestamp.h"
 
+#include "orm/query.h"
 #include "orm/sqlitehandle.h"
 
 #include <QSqlDatabase>
@@ -32,6 +33,22 @@ ChangeStamp changeStamp(const QSqlDatabase &db)
     stamp.connectionName = db.connectionName();
     stamp.dataVersion = version;
     stamp.ownChanges = sqlite3_total_changes64(connection);
+    return stamp;
+}
+
+TableStamp tableStamp(const QSqlDatabase &db, Query &query)
+{
+    TableStamp stamp;
+    sqlite3 *connection = sqliteHandle(db);
+    if (!connection || sqlite3_get_autocommit(connection) == 0)
+        return stamp;
+    query.exec(db);
+    const QVariant version = query.value(0, 0);
+    if (version.userType() != QMetaType::LongLong)
+        return stamp;
+    stamp.connection = connection;
+    stamp.connectionName = db.connectionName();
+    stamp.version = version.toLongLong();
     return stamp;
 }
 

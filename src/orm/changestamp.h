@@ -7,7 +7,7 @@
 // content. A rolled-back change still moves the stamp, which only costs a
 // fresh read.
 //
-// Thread rules: on the thread that owns the connection.
+// Thread rules: on the thread that owns the connection (also for TableStamp).
 
 #include <QString>
 
@@ -16,6 +16,8 @@ class QSqlDatabase;
 namespace Wenlo {
 namespace Vek3 {
 namespace Orm {
+
+class Query;
 
 struct ChangeStamp
 {
@@ -38,6 +40,31 @@ struct ChangeStamp
 };
 
 ChangeStamp changeStamp(const QSqlDatabase &db);
+
+// A version that the file keeps of one of its tables (a number its triggers
+// move with every change), as read through one connection. Read inside a
+// transaction of that connection it is not valid: it may count changes that
+// a rollback takes back, so the same number could later stand for others.
+struct TableStamp
+{
+    const void *connection = nullptr;
+    QString connectionName;
+    long long version = -1;
+
+    bool isValid() const { return connection != nullptr; }
+    bool operator==(const TableStamp &other) const
+    {
+        return isValid() && connection == other.connection && connectionName == other.connectionName
+            && version == other.version;
+    }
+    bool operator!=(const TableStamp &other) const { return !(*this == other); }
+};
+
+// The version that query reads (one row, an integer in its first column) on
+// db. Invalid when db is not an open SQLite connection, is inside a
+// transaction, or the query gives no integer. Throws SqlError as
+// Query::exec does.
+TableStamp tableStamp(const QSqlDatabase &db, Query &query);
 
 } // namespace Orm
 } // namespace Vek3

@@ -12,8 +12,13 @@
 #include "entities/race.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
+#include "database/dbsession.h"
+#include "database/schemaupgrades.h"
+#include "orm/database.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -73,6 +78,10 @@ private slots:
     void startingListsCopiedWithoutAthletesNameNone();
     void anAthleteOfTheTargetRaceStandsForItself();
     void failedCopyLeavesNoRow();
+    void versionMovesWithEveryAthleteChange_data();
+    void versionMovesWithEveryAthleteChange();
+    void versionIsNotKnownInATransactionOrWithoutItsTriggers();
+    void changesNoteTheKeysOfTheirVersions();
 };
 
 void TestAthletesDal::listFilterAndSingleByBib()
@@ -269,6 +278,106 @@ void TestAthletesDal::failedCopyLeavesNoRow()
     using AthleteError = Exceptions::WenloDataException<Entities::Athlete>;
     QVERIFY_EXCEPTION_THROWN(Dal_QxORM::AthletesDal().copyToRace(from, RaceFile::newKey()), AthleteError);
     QCOMPARE(RaceFile::rowCount(QStringLiteral("Athletes")), 1);
+}
+
+void TestAthletesDal::versionMovesWithEveryAthleteChange_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("insert") << "INSERT INTO Athletes (idAthlete, idRace, BibNumber) VALUES ('new', :race, 8)" << true;
+    QTest::newRow("update") << "UPDATE Athletes SET Notes = 'n' WHERE idAthlete = :athlete" << true;
+    QTest::newRow("update to the same value") << "UPDATE Athletes SET BibNumber = BibNumber WHERE idAthlete = :athlete"
+                                              << true;
+    QTest::newRow("replace") << "INSERT OR REPLACE INTO Athletes (idAthlete, idRace, BibNumber) VALUES (:athlete, :race, 3)"
+                             << true;
+    QTest::newRow("delete") << "DELETE FROM Athletes WHERE idAthlete = :athlete" << true;
+    QTest::newRow("delete every row") << "DELETE FROM Athletes" << true;
+    // The race's rows go by the foreign keys' cascade.
+    QTest::newRow("race deleted") << "DELETE FROM Races WHERE idRace = :race" << true;
+    QTest::newRow("update that finds no row") << "UPDATE Athletes SET Notes = 'n' WHERE idAthlete = 'none'" << false;
+    QTest::newRow("another table") << "UPDATE StartingLists SET Notes = 'n'" << false;
+    QTest::newRow("rolled back") << "SAVEPOINT s; DELETE FROM Athletes; ROLLBACK TO s; RELEASE s" << false;
+}
+
+// Whoever writes: another connection (as another process would) here.
+void TestAthletesDal::versionMovesWithEveryAthleteChange()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, moves);
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    const QVariant athlete = PreparationSeed::addAthlete(race, 5, QStringLiteral("Berg"));
+    PreparationSeed::addStartingList(race, 5, 1);
+    Dal_QxORM::AthletesDal dal;
+    const Orm::TableStamp before = dal.versionStamp();
+    QVERIFY(before.isValid());
+    QCOMPARE(dal.versionStamp(), before);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("versionWriter"));
+        other.setDatabaseName(Orm::Database::instance().database().databaseName());
+        QVERIFY(other.open());
+        QSqlQuery keys(other);
+        QVERIFY(keys.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+        for (QString statement : sql.split(QStringLiteral("; "))) {
+            statement.replace(QStringLiteral(":race"), QLatin1Char('\'') + race.toString() + QLatin1Char('\''));
+            statement.replace(QStringLiteral(":athlete"), QLatin1Char('\'') + athlete.toString() + QLatin1Char('\''));
+            QSqlQuery write(other);
+            QVERIFY2(write.exec(statement), qPrintable(write.lastError().text()));
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("versionWriter"));
+    const Orm::TableStamp after = dal.versionStamp();
+    QVERIFY(after.isValid());
+    QCOMPARE(after != before, moves);
+}
+
+// Inside a transaction the version may count a change that a rollback takes
+// back; without its triggers the file no longer keeps it.
+void TestAthletesDal::versionIsNotKnownInATransactionOrWithoutItsTriggers()
+{
+    RaceFile file;
+    Dal_QxORM::AthletesDal dal;
+    {
+        Dal_QxORM::DbSession session;
+        QVERIFY(!dal.versionStamp().isValid());
+    }
+    QVERIFY(dal.versionStamp().isValid());
+    RaceFile::exec(QStringLiteral("DROP TRIGGER AthletesVersionDelete"));
+    QVERIFY(!dal.versionStamp().isValid());
+}
+
+// Each version notes the key before and after; the oldest notes go.
+void TestAthletesDal::changesNoteTheKeysOfTheirVersions()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    Dal_QxORM::AthletesDal dal;
+    const qint64 start = dal.versionStamp().version;
+    const QVariant athlete = PreparationSeed::addAthlete(race, 5, QStringLiteral("Berg"));
+    RaceFile::exec(QStringLiteral("UPDATE Athletes SET idAthlete = 'renamed'"));
+    RaceFile::exec(QStringLiteral("DELETE FROM Athletes"));
+    const QVector<Dal::AthleteChange> changes = dal.changesBetween(start, start + 3);
+    QCOMPARE(changes.size(), 3);
+    const QStringList expected{QStringLiteral("%1 - %2").arg(start + 1).arg(athlete.toString()),
+                               QStringLiteral("%1 %2 renamed").arg(start + 2).arg(athlete.toString()),
+                               QStringLiteral("%1 renamed -").arg(start + 3)};
+    QStringList noted;
+    for (const Dal::AthleteChange &change : changes)
+        noted.append(QStringLiteral("%1 %2 %3")
+                         .arg(change.version)
+                         .arg(change.oldKey.isNull() ? QStringLiteral("-") : change.oldKey.toString(),
+                              change.newKey.isNull() ? QStringLiteral("-") : change.newKey.toString()));
+    QCOMPARE(noted, expected);
+    QCOMPARE(dal.changesBetween(start + 1, start + 2).size(), 1);
+
+    PreparationSeed::addAthlete(race, 6, QStringLiteral("Alm"));
+    for (int change = 0; change < Dal_QxORM::ATHLETE_CHANGES_KEPT; ++change)
+        RaceFile::exec(QStringLiteral("UPDATE Athletes SET Notes = :n"), {{QStringLiteral(":n"), change}});
+    const qint64 now = dal.versionStamp().version;
+    QCOMPARE(now, start + 4 + Dal_QxORM::ATHLETE_CHANGES_KEPT);
+    QCOMPARE(dal.changesBetween(start, now).size(), Dal_QxORM::ATHLETE_CHANGES_KEPT);
+    QCOMPARE(dal.changesBetween(start, now).first().version, now - Dal_QxORM::ATHLETE_CHANGES_KEPT + 1);
 }
 
 template struct DravoTest::Registration<TestAthletesDal>;

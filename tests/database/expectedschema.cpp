@@ -12,7 +12,8 @@ QStringList tables()
             QStringLiteral("NextTos"),          QStringLiteral("Settings"),       QStringLiteral("Groups"),
             QStringLiteral("GroupBibs"),        QStringLiteral("Points"),         QStringLiteral("ChangeLogs"),
             QStringLiteral("Athletes"),         QStringLiteral("StartingLists"),  QStringLiteral("StartingListRelays"),
-            QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences")};
+            QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences"),
+            QStringLiteral("TableVersions"), QStringLiteral("AthleteChanges")};
 }
 
 QStringList namedIndexes()
@@ -93,7 +94,8 @@ QStringList triggers()
     names << QStringLiteral("EventsChangeLogsInsert") << QStringLiteral("PointsChangeLogsInsert")
           << QStringLiteral("EventsHistoricalInsert") << QStringLiteral("EventsHistoricalUpdate")
           << QStringLiteral("PointsHistoricalInsert") << QStringLiteral("PointsHistoricalUpdate")
-          << QStringLiteral("AutostartSequencesOfDeletedRace");
+          << QStringLiteral("AutostartSequencesOfDeletedRace") << QStringLiteral("AthletesVersionInsert")
+          << QStringLiteral("AthletesVersionUpdate") << QStringLiteral("AthletesVersionDelete");
     return names;
 }
 

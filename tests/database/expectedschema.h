@@ -1,5 +1,5 @@
 #pragma once
-// The race-database schema 1.25.0 as the design states it, written out by
+// The race-database schema 1.26.0 as the design states it, written out by
 // hand: tests compare files against these lists, never against the script
 // that builds them.
 

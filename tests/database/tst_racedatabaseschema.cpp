@@ -1,4 +1,4 @@
-// A new race file: exactly the objects and seed rows of schema 1.25.0, and
+// A new race file: exactly the objects and seed rows of schema 1.26.0, and
 // the behaviour of its triggers, view, keys and indexes.
 
 #include "testmain.h"
@@ -181,7 +181,8 @@ void TestRaceDatabaseSchema::newFileHoldsExactlyTheSchemaObjects()
     // The key of every table without an integer row id is its automatic index.
     for (const QString &table : DatabaseTest::Expected::tables()) {
         if (!QStringList{QStringLiteral("HistoricalPoints"), QStringLiteral("HistoricalEvents"), QStringLiteral("ChangeLogs"),
-                         QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences")}
+                         QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences"),
+                         QStringLiteral("AthleteChanges")}
                  .contains(table))
             expectedIndexes.append(QStringLiteral("sqlite_autoindex_%1_1").arg(table));
     }
@@ -193,7 +194,7 @@ void TestRaceDatabaseSchema::newFileHoldsExactlyTheSchemaObjects()
     for (const QVariant &name : DatabaseTest::column(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
         triggers.append(name.toString());
     QStringList expectedTriggers = DatabaseTest::Expected::triggers();
-    QCOMPARE(expectedTriggers.size(), 57);
+    QCOMPARE(expectedTriggers.size(), 60);
     triggers.sort();
     expectedTriggers.sort();
     QCOMPARE(triggers, expectedTriggers);
@@ -212,8 +213,8 @@ void TestRaceDatabaseSchema::newFileHoldsTheSeedAndVersionRows()
 {
     const Orm::Query versions = exec(db(), QStringLiteral("SELECT idSoftware, MajorVersion, MinorVersion, RevisionVersion, BuildVersion "
                                                           "FROM Softwares WHERE SoftwareName = 'HalvoDB' ORDER BY MinorVersion"));
-    QCOMPARE(versions.rowCount(), 3);
-    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 3);
+    QCOMPARE(versions.rowCount(), 4);
+    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 4);
     QCOMPARE(versions.value(0, 0).toString(), QStringLiteral("f96176d5-c8bd-425b-8642-eb7dfe617b48"));
     QCOMPARE(QStringList({versions.value(0, 1).toString(), versions.value(0, 2).toString(), versions.value(0, 3).toString(),
                           versions.value(0, 4).toString()}),
@@ -224,6 +225,9 @@ void TestRaceDatabaseSchema::newFileHoldsTheSeedAndVersionRows()
     QCOMPARE(QStringList({versions.value(2, 1).toString(), versions.value(2, 2).toString(), versions.value(2, 3).toString(),
                           versions.value(2, 4).toString()}),
              QStringList({"1", "25", "0", "0"}));
+    QCOMPARE(QStringList({versions.value(3, 1).toString(), versions.value(3, 2).toString(), versions.value(3, 3).toString(),
+                          versions.value(3, 4).toString()}),
+             QStringList({"1", "26", "0", "0"}));
     const QString newRowId = versions.value(1, 0).toString();
     QCOMPARE(newRowId.size(), 36);
     QVERIFY(!QUuid::fromString(newRowId).isNull());
@@ -256,6 +260,11 @@ void TestRaceDatabaseSchema::newFileHoldsTheSeedAndVersionRows()
     for (const QString &table : DatabaseTest::Expected::tables()) {
         if (table == QLatin1String("Softwares") || table == QLatin1String("Programs") || table == QLatin1String("Configurations"))
             continue;
+        if (table == QLatin1String("TableVersions")) {
+            QCOMPARE(DatabaseTest::column(db(), QStringLiteral("SELECT TableName || '|' || Version FROM TableVersions")),
+                     (QVariantList{QStringLiteral("Athletes|0")}));
+            continue;
+        }
         QVERIFY2(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0, qPrintable(table));
     }
 }
@@ -266,7 +275,7 @@ void TestRaceDatabaseSchema::reopeningChangesNothing()
     DatabaseTest::LogCapture log;
     DatabaseTest::openRaceFile(m_path);
     QVERIFY(!log.contains(QtInfoMsg, QStringLiteral("Bootstrap DB")));
-    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 3);
+    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 4);
     QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Programs")).toInt(), 11);
     QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Configurations")).toInt(), 56);
 }

@@ -38,7 +38,7 @@ QVector<QVersionNumber> allStepVersions()
             QVersionNumber(1, 12, 0), QVersionNumber(1, 13, 0), QVersionNumber(1, 14, 0), QVersionNumber(1, 15, 0),
             QVersionNumber(1, 17, 0), QVersionNumber(1, 18, 0), QVersionNumber(1, 19, 0), QVersionNumber(1, 20, 0),
             QVersionNumber(1, 21, 0), QVersionNumber(1, 22, 0), QVersionNumber(1, 23, 0), QVersionNumber(1, 24, 0),
-            QVersionNumber(1, 25, 0)};
+            QVersionNumber(1, 25, 0), QVersionNumber(1, 26, 0)};
 }
 
 QVector<QVersionNumber> versionsAfter(const QVersionNumber &from)

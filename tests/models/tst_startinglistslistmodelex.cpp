@@ -7,12 +7,20 @@
 
 #include "preparationfixture.h"
 
+#include "biz/athletesbiz.h"
+#include "database/dbsession.h"
+#include "database/schemaupgrades.h"
+#include "entities/athlete.h"
 #include "entities/startinglist.h"
 #include "models/startinglistslistmodelex.h"
+#include "orm/database.h"
+#include "orm/statementlog.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
@@ -32,6 +40,20 @@ QList<qint64> bibsOf(const StartingListModel &model)
     for (int row = 0; row < model.rowCount(); ++row)
         bibs.append(model.data(model.index(row), Role::BibNumberRole).toLongLong());
     return bibs;
+}
+
+// Every athlete role of every row, as the views read them.
+QStringList athleteRolesOf(const StartingListModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList values;
+        for (int role = StartingListModel::SurnameRole; role <= StartingListModel::AthleteNotesRole; ++role)
+            values.append(model.data(model.index(row), role).toString());
+        values.append(model.data(model.index(row), Role::IdAthleteRole).toString());
+        rows.append(values.join(QLatin1Char('|')));
+    }
+    return rows;
 }
 
 QList<qint64> rowIndexesOf(const StartingListModel &model)
@@ -151,6 +173,120 @@ private slots:
         QTRY_VERIFY(worker->isFinished());
         model.refresh();
         QCOMPARE(surname(), QStringLiteral("eins"));
+    }
+
+    // The athlete index is read again only when an athlete changed, whoever
+    // wrote it: the events of a live race leave it as it is. A load inside a
+    // transaction that is then rolled back is not taken for the file's.
+    void athleteIndexFollowsEveryWriter()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(1, QStringLiteral("one"));
+        fixture.addRow(1, 1, 1);
+        StartingListModel model(&fixture.race());
+        const auto surname = [&model] {
+            return model.data(model.index(0), StartingListModel::SurnameRole).toString();
+        };
+        const auto athleteReads = [&model] {
+            Orm::StatementLog log;
+            model.refresh();
+            return log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("FROM Athletes WHERE")).size();
+        };
+        const auto otherConnection = [](const QString &sql) {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherWriter"));
+                other.setDatabaseName(Orm::Database::instance().database().databaseName());
+                QVERIFY(other.open());
+                QSqlQuery write(other);
+                QVERIFY2(write.exec(sql), qPrintable(write.lastError().text()));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("otherWriter"));
+        };
+        RaceFile::addEvent(fixture.idRace(), 1);
+        QCOMPARE(athleteReads(), 0);
+
+        Biz::AthletesBiz athletes;
+        const auto edited = athletes.getSingleByBib(fixture.idRace(), 1, false);
+        edited->setSurname(boost::optional<QString>(QStringLiteral("uno")));
+        athletes.update(edited);
+        QCOMPARE(athleteReads(), 1);
+        QCOMPARE(surname(), QStringLiteral("uno"));
+
+        otherConnection(QStringLiteral("UPDATE Athletes SET Surname = 'eins' WHERE BibNumber = 1"));
+        QCOMPARE(athleteReads(), 1);
+        QCOMPARE(surname(), QStringLiteral("eins"));
+        QCOMPARE(athleteReads(), 0);
+
+        {
+            Dal_QxORM::DbSession session;
+            RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = 'taken back' WHERE BibNumber = 1"));
+            model.refresh();
+            QCOMPARE(surname(), QStringLiteral("taken back"));
+            session.rollback();
+        }
+        // The file's version is the one the rolled-back change had counted.
+        otherConnection(QStringLiteral("UPDATE Athletes SET Surname = 'un' WHERE BibNumber = 1"));
+        model.refresh();
+        QCOMPARE(surname(), QStringLiteral("un"));
+    }
+
+    void changedAthletesOnly_data()
+    {
+        QTest::addColumn<QString>("sql");
+        // Bib 2 has two athletes: "delta" is shown, the last by surname.
+        QTest::newRow("surname") << "UPDATE Athletes SET Surname = 'aleph' WHERE Surname = 'alpha'";
+        QTest::newRow("the shown one of a bib sorts first now")
+            << "UPDATE Athletes SET Surname = 'alef' WHERE Surname = 'delta'";
+        QTest::newRow("onto another's bib") << "UPDATE Athletes SET BibNumber = 3 WHERE Surname = 'alpha'";
+        QTest::newRow("the shown one onto an empty bib") << "UPDATE Athletes SET BibNumber = 4 WHERE Surname = 'delta'";
+        QTest::newRow("bib taken away") << "UPDATE Athletes SET BibNumber = NULL WHERE Surname = 'gamma'";
+        QTest::newRow("deleted") << "DELETE FROM Athletes WHERE Surname = 'delta'";
+        QTest::newRow("added behind the shown one") << "INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname) "
+                                                       "SELECT 'added', idRace, 2, 'omega' FROM Athletes LIMIT 1";
+        QTest::newRow("new key") << "UPDATE Athletes SET idAthlete = 'renamed', Notes = 'n' WHERE Surname = 'beta'";
+        QTest::newRow("to another race") << "UPDATE Athletes SET idRace = (SELECT idRace FROM Races WHERE RaceName = "
+                                            "'other') WHERE Surname = 'gamma'";
+    }
+
+    // After an athlete's change a load reads that athlete's bibs only, and
+    // shows what reading every athlete shows.
+    void changedAthletesOnly()
+    {
+        QFETCH(QString, sql);
+        PreparationFixture fixture;
+        RaceFile::addRace(QStringLiteral("other"));
+        fixture.addAthlete(1, QStringLiteral("alpha"));
+        fixture.addAthlete(2, QStringLiteral("beta"));
+        fixture.addAthlete(2, QStringLiteral("delta"));
+        fixture.addAthlete(3, QStringLiteral("gamma"));
+        for (qint64 bib = 1; bib <= 4; ++bib)
+            fixture.addRow(bib, 1, bib);
+        StartingListModel kept(&fixture.race());
+        RaceFile::exec(sql);
+        Orm::StatementLog log;
+        kept.refresh();
+        QCOMPARE(log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("FROM Athletes WHERE")).size(), 1);
+        QCOMPARE(log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("json_each(:bibs)")).size(), 1);
+        StartingListModel fresh(&fixture.race());
+        QCOMPARE(athleteRolesOf(kept), athleteRolesOf(fresh));
+    }
+
+    // More changes than the file notes: every athlete is read again.
+    void moreChangesThanNotedReadsEveryAthlete()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(1, QStringLiteral("alpha"));
+        fixture.addRow(1, 1, 1);
+        StartingListModel model(&fixture.race());
+        for (int change = 0; change <= Dal_QxORM::ATHLETE_CHANGES_KEPT; ++change)
+            RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = :surname"),
+                           {{QStringLiteral(":surname"), QStringLiteral("alpha %1").arg(change)}});
+        Orm::StatementLog log;
+        model.refresh();
+        QCOMPARE(log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("json_each(:bibs)")).size(), 0);
+        QCOMPARE(model.data(model.index(0), StartingListModel::SurnameRole).toString(),
+                 QStringLiteral("alpha %1").arg(Dal_QxORM::ATHLETE_CHANGES_KEPT));
     }
 
     void insert_data()

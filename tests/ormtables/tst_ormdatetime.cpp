@@ -33,6 +33,8 @@ private slots:
     void cleanupTestCase();
     void readsEveryStoredForm_data();
     void readsEveryStoredForm();
+    void storedFormReadsAsQtParsesIt_data();
+    void storedFormReadsAsQtParsesIt();
     void writesLocalWallClockText();
     void triggerTimestampReadsAsTheSameInstant();
     void gapIsTakenAsSecondsBySqlite();
@@ -95,6 +97,45 @@ void TestOrmDateTime::readsEveryStoredForm()
         return;
     QCOMPARE(read.toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
     QCOMPARE(read.timeSpec(), Qt::LocalTime);
+}
+
+// The stored format is read by hand: whatever the text, the date-time is
+// the one QDateTime's own parser gives, in and around the summer-time changes
+// and at the values it treats specially.
+void TestOrmDateTime::storedFormReadsAsQtParsesIt_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("winter") << "2024-01-15T08:00:30.250";
+    QTest::newRow("summer") << "2024-07-01T23:59:59.999";
+    QTest::newRow("in the spring gap") << "2024-03-31T02:30:00.000";
+    QTest::newRow("after the spring gap") << "2024-03-31T03:00:00.000";
+    QTest::newRow("in the autumn hour twice") << "2024-10-27T02:30:00.000";
+    QTest::newRow("hour 24") << "2024-03-01T24:00:00.000";
+    QTest::newRow("leap day") << "2024-02-29T12:00:00.000";
+    QTest::newRow("no such day") << "2023-02-29T12:00:00.000";
+    QTest::newRow("minute 60") << "2024-03-01T12:60:00.000";
+    QTest::newRow("year 0") << "0000-03-01T12:00:00.000";
+    QTest::newRow("letter in a field") << "2024-03-01T1a:00:00.000";
+    QTest::newRow("sign in a field") << "2024-03-01T12:00:+1.000";
+    QTest::newRow("comma before the milliseconds") << "2024-03-01T12:00:01,500";
+    QTest::newRow("lower-case t") << "2024-03-01t12:00:01.500";
+}
+
+void TestOrmDateTime::storedFormReadsAsQtParsesIt()
+{
+    QFETCH(QString, stored);
+    const QDateTime expected = QDateTime::fromString(stored.left(10) + QLatin1Char('T') + stored.mid(11),
+                                                     Qt::ISODateWithMs)
+                                   .toLocalTime();
+    const QDateTime read = Orm::DateTimeText::fromValue(stored);
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (!expected.isValid())
+        return;
+    QCOMPARE(read, expected);
+    QCOMPARE(read.date(), expected.date());
+    QCOMPARE(read.time(), expected.time());
+    QCOMPARE(read.timeSpec(), expected.timeSpec());
+    QCOMPARE(read.offsetFromUtc(), expected.offsetFromUtc());
 }
 
 void TestOrmDateTime::writesLocalWallClockText()

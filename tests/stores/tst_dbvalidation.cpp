@@ -140,7 +140,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("not SQLite") << "text" << StoreTest::Schema::New << "";
         QTest::newRow("foreign schema") << "foreign" << StoreTest::Schema::New << "";
-        QTest::newRow("race file of an older schema") << "older" << StoreTest::Schema::New << "is older than 1.25.0";
+        QTest::newRow("race file of an older schema") << "older" << StoreTest::Schema::New << "is older than 1.26.0";
         QTest::newRow("race file of a newer schema") << "newer" << StoreTest::Schema::New << "written by a newer Dravo";
         QTest::newRow("missing") << "missing" << StoreTest::Schema::New << "";
         QTest::newRow("race file longer than its header says") << "padded" << StoreTest::Schema::New << "";
@@ -184,7 +184,7 @@ private slots:
             StoreTest::createRaceFile(source, {{"id-1", "Old"}});
         } else if (kind == QLatin1String("newer")) {
             createRaceFile();
-            StoreTest::PlainConnection(source).exec(QStringLiteral("INSERT INTO Softwares VALUES ('later', 'HalvoDB', 1, 26, 0, 0)"));
+            StoreTest::PlainConnection(source).exec(QStringLiteral("INSERT INTO Softwares VALUES ('later', 'HalvoDB', 1, 27, 0, 0)"));
         } else if (kind == QLatin1String("bib 0 twice")) {
             createRaceFile();
             StoreTest::PlainConnection connection(source);

@@ -173,17 +173,17 @@ private slots:
         QTest::addColumn<QStringList>("statements");
         QTest::addColumn<QString>("refusal");
         const QString versionRow = QStringLiteral("INSERT INTO Softwares VALUES ('x', 'HalvoDB', %1, %2, %3, 0)");
-        const QString newer = QStringLiteral("it was written by a newer Dravo (schema version %1; this Dravo knows up to 1.25.0)");
-        QTest::newRow("new file with a newer version row") << "new" << QStringList{versionRow.arg(1).arg(26).arg(0)}
-                                                            << newer.arg(QStringLiteral("1.26.0"));
-        QTest::newRow("upgraded file with a newer revision") << "upgraded" << QStringList{versionRow.arg(1).arg(25).arg(1)}
-                                                              << newer.arg(QStringLiteral("1.25.1"));
+        const QString newer = QStringLiteral("it was written by a newer Dravo (schema version %1; this Dravo knows up to 1.26.0)");
+        QTest::newRow("new file with a newer version row") << "new" << QStringList{versionRow.arg(1).arg(27).arg(0)}
+                                                            << newer.arg(QStringLiteral("1.27.0"));
+        QTest::newRow("upgraded file with a newer revision") << "upgraded" << QStringList{versionRow.arg(1).arg(26).arg(1)}
+                                                              << newer.arg(QStringLiteral("1.26.1"));
         QTest::newRow("newer file with a column we do not know")
             << "new" << QStringList{versionRow.arg(2).arg(0).arg(0), QStringLiteral("ALTER TABLE Races ADD COLUMN Weather text")}
             << newer.arg(QStringLiteral("2.0.0"));
         QTest::newRow("file of the bootstrap script, never opened")
             << "script" << QStringList()
-            << "its schema version 1.23.0 is older than 1.25.0 (opening it from the race-file folder upgrades it)";
+            << "its schema version 1.23.0 is older than 1.26.0 (opening it from the race-file folder upgrades it)";
         QTest::newRow("version row behind a view")
             << "new"
             << QStringList{QStringLiteral("ALTER TABLE Softwares RENAME TO Versions"),

@@ -1,6 +1,9 @@
 #include "athletesdal.h"
 
-#include "columnread.h"
+#include "database/schemaupgrades.h"
+#include "orm/database.h"
+#include "orm/keylist.h"
+#include "orm/rowreader.h"
 
 #include "entities/race.h"
 
@@ -41,40 +44,89 @@ Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
 
 Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVariant &idRace)
 {
-    // Read column by column into the entities: the generic conversion costs
-    // several times the SELECT, and a live race reads its athletes again
-    // after every change.
+    return ownColumnsOf(idRace, QString(), {});
+}
+
+Entities::EntityList<Athlete> AthletesDal::listWithoutRelationsOfBibs(const QVariant &idRace, const QList<qint64> &bibs,
+                                                                     const QVariantList &keys)
+{
+    Orm::KeyList bibList;
+    for (const qint64 bib : bibs)
+        bibList.add(bib);
+    Orm::KeyList keyList;
+    for (const QVariant &key : keys)
+        keyList.add(key);
+    return ownColumnsOf(idRace,
+                        QStringLiteral(" AND (BibNumber IN (SELECT value FROM json_each(:bibs)) OR BibNumber IN (SELECT "
+                                       "BibNumber FROM Athletes WHERE idRace = :idRace AND idAthlete IN (SELECT value "
+                                       "FROM json_each(:keys))))"),
+                        {{QStringLiteral(":bibs"), bibList.json()}, {QStringLiteral(":keys"), keyList.json()}});
+}
+
+Entities::EntityList<Athlete> AthletesDal::ownColumnsOf(const QVariant &idRace, const QString &condition,
+                                                        const QVector<Orm::Query::Bind> &binds)
+{
+    // Read column by column into the entities as SQLite gives the rows: the
+    // generic conversion costs several times the SELECT, and a live race
+    // reads its athletes again after every change.
     const QString sql = QStringLiteral("SELECT idAthlete, BibNumber, Surname, Name, AuxiliaryName, Nation, Sex, "
                                        "BirthDate, Category, GroupName, Club, Code, Notes FROM Athletes WHERE ")
-        + COLUMN_ID_RACE + QStringLiteral(" = :idRace ORDER BY ") + COLUMN_BIB_NUMBER + QStringLiteral(", ")
-        + COLUMN_SURNAME + QStringLiteral(", ") + COLUMN_NAME;
+        + COLUMN_ID_RACE + QStringLiteral(" = :idRace") + condition + QStringLiteral(" ORDER BY ") + COLUMN_BIB_NUMBER
+        + QStringLiteral(", ") + COLUMN_SURNAME + QStringLiteral(", ") + COLUMN_NAME;
     return translateSqlError([&] {
         Orm::Query query(sql);
         query.bind(QStringLiteral(":idRace"), idRace);
-        Orm::callQuery(query);
+        for (const Orm::Query::Bind &bind : binds)
+            query.bind(bind.first, bind.second);
         const auto race = EntityPtr<Entities::Race>::create(idRace);
-        const auto text = [&query](int row, int column) { return ColumnRead::text(query, row, column); };
         Entities::EntityList<Athlete> athletes;
-        athletes.reserve(query.rowCount());
-        for (int row = 0; row < query.rowCount(); ++row) {
-            const auto athlete = EntityPtr<Athlete>::create(query.value(row, 0));
+        Orm::forEachRow(query, [&](const Orm::RowReader &row) {
+            const auto athlete = EntityPtr<Athlete>::create(row.value(0));
             athlete->setidRace(race);
-            athlete->setBibNumber(ColumnRead::number(query, row, 1));
-            athlete->setSurname(text(row, 2));
-            athlete->setName(text(row, 3));
-            athlete->setAuxiliaryName(text(row, 4));
-            athlete->setNation(text(row, 5));
-            athlete->setSex(text(row, 6));
-            athlete->setBirthDate(text(row, 7));
-            athlete->setCategory(text(row, 8));
-            athlete->setGroupName(text(row, 9));
-            athlete->setClub(text(row, 10));
-            athlete->setCode(text(row, 11));
-            athlete->setNotes(text(row, 12));
+            athlete->setBibNumber(row.number(1));
+            athlete->setSurname(row.text(2));
+            athlete->setName(row.text(3));
+            athlete->setAuxiliaryName(row.text(4));
+            athlete->setNation(row.text(5));
+            athlete->setSex(row.text(6));
+            athlete->setBirthDate(row.text(7));
+            athlete->setCategory(row.text(8));
+            athlete->setGroupName(row.text(9));
+            athlete->setClub(row.text(10));
+            athlete->setCode(row.text(11));
+            athlete->setNotes(row.text(12));
             athletes.append(athlete);
-        }
+        });
         return athletes;
     });
+}
+
+QVector<Dal::AthleteChange> AthletesDal::changesBetween(qint64 from, qint64 to)
+{
+    return translateSqlError([&] {
+        Orm::Query query(QStringLiteral("SELECT Version, OldKey, NewKey FROM AthleteChanges WHERE Version > :from "
+                                        "AND Version <= :to ORDER BY Version"));
+        query.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
+        QVector<Dal::AthleteChange> changes;
+        Orm::forEachRow(query, [&changes](const Orm::RowReader &row) {
+            changes.append({row.number(0).value_or(0), row.value(1), row.value(2)});
+        });
+        return changes;
+    });
+}
+
+Orm::TableStamp AthletesDal::versionStamp()
+{
+    // Only while every trigger that moves it is there.
+    QStringList triggers;
+    for (const char *const trigger : ATHLETES_VERSION_TRIGGERS)
+        triggers.append(QLatin1Char('\'') + QLatin1String(trigger) + QLatin1Char('\''));
+    Orm::Query query(QStringLiteral("SELECT Version FROM TableVersions WHERE TableName = :table AND (SELECT COUNT(*) "
+                                    "FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'Athletes' AND name IN (%1)) = %2")
+                         .arg(triggers.join(QLatin1Char(',')))
+                         .arg(triggers.size()));
+    query.bind(QStringLiteral(":table"), QLatin1String(ATHLETES_VERSION_TABLE));
+    return translateSqlError([&] { return Orm::tableStamp(Orm::Database::instance().database(), query); });
 }
 
 void AthletesDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)

@@ -31,8 +31,18 @@ public:
     bool isEmpty(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
     Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) override;
+    Orm::TableStamp versionStamp() override;
+    QVector<Dal::AthleteChange> changesBetween(qint64 from, qint64 to) override;
+    Entities::EntityList<Entities::Athlete> listWithoutRelationsOfBibs(const QVariant &idRace, const QList<qint64> &bibs,
+                                                                      const QVariantList &keys) override;
 
     void addDefaultOrder(Orm::Query &query) override;
+
+private:
+    // The race's athletes that also meet condition (text after the race's,
+    // its values in binds), own columns only, in listFilter's order.
+    Entities::EntityList<Entities::Athlete> ownColumnsOf(const QVariant &idRace, const QString &condition,
+                                                         const QVector<Orm::Query::Bind> &binds);
 };
 
 } // namespace Dal_QxORM

@@ -5,10 +5,12 @@
 // times the SELECT on thousands of rows:
 // - NULL is an empty optional, so NULL, 0 and empty text stay apart;
 // - a date-time reads through DateTimeText; text it cannot read is empty.
+// The same readings of a row streamed by Orm::forEachRow (orm/rowreader.h).
 
 #include "orm/datetimetext.h"
 #include "orm/membervalue.h"
 #include "orm/query.h"
+#include "orm/rowreader.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,11 +32,20 @@ inline boost::optional<QString> text(const Orm::Query &query, int row, int colum
     return Orm::MemberValue<boost::optional<QString>>::fromVariant(query.value(row, column));
 }
 
-inline boost::optional<QDateTime> dateTime(const Orm::Query &query, int row, int column)
+inline boost::optional<QDateTime> dateTime(const QVariant &value)
 {
-    const QVariant value = query.value(row, column);
     const QDateTime read = value.isNull() ? QDateTime() : Orm::DateTimeText::fromValue(value);
     return read.isValid() ? boost::optional<QDateTime>(read) : boost::none;
+}
+
+inline boost::optional<QDateTime> dateTime(const Orm::Query &query, int row, int column)
+{
+    return dateTime(query.value(row, column));
+}
+
+inline boost::optional<QDateTime> dateTime(const Orm::RowReader &row, int column)
+{
+    return dateTime(row.value(column));
 }
 
 } // namespace ColumnRead

@@ -88,7 +88,8 @@ QString nextAutoStartSql()
         + QStringLiteral(") OR (StartingLists.StartTime IS NULL AND StartingLists.Gap IS NOT NULL"
                          " AND StartingLists.Reference IS NOT NULL AND ")
         + hasValidStart(COLUMN_REFERENCE) + QStringLiteral(" AND NOT ") + hasValidStart(COLUMN_BIB_NUMBER)
-        + QStringLiteral(")) ORDER BY DueTicks, StartingLists.BibNumber");
+        // Only the first row is read; run and key make the order total.
+        + QStringLiteral(")) ORDER BY DueTicks, StartingLists.BibNumber, StartingLists.Run, idStartingList LIMIT 1");
 }
 
 // Result columns of nextAutoStartSql.
@@ -127,8 +128,9 @@ StartingListsDal::StartingListList StartingListsDal::listFilterWithoutRelations(
                                                                                 const boost::optional<int> &heat,
                                                                                 bool notStarted)
 {
-    // Read column by column into the entities: the generic conversion costs
-    // several times the SELECT on lists of thousands.
+    // Read column by column into the entities as SQLite gives the rows: the
+    // generic conversion costs several times the SELECT on lists of
+    // thousands, and a live race reads the list again after every change.
     QString sql = QStringLiteral("SELECT idStartingList, idAthlete, BibNumber, Run, Heat, Lane, RowIndex, Notes, "
                                  "StartTime, Gap, Aux, Reference FROM StartingLists WHERE StartingLists.idRace = :idRace");
     if (run)
@@ -146,30 +148,26 @@ StartingListsDal::StartingListList StartingListsDal::listFilterWithoutRelations(
             query.bind(PARAM_RUN, *run);
         if (heat)
             query.bind(QStringLiteral(":Heat"), *heat);
-        Orm::callQuery(query);
         const auto race = Entities::EntityPtr<Entities::Race>::create(idRace);
-        const auto number = [&query](int row, int column) { return ColumnRead::number(query, row, column); };
-        const auto dateTime = [&query](int row, int column) { return ColumnRead::dateTime(query, row, column); };
         StartingListList rows;
-        rows.reserve(query.rowCount());
-        for (int row = 0; row < query.rowCount(); ++row) {
-            const auto entry = StartingListPtr::create(query.value(row, 0));
+        Orm::forEachRow(query, [&](const Orm::RowReader &row) {
+            const auto entry = StartingListPtr::create(row.value(0));
             entry->setidRace(race);
-            const QVariant athlete = query.value(row, 1);
+            const QVariant athlete = row.value(1);
             if (!athlete.isNull())
                 entry->setidAthlete(Entities::EntityPtr<Entities::Athlete>::create(athlete));
-            entry->setBibNumber(number(row, 2));
-            entry->setRun(number(row, 3));
-            entry->setHeat(number(row, 4));
-            entry->setLane(number(row, 5));
-            entry->setRowIndex(number(row, 6));
-            entry->setNotes(ColumnRead::text(query, row, 7));
-            entry->setStartTime(dateTime(row, 8));
-            entry->setGap(dateTime(row, 9));
-            entry->setAux(number(row, 10));
-            entry->setReference(number(row, 11));
+            entry->setBibNumber(row.number(2));
+            entry->setRun(row.number(3));
+            entry->setHeat(row.number(4));
+            entry->setLane(row.number(5));
+            entry->setRowIndex(row.number(6));
+            entry->setNotes(row.text(7));
+            entry->setStartTime(ColumnRead::dateTime(row, 8));
+            entry->setGap(ColumnRead::dateTime(row, 9));
+            entry->setAux(row.number(10));
+            entry->setReference(row.number(11));
             rows.append(entry);
-        }
+        });
         return rows;
     });
 }
