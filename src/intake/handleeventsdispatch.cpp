@@ -83,6 +83,11 @@ bool isHeldOffByHardware(const RunningRace &race, const InputSources::LineHoldof
 
 } // namespace
 
+bool HandleEvents::Dispatch::isLineLocked() const
+{
+    return race->isLineLocked(program ? program->lockedLineChannel(logicalChannel) : logicalChannel);
+}
+
 EventsListModelEx &HandleEvents::Dispatch::events() const
 {
     if (!race->eventsModel)
@@ -287,7 +292,7 @@ HandleEvents::Outcome HandleEvents::settleRadioWithoutBib(Dispatch &d)
     else
         return boost::none;
     // On a locked line it waits, like any input, in the locked buffer.
-    if (d.wasLocked || d.race->isLineLocked(channel))
+    if (d.wasLocked || d.isLineLocked())
         return boost::none;
     recordSkip(d, 1, lineKind);
     if (!d.quiet) {
@@ -377,7 +382,7 @@ bool HandleEvents::putOnLockedLine(Dispatch &d, qlonglong lineFlag, int buffer)
 {
     // The keys time whatever the line locks say.
     const bool locked = d.wasLocked
-        || (d.race->isLineLocked(d.logicalChannel) && !isKey(int(d.event->getPhysicalChannel())));
+        || (d.isLineLocked() && !isKey(int(d.event->getPhysicalChannel())));
     if (!locked)
         return false;
     if (!(d.event->getFlag() & WAS_LOCKED_FLAG)) {

@@ -57,6 +57,9 @@ struct HandleEvents::Dispatch
         event->setLogicalChannel(channel);
     }
 
+    // Whether the input's line is locked: its channel as the program's own
+    // locks name it (a program's lanes may route it to another).
+    bool isLineLocked() const;
     // The events model, which every store and search of the dispatch needs.
     EventsListModelEx &events() const;
 };

@@ -58,6 +58,23 @@ bool isFramedEnvelope(const QString &text)
     return text.size() >= 2 && text.front() == QChar(0x09) && text.back() == QChar(0x02);
 }
 
+// The hub clients with a break waiting for the request worker.
+std::set<quint64> clientsWithBreaks()
+{
+    std::set<quint64> clients;
+    Application *application = applicationPointer.data();
+    SerialPathFinder *reader = application ? application->serialPathFinder() : nullptr;
+    if (!reader)
+        return clients;
+    reader->requestQueue.withLock([&clients](const std::deque<SerialRequestPtr> &requests) {
+        for (const SerialRequestPtr &request : requests) {
+            if (request && request->client != 0 && request->breakRequest.isPending)
+                clients.insert(request->client);
+        }
+    });
+    return clients;
+}
+
 } // namespace
 
 Serial::Serial(QObject *parent)
@@ -385,7 +402,7 @@ bool Serial::hasInput(int port)
     SerialBuffer *buffer = portBuffer(port);
     if (buffer->isEmpty() && holdsWholeInputs(port)) {
         quint64 client = 0;
-        const QByteArray next = m_clientInputs->takeNext(clientsWithRequests(), &client);
+        const QByteArray next = m_clientInputs->takeNext(clientsWithRequests(), &client, clientsWithBreaks());
         if (!next.isEmpty())
             m_inputClient = client;
         // Whole: an input is never cut by the buffer's limit.

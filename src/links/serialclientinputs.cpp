@@ -1,5 +1,6 @@
 #include "links/serialclientinputs.h"
 
+#include "links/serialleadbytes.h"
 
 #include <QMutexLocker>
 
@@ -91,10 +92,16 @@ bool SerialClientInputs::queue(Client &client, QByteArrayList &inputs)
     return !inputs.isEmpty();
 }
 
-std::map<quint64, SerialClientInputs::Client>::iterator SerialClientInputs::nextTurn(const std::set<quint64> &held)
+std::map<quint64, SerialClientInputs::Client>::iterator SerialClientInputs::nextTurn(const std::set<quint64> &held,
+                                                                                  const std::set<quint64> &heldBreaks)
 {
-    const auto waits = [&held](const std::pair<const quint64, Client> &entry) {
-        return !entry.second.inputs.empty() && held.count(entry.first) == 0;
+    const auto waits = [&](const std::pair<const quint64, Client> &entry) {
+        const std::deque<QByteArray> &inputs = entry.second.inputs;
+        if (inputs.empty())
+            return false;
+        if (held.count(entry.first) == 0)
+            return true;
+        return inputs.front().startsWith(SerialLeadBytes::NAK) && heldBreaks.count(entry.first) == 0;
     };
     for (auto it = m_clients.upper_bound(m_lastTurn); it != m_clients.end(); ++it) {
         if (waits(*it))
@@ -107,12 +114,13 @@ std::map<quint64, SerialClientInputs::Client>::iterator SerialClientInputs::next
     return m_clients.end();
 }
 
-QByteArray SerialClientInputs::takeNext(const std::set<quint64> &held, quint64 *client)
+QByteArray SerialClientInputs::takeNext(const std::set<quint64> &held, quint64 *client,
+                                       const std::set<quint64> &heldBreaks)
 {
     QMutexLocker locker(&m_mutex);
     if (client)
         *client = 0;
-    const auto turn = nextTurn(held);
+    const auto turn = nextTurn(held, heldBreaks);
     if (turn == m_clients.end())
         return QByteArray();
     if (client)

@@ -52,8 +52,12 @@ public:
 
     // The next waiting input, the clients taking turns, passing over the
     // clients in held; null when none waits. *client is the key of the
-    // client it came from (0 for none).
-    QByteArray takeNext(const std::set<quint64> &held = {}, quint64 *client = nullptr);
+    // client it came from (0 for none). A held client's break still comes,
+    // unless the client is in heldBreaks too: it may cancel the request the
+    // client waits on, so it never waits behind it (one at a time, so a
+    // flood of breaks still waits in its own client's queue).
+    QByteArray takeNext(const std::set<quint64> &held = {}, quint64 *client = nullptr,
+                        const std::set<quint64> &heldBreaks = {});
     // Every waiting input, in the order takeNext would give them.
     QByteArray waiting() const;
 
@@ -75,7 +79,7 @@ private:
     bool queue(Client &client, QByteArrayList &inputs);
     // The first client after the last turn that has an input, wrapping
     // round; end when none waits.
-    std::map<quint64, Client>::iterator nextTurn(const std::set<quint64> &held);
+    std::map<quint64, Client>::iterator nextTurn(const std::set<quint64> &held, const std::set<quint64> &heldBreaks);
 
     const int m_waitingLimit;
     mutable QMutex m_mutex;

@@ -265,6 +265,9 @@ public:
     virtual qint64 slidingHoldoff() const { return 0; }
     // The channel an input goes by once the program's lanes and lines apply.
     virtual int routeChannel(int logicalChannel) const { return logicalChannel; }
+    // The channel whose line lock holds an input routed to routedChannel: the
+    // channel the program's own locks give that line.
+    virtual int lockedLineChannel(int routedChannel) const { return routedChannel; }
     // An input off the start line, in the program's sequence of inputs (after
     // the radio filter): false drops it; the program may give it another branch.
     virtual bool checkSequence(IntakeImpulse &impulse)

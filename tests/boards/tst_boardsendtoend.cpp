@@ -19,7 +19,6 @@
 #include "entities/vek3enum.h"
 #include "intake/eventgenerator.h"
 #include "programs/singlestart/prgsinglestart.h"
-#include "programs/singlestart/stopthread.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
@@ -143,10 +142,10 @@ void TestBoardsEndToEnd::startAndFinishReachEveryBoard()
     };
     StartLine line(options);
     QVERIFY(line.idle());
-    // The finish line settles too before the client connects, so that what
-    // it puts on the boards while it settles is not read as the start's bytes.
-    const StopThread &stop = *line.program().stopThread;
-    DRAVO_TRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting());
+    // Every line settles, its queue empty too, before the client connects:
+    // the finish line takes what the start line posted it while settling and
+    // clears the boards, which is not the start's bytes.
+    QVERIFY(line.settled());
     RunningDisplayboard &board = *line.open().race().displayboard.load();
     // The fixture starts the workers after the race opened; the application
     // starts them first, and the board takes their scheduler when it opens.

@@ -13,6 +13,7 @@
 
 #include "entities/vek3enum.h"
 #include "links/serialbuffer.h"
+#include "links/serialclientinputs.h"
 #include "links/serialinputframer.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
@@ -135,6 +136,7 @@ private slots:
     void inputsAreCutWhole();
     void openInputsEndAtTheirTimeOutOrLimit();
     void aClientFasterThanTheReaderWaitsAndLosesNothing();
+    void aBreakPassesItsClientsWaitingRequestOneAtATime();
 };
 
 void TestSerialHub::init()
@@ -723,6 +725,28 @@ void TestSerialHub::aClientFasterThanTheReaderWaitsAndLosesNothing()
             return read == SENT;
         },
         WAIT_MS));
+}
+
+// While a client's request waits for the request worker, its next input
+// waits too, except a break: that may cancel the waiting request, so it must
+// not wait behind it. A second break waits for the first.
+void TestSerialHub::aBreakPassesItsClientsWaitingRequestOneAtATime()
+{
+    const QByteArray query("\x11R B00200000*251001000S");
+    const QByteArray breakOfQuery("\x15R BC0000000002");
+    const QByteArray otherBreak("\x15R CC0000000077");
+    const QByteArray status("\x16R M9999001S");
+    SerialClientInputs inputs(1 << 16);
+    QVERIFY(inputs.feed(7, query + breakOfQuery + otherBreak + status, 0));
+    quint64 client = 0;
+    QCOMPARE(inputs.takeNext({}, &client), query);
+    const std::set<quint64> held{client};
+    QCOMPARE(inputs.takeNext(held), breakOfQuery);
+    // The break waits for the request worker now.
+    QCOMPARE(inputs.takeNext(held, nullptr, held), QByteArray());
+    QCOMPARE(inputs.takeNext(held), otherBreak);
+    QCOMPARE(inputs.takeNext(held), QByteArray());
+    QCOMPARE(inputs.takeNext(), status);
 }
 
 #include "tst_serialhub.moc"

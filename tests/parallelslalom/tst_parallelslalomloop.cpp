@@ -72,6 +72,8 @@ private slots:
     void withoutStartImpulsesTheFirstArrivalStartsThePair();
     void lineLocks_data();
     void lineLocks();
+    void aLockedStartLineHoldsOnlyItsOwnImpulses_data();
+    void aLockedStartLineHoldsOnlyItsOwnImpulses();
     void codes_data();
     void codes();
     void multiPassStopsBecomeIntermediates();
@@ -273,6 +275,48 @@ void TestParallelSlalomLoop::lineLocks()
     else
         QVERIFY(!loop.race().isLineLocked(locked == 2 ? Vek3Enum::QSTOP : 2));
     loop.race().setLineLocked(false, locked);
+}
+
+void TestParallelSlalomLoop::aLockedStartLineHoldsOnlyItsOwnImpulses_data()
+{
+    QTest::addColumn<uint>("leftSide");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("other");
+
+    const uint red = 0x20000000;
+    const uint blue = 0x40000000;
+    QTest::newRow("start line first, left red") << red << START_LINE << START_LINE_2;
+    QTest::newRow("start line first, left blue") << blue << START_LINE << START_LINE_2;
+    QTest::newRow("track 2's start line first, left red") << red << START_LINE_2 << START_LINE;
+    QTest::newRow("track 2's start line first, left blue") << blue << START_LINE_2 << START_LINE;
+}
+
+void TestParallelSlalomLoop::aLockedStartLineHoldsOnlyItsOwnImpulses()
+{
+    QFETCH(uint, leftSide);
+    QFETCH(int, first);
+    QFETCH(int, other);
+    SlalomLoop loop([leftSide](PrgParallelSlalom &program, RunningRace &) {
+        program.isBreakLineAfterEvent = true;
+        program.leftTrackSide = leftSide;
+    });
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    loop.press(first, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    // The worker has locked the first start's line before the next impulses come.
+    QVERIFY(loop.settle());
+    loop.press(first, HUNDREDTH);
+    QVERIFY(DravoTest::waitFor([] { return RawEventsListModel::totalLockedEventCount() == 1; }));
+    loop.press(other, HUNDREDTH);
+    QVERIFY2(loop.waitForEvents(before + 2), qPrintable(loop.describe(before).join(QLatin1Char(' '))));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.events().size(), before + 2);
+    QCOMPARE(RawEventsListModel::totalLockedEventCount(), 1);
+    QCOMPARE(loop.worker().status1.load(), int(PSEnum::RUNNING_STATE));
+    QCOMPARE(loop.worker().status2.load(), int(PSEnum::RUNNING_STATE));
+    loop.race().setLineLocked(false, Vek3Enum::QSTART);
+    loop.race().setLineLocked(false, 1);
 }
 
 void TestParallelSlalomLoop::codes_data()

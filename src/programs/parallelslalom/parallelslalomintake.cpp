@@ -20,7 +20,7 @@ constexpr int START_MODE_SAME_LANES = 1;
 
 } // namespace
 
-int PrgParallelSlalom::routeChannel(int logicalChannel) const
+int PrgParallelSlalom::laneChannel(int logicalChannel) const
 {
     int channel = logicalChannel;
     if (leftTrackSide == INITIAL_SIDE) {
@@ -35,12 +35,25 @@ int PrgParallelSlalom::routeChannel(int logicalChannel) const
         else if ((channel == Vek3Enum::QSTART || channel == Vek3Enum::QLAP1) && startMode != START_MODE_SAME_LANES)
             channel = channel == Vek3Enum::QSTART ? Vek3Enum::QLAP1 : Vek3Enum::QSTART;
     }
+    return channel;
+}
+
+int PrgParallelSlalom::routeChannel(int logicalChannel) const
+{
+    int channel = laneChannel(logicalChannel);
     const ParallelSlalomThread *laneWorker = isStartLikeStop ? worker.load() : nullptr;
     if (channel == Vek3Enum::QSTART && laneWorker && isStartLikeStopState(laneWorker->status1))
         channel = Vek3Enum::QSTOP;
     if (channel == Vek3Enum::QLAP1 && laneWorker && isStartLikeStopState(laneWorker->status2))
         channel = Vek3Enum::QLAP2;
     return channel;
+}
+
+int PrgParallelSlalom::lockedLineChannel(int routedChannel) const
+{
+    // The worker locks a line by the channel it has before the lanes swap
+    // sides (the swap is its own inverse), so an input is held by the same.
+    return laneChannel(routedChannel);
 }
 
 } // namespace UI

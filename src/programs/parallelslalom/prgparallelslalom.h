@@ -220,6 +220,7 @@ public:
     // Start mode 5 ranks no challenges.
     bool ranksByChallenges() const override { return getIsRankingByChallenges() && startMode != 5; }
     int routeChannel(int logicalChannel) const override;
+    int lockedLineChannel(int routedChannel) const override;
     // what the printouts ask (parallelslalomsection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::ParallelSlalom; }
     void printConfigurationSection(Printer &printer) const override;
@@ -286,6 +287,8 @@ public slots:
     void onAllLineStatusLockedHandle();
 
 private:
+    // The channel once the lanes take their sides (the left track blue swaps them).
+    int laneChannel(int logicalChannel) const;
     bool handBibToWorker(int track, const QString &text);
     // The first init after the race opened: the worker, its thread and the
     // page's and hardware's connections.
