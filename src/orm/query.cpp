@@ -125,6 +125,15 @@ Query &Query::bind(const QString &placeholder, const QVariant &value)
     return *this;
 }
 
+Query &Query::bindEach(const QStringList &placeholders, const QVector<QVariant> &values, int first)
+{
+    const int last = std::min(placeholders.size(), values.size());
+    m_binds.reserve(m_binds.size() + std::max(0, last - first));
+    for (int i = first; i < last; ++i)
+        m_binds.append({placeholders.at(i), values.at(i)});
+    return *this;
+}
+
 bool Query::isBound(const QString &placeholder) const
 {
     return std::any_of(m_binds.cbegin(), m_binds.cend(), [&](const Bind &b) { return b.first == placeholder; });
