@@ -15,7 +15,8 @@ QString formatPrintf(const char *format, va_list arguments)
 QByteArray checkedFormat(const QString &translation, const char *source)
 {
     const QByteArray translated = translation.toUtf8();
-    if (printfConversions(translated.constData()) == printfConversions(source))
+    // Untranslated, the text is its source: nothing to compare.
+    if (translated == source || printfConversions(translated.constData()) == printfConversions(source))
         return translated;
     qCWarning(lcPrintouts).nospace() << "The translation " << translation << " of " << source
                                      << " has other conversions than its source: the source is printed";
