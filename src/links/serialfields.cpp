@@ -1,5 +1,6 @@
 #include "links/serialfields.h"
 
+#include "app/printftext.h"
 #include "entities/vek3enum.h"
 #include "race/datetime.h"
 
@@ -16,7 +17,7 @@ QByteArray formatted(const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const QString text = QString::vasprintf(format, arguments);
+    const QString text = printfText(format, arguments, TextPrecision::Bytes);
     va_end(arguments);
     return text.toLatin1();
 }

@@ -14,7 +14,8 @@ struct TimeFields;
 
 namespace SerialFields {
 
-// printf rules (QString::vasprintf, so a %s argument is UTF-8) into Latin-1.
+// printfText's rules, a %s argument's precision in bytes as QString::asprintf
+// has it, into Latin-1.
 QByteArray formatted(const char *format, ...);
 
 uint secondsOfDay(const TimeFields &time);

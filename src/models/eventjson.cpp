@@ -107,11 +107,6 @@ double readDouble(const QJsonValue &value, bool parseText)
     return 0.0;
 }
 
-bool present(const QJsonObject &object, const QString &key)
-{
-    return Utils::isJsonValueValid(object.value(key));
-}
-
 } // namespace
 
 QJsonObject write(const Entities::Event &event)
@@ -152,36 +147,50 @@ QJsonObject write(const Entities::Event &event)
 Received read(const QJsonObject &object, bool clearOwner)
 {
     Received received;
-    for (const QString &key : {KEY_BIB, KEY_RUN, KEY_PHYSICAL, KEY_LOGICAL, KEY_FLAG}) {
-        if (!present(object, key))
+    // Each key is looked up once: a received list reads thousands of these.
+    const auto field = [&object](const QString &key) {
+        const QJsonValue value = object.value(key);
+        return Utils::isJsonValueValid(value) ? value : QJsonValue(QJsonValue::Undefined);
+    };
+    const QJsonValue bib = field(KEY_BIB);
+    const QJsonValue run = field(KEY_RUN);
+    const QJsonValue physical = field(KEY_PHYSICAL);
+    const QJsonValue logical = field(KEY_LOGICAL);
+    const QJsonValue flagValue = field(KEY_FLAG);
+    for (const QJsonValue &required : {bib, run, physical, logical, flagValue}) {
+        if (required.isUndefined())
             return received;
     }
     const EventPtr event = EventPtr::create();
-    event->setBibNumber(readInt32(object.value(KEY_BIB)));
-    event->setRun(readInt32(object.value(KEY_RUN)));
-    event->setPhysicalChannel(readInt32(object.value(KEY_PHYSICAL)));
-    event->setLogicalChannel(readInt32(object.value(KEY_LOGICAL)));
-    event->setLastModifiedDate(present(object, KEY_MODIFIED) ? readInt64(object.value(KEY_MODIFIED)) : 0);
-    qint64 flag = readInt64(object.value(KEY_FLAG));
+    event->setBibNumber(readInt32(bib));
+    event->setRun(readInt32(run));
+    event->setPhysicalChannel(readInt32(physical));
+    event->setLogicalChannel(readInt32(logical));
+    const QJsonValue modified = field(KEY_MODIFIED);
+    event->setLastModifiedDate(modified.isUndefined() ? 0 : readInt64(modified));
+    qint64 flag = readInt64(flagValue);
     if (clearOwner)
         flag &= ~EventBits::OWNER_FLAG;
     event->setFlag(flag);
 
     const auto int64Field = [&](const QString &key) {
-        return present(object, key) ? boost::optional<qint64>(readInt64(object.value(key))) : boost::none;
+        const QJsonValue value = field(key);
+        return value.isUndefined() ? boost::none : boost::optional<qint64>(readInt64(value));
     };
     const auto int32Field = [&](const QString &key) {
-        return present(object, key) ? boost::optional<qint64>(readInt32(object.value(key))) : boost::none;
+        const QJsonValue value = field(key);
+        return value.isUndefined() ? boost::none : boost::optional<qint64>(readInt32(value));
     };
     const auto doubleField = [&](const QString &key, bool parseText) {
-        return present(object, key) ? boost::optional<double>(readDouble(object.value(key), parseText))
-                                    : boost::none;
+        const QJsonValue value = field(key);
+        return value.isUndefined() ? boost::none : boost::optional<double>(readDouble(value, parseText));
     };
     // Qt's parser turns bytes that are no UTF-8 into lone surrogates; the
     // text is stored as it will be written again.
     const auto textField = [&](const QString &key) {
-        return present(object, key) ? boost::optional<QString>(QString::fromUtf8(object.value(key).toString().toUtf8()))
-                                    : boost::none;
+        const QJsonValue value = field(key);
+        return value.isUndefined() ? boost::none
+                                   : boost::optional<QString>(QString::fromUtf8(value.toString().toUtf8()));
     };
     event->setTicks(int64Field(KEY_TICKS));
     event->setTicksAux(int64Field(KEY_TICKS_AUX));
@@ -203,8 +212,9 @@ Received read(const QJsonObject &object, bool clearOwner)
     event->setDeviceVersionNumber(textField(KEY_DEVICE_VERSION));
 
     received.event = event;
-    received.hasId = present(object, KEY_ID);
-    received.receivedId = object.value(KEY_ID).toString();
+    const QJsonValue id = object.value(KEY_ID);
+    received.hasId = Utils::isJsonValueValid(id);
+    received.receivedId = id.toString();
     return received;
 }
 

@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
 #include "biz/racesbiz.h"
+#include "database/bulkwritecache.h"
 #include "database/dbsession.h"
 #include "entities/globalconstants.h"
 #include "entities/race.h"
@@ -268,6 +269,7 @@ void EventsListModelEx::convertJSonArray(const QJsonArray &data, bool clearFirst
             // one commit, and no hop between threads for each event. What the
             // merge announces goes out once the list is committed.
             runOnModelThread([&] {
+                const Dal_QxORM::BulkWriteCache cache;
                 Dal_QxORM::DbSession session;
                 {
                     // A worker that committed before the session began

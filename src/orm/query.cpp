@@ -125,6 +125,15 @@ Query &Query::bind(const QString &placeholder, const QVariant &value)
     return *this;
 }
 
+Query &Query::bindEach(const QStringList &placeholders, const QVector<QVariant> &values, int first)
+{
+    const int last = std::min(placeholders.size(), values.size());
+    m_binds.reserve(m_binds.size() + std::max(0, last - first));
+    for (int i = first; i < last; ++i)
+        m_binds.append({placeholders.at(i), values.at(i)});
+    return *this;
+}
+
 bool Query::isBound(const QString &placeholder) const
 {
     return std::any_of(m_binds.cbegin(), m_binds.cend(), [&](const Bind &b) { return b.first == placeholder; });
@@ -254,9 +263,13 @@ void Query::exec(const QSqlDatabase &db)
 void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> &binds)
 {
     const QStringList placeholders = placeholdersOf(sql);
+    // Binds mostly come in the placeholders' order (an insert binds every
+    // column): each looks at its own position before searching.
     QStringList unbound;
-    for (const QString &name : placeholders) {
-        if (std::none_of(binds.cbegin(), binds.cend(), [&](const Bind &b) { return b.first == name; }))
+    for (int i = 0; i < placeholders.size(); ++i) {
+        const QString &name = placeholders.at(i);
+        const bool inStep = i < binds.size() && binds.at(i).first == name;
+        if (!inStep && std::none_of(binds.cbegin(), binds.cend(), [&](const Bind &b) { return b.first == name; }))
             unbound.append(name);
     }
     if (!unbound.isEmpty()) {
@@ -271,8 +284,9 @@ void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> 
 
     PreparedStatement statement(db, sql);
     QSqlQuery &query = statement.query();
-    for (const Bind &b : binds) {
-        if (placeholders.contains(b.first))
+    for (int i = 0; i < binds.size(); ++i) {
+        const Bind &b = binds.at(i);
+        if ((i < placeholders.size() && placeholders.at(i) == b.first) || placeholders.contains(b.first))
             query.bindValue(b.first, StoredValue::bindable(b.second));
     }
     if (!query.exec()) {

@@ -60,6 +60,10 @@ public:
     // Binds a value to a placeholder written with its colon (":idRace");
     // binding the same name again replaces the value. A null QVariant binds NULL.
     Query &bind(const QString &placeholder, const QVariant &value);
+    // Binds placeholders[i] to values[i] for every i from first on, after
+    // the binds made so far; the names are distinct and not bound yet (a
+    // table's columns), so none is looked for.
+    Query &bindEach(const QStringList &placeholders, const QVector<QVariant> &values, int first = 0);
     bool isBound(const QString &placeholder) const;
     const QVector<Bind> &binds() const { return m_binds; }
 

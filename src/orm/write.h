@@ -88,8 +88,7 @@ void TableOperations<T>::insert(T &object, const Connection &on)
     Query statement(table.insertText());
     const QStringList &placeholders = table.placeholders();
     const QVector<QVariant> values = table.values(object);
-    for (int i = table.isAutoIncrement() ? 1 : 0; i < placeholders.size(); ++i)
-        statement.bind(placeholders.at(i), values.at(i));
+    statement.bindEach(placeholders, values, table.isAutoIncrement() ? 1 : 0);
     on.run([&](const QSqlDatabase &db) { statement.exec(db); });
     if (table.isAutoIncrement())
         table.setKey(object, statement.lastInsertId());

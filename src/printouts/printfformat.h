@@ -7,6 +7,8 @@
 //
 // Thread rules: any thread; nothing here keeps state.
 
+#include "app/printftext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -17,15 +19,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-// The conversions of a printf format as the arguments they read, in order:
-// each is its '*' count, length modifier and conversion letter ("d", "lld",
-// "*s"); "%%" reads nothing. An unfinished conversion at the end reads as "%".
-QVector<QByteArray> printfConversions(const char *format);
-
-// The text of a printf format and its arguments, as the C conventions give
-// it, except that "%s" takes UTF-8 and its width and precision count
-// characters, not bytes (a name is never cut inside a character). "%n"
-// writes nothing.
+// printfText's text (app/printftext.h).
 QString formatPrintf(const char *format, va_list arguments);
 
 // The translation as a UTF-8 printf format when its conversions equal those

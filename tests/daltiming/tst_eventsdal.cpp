@@ -58,6 +58,7 @@ private slots:
     void orderColumnsAcceptOnlyEventsColumns_data();
     void orderColumnsAcceptOnlyEventsColumns();
     void findEventByKey();
+    void addAnswersTheRowAsStored();
 };
 
 void TestEventsDal::countsValidOnlyByFlag()
@@ -307,6 +308,46 @@ void TestEventsDal::findEventByKey()
     const auto event = dal.findEvent(fixture.eventId("lap 1"), true);
     QCOMPARE(event->getLogicalChannel(), 1);
     QCOMPARE(event->getidRace()->getRaceName(), QStringLiteral("A"));
+}
+
+// The event add returns must be the row the file holds, field by field, and
+// must stay under the race it was given, whose columns the insert does not
+// convert.
+void TestEventsDal::addAnswersTheRowAsStored()
+{
+    TimingFixture fixture;
+    Dal_QxORM::EventsDal dal;
+    const auto race = dal.findEvent(fixture.eventId("lap 1"), true)->getidRace();
+    auto event = Entities::EntityPtr<Event>::create(RaceFile::newKey());
+    event->setidRace(race);
+    event->setRowIndex(900);
+    event->setBibNumber(77);
+    event->setRun(2);
+    event->setTicks(boost::optional<qint64>(3600000000LL));
+    event->setLogicalChannel(1);
+    event->setPenalty(boost::optional<double>(2.5));
+    event->setExtra(boost::optional<QString>(QStringLiteral("Zoë")));
+    event->setFlag(0x40);
+
+    const auto stored = dal.add(event);
+    QVERIFY(stored);
+    QVERIFY(stored != event);
+    QCOMPARE(stored->getidRace()->getidRace(), fixture.raceA());
+    QCOMPARE(stored->getidRace()->getRaceName(), QStringLiteral("A"));
+    const auto onFile = dal.findEvent(event->getidEvent(), true);
+    QVERIFY(onFile);
+    QCOMPARE(onFile->getidRace()->getidRace(), fixture.raceA());
+    const QMetaObject &meta = Event::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        const QVariant answered = property.read(stored.data());
+        if (QByteArray(property.typeName()).startsWith("boost::") || !answered.canConvert<QString>())
+            continue;
+        QVERIFY2(answered == property.read(onFile.data()), property.name());
+    }
+    QCOMPARE(stored->getTicks(), onFile->getTicks());
+    QVERIFY(!stored->getTicksAux() && !onFile->getTicksAux());
+    QCOMPARE(stored->getExtra(), boost::optional<QString>(QStringLiteral("Zoë")));
 }
 
 template struct DravoTest::Registration<TestEventsDal>;

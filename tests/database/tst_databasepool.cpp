@@ -6,6 +6,7 @@
 
 #include "database/databasemaintenance.h"
 #include "database/databasepool.h"
+#include "database/bulkwritecache.h"
 #include "database/dbsession.h"
 #include "entities/wenloexception.h"
 #include "logcapture.h"
@@ -41,6 +42,7 @@ private slots:
     void databaseTrace();
     void flushAndVacuumRunOnAPoolThread();
     void failingVacuumIsLoggedNotThrown();
+    void bulkWriteCacheLastsItsScope();
 
 private:
     QString m_path;
@@ -225,6 +227,25 @@ void TestDatabasePool::failingVacuumIsLoggedNotThrown()
     QVERIFY2(critical.first().startsWith(QStringLiteral("SQL error Vacuum: ")), qPrintable(critical.first()));
     QVERIFY(critical.first().endsWith(QLatin1Char('\n')));
     exec(blocker.db(), QStringLiteral("ROLLBACK"));
+}
+
+// A large write's cache is the calling thread's connection's for the scope
+// only: a size left behind would hold that memory for every later statement.
+void TestDatabasePool::bulkWriteCacheLastsItsScope()
+{
+    Dal_QxORM::openPool();
+    const QSqlDatabase db = Orm::Database::instance().database();
+    const int before = scalar(db, QStringLiteral("PRAGMA cache_size")).toInt();
+    QVERIFY(before != -Dal_QxORM::BulkWriteCache::CACHE_KIB);
+    {
+        const Dal_QxORM::BulkWriteCache cache;
+        Dal_QxORM::DbSession session;
+        QCOMPARE(scalar(db, QStringLiteral("PRAGMA cache_size")).toInt(), -Dal_QxORM::BulkWriteCache::CACHE_KIB);
+        exec(db, QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES ('r', 'SI_AS', 'x')"));
+        session.commit();
+    }
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA cache_size")).toInt(), before);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM Races WHERE idRace = 'r'")).toInt(), 1);
 }
 
 template struct DravoTest::Registration<TestDatabasePool>;

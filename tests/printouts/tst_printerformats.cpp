@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <cstdarg>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -80,6 +81,16 @@ QString formatted(const char *format, ...)
     return text;
 }
 
+// As the serial records count a text's precision.
+QString formattedByBytes(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const QString text = printfText(format, arguments, TextPrecision::Bytes);
+    va_end(arguments);
+    return text;
+}
+
 using Conversions = QVector<QByteArray>;
 
 } // namespace
@@ -101,6 +112,9 @@ private slots:
     void printfTextCountsCharacters_data();
     void printfTextCountsCharacters();
     void printfTextWritesNothingThroughN();
+    void printfTextIsQtsTextForEachConversion_data();
+    void printfTextIsQtsTextForEachConversion();
+    void printfTextIsQtsTextForARecord();
     void translatorOfThePrinterContextFindsTheLabels();
     void wrongConversionsInATranslationPrintTheSource();
     void guardReportsAFailedBody_data();
@@ -204,6 +218,71 @@ void TestPrinterFormats::printfTextWritesNothingThroughN()
     int count = -1;
     QCOMPARE(formatted("%s%n|%u", "ab", &count, 7u), QStringLiteral("ab|7"));
     QCOMPARE(count, -1);
+}
+
+// The conversions written without QString::asprintf, against it, for every
+// flag, width and precision the printer and the serial records use and the
+// corners of each (zero with precision 0, the sign beside the zeros, the
+// most negative number).
+void TestPrinterFormats::printfTextIsQtsTextForEachConversion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const auto add = [](const char *format, auto value) {
+        QTest::addRow("%s with %s", format, qPrintable(QString::number(value)))
+            << formatted(format, value) << QString::asprintf(format, value);
+    };
+    for (const char *format : {"%d", "%5d|", "%-5d|", "%05d", "%+d", "% d", "%+06d", "% 06d", "%.3d", "%.0d|",
+                               "%05.3d", "%-05d|", "%1.1d", "%+.2d", "%-+4d|", "%+.0d|", "%3.0d|"}) {
+        for (const int value : {0, 7, -7, 42, 99999, -123456, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max()})
+            add(format, value);
+    }
+    for (const char *format : {"%u", "%05.5u", "%03.3u", "%06.6u", "%2u", "%02u", "%.0u|", "%-4u|", "%04u", "%1.1u"}) {
+        for (const uint value : {0u, 7u, 123u, 99999u, 4294967295u})
+            add(format, value);
+    }
+    for (const char *format : {"%lld", "%01lld", "%+08lld", "%5lld", "%-12lld|", "%.12lld"}) {
+        for (const qlonglong value : {0LL, 5LL, -4320000000LL, std::numeric_limits<qlonglong>::min(),
+                                      std::numeric_limits<qlonglong>::max()})
+            add(format, value);
+    }
+    for (const char *format : {"%llu", "%020llu", "%lu", "%ld", "%03ld"}) {
+        for (const qulonglong value : {0ULL, 86400ULL, 18446744073709551615ULL}) {
+            if (qstrcmp(format, "%ld") == 0 || qstrcmp(format, "%03ld") == 0)
+                add(format, long(value));
+            else if (qstrcmp(format, "%lu") == 0)
+                add(format, ulong(value));
+            else
+                add(format, value);
+        }
+    }
+    for (const char *format : {"%c", "%3c", "%-3c|", "%03c"}) {
+        for (const int value : {int('K'), int(' '), 0xE9})
+            add(format, value);
+    }
+    for (const char *format : {"%s", "%3.3s", "%-6s|", "%6s", "%.0s|", "%1.1s"}) {
+        for (const char *value : {"", "ab", "Deg", "abcdef", "Zoë", "Müller"}) {
+            QTest::addRow("%s with '%s'", format, value)
+                << formattedByBytes(format, value) << QString::asprintf(format, value);
+        }
+    }
+}
+
+void TestPrinterFormats::printfTextIsQtsTextForEachConversion()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(text, expected);
+}
+
+void TestPrinterFormats::printfTextIsQtsTextForARecord()
+{
+    const char *fields = "\x10R  %cO%06.6u%05.5u%03.3u%03.3u%3.3s%05.5u%c%02.2u%02.2u%02.2u%04.4u%+08d%07.3f  \r\n";
+    QCOMPARE(formattedByBytes(fields, 'S', 12u, 314u, 0u, 1u, "Co", 64u, 'C', 23u, 59u, 7u, 42u, -1, 12.3456),
+             QString::asprintf(fields, 'S', 12u, 314u, 0u, 1u, "Co", 64u, 'C', 23u, 59u, 7u, 42u, -1, 12.3456));
 }
 
 void TestPrinterFormats::translatorOfThePrinterContextFindsTheLabels()

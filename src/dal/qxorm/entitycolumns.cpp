@@ -24,6 +24,20 @@ bool isOptionalType(int type)
            || isOptionalOf<QDateTime>(type) || isOptionalOf<bool>(type);
 }
 
+// An optional value as a cell: absent is null.
+template <class T>
+QVariant cellOf(const boost::optional<T> &optional)
+{
+    return optional ? QVariant::fromValue(*optional) : QVariant();
+}
+
+// A present text that is null would read as a null cell, that is as absent.
+template <>
+QVariant cellOf<QString>(const boost::optional<QString> &optional)
+{
+    return optional ? QVariant(optional->isNull() ? QString(QLatin1String("")) : *optional) : QVariant();
+}
+
 // A property value of type boost::optional<T> as a cell; false when the
 // value is of another type.
 template <class T>
@@ -31,19 +45,24 @@ bool optionalToCell(const QVariant &value, QVariant &cell)
 {
     if (!isOptionalOf<T>(value.userType()))
         return false;
-    const boost::optional<T> optional = value.value<boost::optional<T>>();
-    cell = optional ? QVariant::fromValue(*optional) : QVariant();
+    cell = cellOf(value.value<boost::optional<T>>());
     return true;
 }
 
-// A present text that is null would read as a null cell, that is as absent.
-template <>
-bool optionalToCell<QString>(const QVariant &value, QVariant &cell)
+// Reads an optional property of type boost::optional<T> as a cell without
+// wrapping the optional in a QVariant, for the reason writeOptional gives.
+// False when the property is of another type.
+template <class T>
+bool readOptional(int type, int propertyIndex, const QObject &entity, QVariant &cell)
 {
-    if (!isOptionalOf<QString>(value.userType()))
+    if (!isOptionalOf<T>(type))
         return false;
-    const boost::optional<QString> optional = value.value<boost::optional<QString>>();
-    cell = optional ? QVariant(optional->isNull() ? QString(QLatin1String("")) : *optional) : QVariant();
+    boost::optional<T> optional;
+    QVariant unused;
+    int status = -1;
+    void *argv[] = {&optional, &unused, &status};
+    QMetaObject::metacall(const_cast<QObject *>(&entity), QMetaObject::ReadProperty, propertyIndex, argv);
+    cell = cellOf(optional);
     return true;
 }
 
@@ -183,6 +202,16 @@ QVariant EntityColumns::cell(const QObject &entity, int index) const
     const Column &column = m_columns.at(index);
     if (!column.valid)
         return QVariant();
+    if (column.optionalType != 0) {
+        const int type = column.optionalType;
+        const int property = column.property.propertyIndex();
+        QVariant cell;
+        if (readOptional<QString>(type, property, entity, cell) || readOptional<qint64>(type, property, entity, cell)
+            || readOptional<double>(type, property, entity, cell)
+            || readOptional<QDateTime>(type, property, entity, cell)
+            || readOptional<bool>(type, property, entity, cell))
+            return cell;
+    }
     return toCell(read(column, entity));
 }
 

@@ -78,18 +78,24 @@ const RelationMap<E, O> &EntityConversion<E, O>::relations()
 namespace {
 
 template <class E, class O>
+std::shared_ptr<O> columnsToOrm(const E &entity)
+{
+    const Orm::Table<O> &table = Orm::Table<O>::instance();
+    const EntityColumns &pairing = EntityConversion<E, O>::columns();
+    auto row = std::make_shared<O>();
+    table.setKey(*row, pairing.cell(entity, 0));
+    const auto &access = table.columnAccess();
+    for (std::size_t i = 0; i < access.size(); ++i)
+        access[i].set(*row, pairing.cell(entity, static_cast<int>(i) + 1));
+    return row;
+}
+
+template <class E, class O>
 std::shared_ptr<O> convertToOrm(const EntityPtr<E> &entity, bool withChildLists)
 {
     if (!entity)
         return nullptr;
-    const Orm::Table<O> &table = Orm::Table<O>::instance();
-    const EntityColumns &pairing = EntityConversion<E, O>::columns();
-    auto row = std::make_shared<O>();
-    table.setKey(*row, pairing.cell(*entity, 0));
-    const auto &access = table.columnAccess();
-    for (std::size_t i = 0; i < access.size(); ++i)
-        access[i].set(*row, pairing.cell(*entity, static_cast<int>(i) + 1));
-
+    std::shared_ptr<O> row = columnsToOrm<E, O>(*entity);
     const ConversionGuard guard(entity.data());
     if (!guard.isNested())
         EntityConversion<E, O>::relations().toOrm(*entity, *row, withChildLists);
@@ -108,6 +114,16 @@ template <class E, class O>
 std::shared_ptr<O> EntityConversion<E, O>::toOrmReference(const EntityPtr<E> &entity)
 {
     return convertToOrm<E, O>(entity, false);
+}
+
+template <class E, class O>
+std::shared_ptr<O> EntityConversion<E, O>::toOrmInsertRow(const EntityPtr<E> &entity)
+{
+    if (!entity)
+        return nullptr;
+    std::shared_ptr<O> row = columnsToOrm<E, O>(*entity);
+    relations().keysToOrm(*entity, *row);
+    return row;
 }
 
 template <class E, class O>

@@ -88,6 +88,9 @@ public:
     // The entity as the parent of a row being written: its columns and its
     // own parents (as references), without its child lists.
     static std::shared_ptr<O> toOrmReference(const Entities::EntityPtr<E> &entity);
+    // The entity as a row to insert, which reads no more of a parent than
+    // its key: its columns and each parent as a key, without child lists.
+    static std::shared_ptr<O> toOrmInsertRow(const Entities::EntityPtr<E> &entity);
     static Entities::EntityPtr<E> toEntity(const std::shared_ptr<O> &row);
 
     // The column pairing of E and O, built on first use.

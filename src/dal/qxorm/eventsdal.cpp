@@ -62,6 +62,23 @@ int EventsDal::count(const QVariant &idRace, bool validOnly)
     return scalar(query).toInt();
 }
 
+EventsDal::EventPtr EventsDal::add(EventPtr entity)
+{
+    if (!entity || !entity->getNextTos().isEmpty())
+        return BaseDal::add(entity);
+    return translateSqlError(
+        [&] {
+            const Row row = EntityConversion<Entities::Event, Events>::toOrmInsertRow(entity);
+            Orm::insert(*row);
+            row->m_idRace.reset();
+            const EventPtr stored = toEntity(row);
+            if (const auto race = entity->getidRace())
+                stored->setidRace(race);
+            return stored;
+        },
+        entity);
+}
+
 void EventsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
     copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);

@@ -31,6 +31,14 @@ public:
 
     void addDefaultOrder(Orm::Query &query) override;
 
+    // As the generic add, but the race goes to the statement as its key
+    // only, and the event returned shares the given event's race object
+    // instead of a copy of it: a received list stores thousands of events of
+    // the open race, and converting its columns twice per event cost more
+    // than a tenth of the store. An event with a next-to list takes the
+    // generic road, whose returned list is a copy.
+    EventPtr add(EventPtr entity) override;
+
     EventList listFilter(const QVariant &idRace, const boost::optional<int> &rowsCount,
                          const boost::optional<int> &startRow) override;
     int count(const QVariant &idRace, bool validOnly) override;

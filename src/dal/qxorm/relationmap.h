@@ -17,6 +17,7 @@
 // repeated key keeps the first); into the entity it is set with the
 // entity's signals blocked, so no list change signal is emitted.
 
+#include "entitycolumns.h"
 #include "entityconversion.h"
 
 #include "orm/collection.h"
@@ -46,6 +47,14 @@ public:
             const Entities::EntityPtr<PE> parent = (entity.*get)();
             if (parent)
                 row.*member = EntityConversion<PE, PO>::toOrmReference(parent);
+        };
+        relation.toOrmKey = [get, member](const E &entity, O &row) {
+            const Entities::EntityPtr<PE> parent = (entity.*get)();
+            if (!parent)
+                return;
+            auto reference = std::make_shared<PO>();
+            Orm::Table<PO>::instance().setKey(*reference, EntityConversion<PE, PO>::columns().cell(*parent, 0));
+            row.*member = std::move(reference);
         };
         relation.toEntity = [set, member](const O &row, E &entity) {
             const std::shared_ptr<PO> &parent = row.*member;
@@ -98,6 +107,15 @@ public:
         }
     }
 
+    // Each parent as a row holding its key only; no child lists.
+    void keysToOrm(const E &entity, O &row) const
+    {
+        for (const Relation &relation : m_relations) {
+            if (!relation.isChildList)
+                relation.toOrmKey(entity, row);
+        }
+    }
+
     void toEntity(const O &row, E &entity) const
     {
         for (const Relation &relation : m_relations)
@@ -111,6 +129,7 @@ private:
     struct Relation
     {
         std::function<void(const E &, O &)> toOrm;
+        std::function<void(const E &, O &)> toOrmKey;
         std::function<void(const O &, E &)> toEntity;
         bool isChildList = false;
     };
