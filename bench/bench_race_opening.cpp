@@ -5,7 +5,9 @@
 // file released). Mean of each over the runs. The programs' own pauses
 // (ProgramPause: the parallel slalom's and the dual timer's close lets
 // in-flight work end) keep their length; the close is printed with them and
-// without them.
+// without them. The file's last close, which writes its log back, runs on
+// the closer thread after the close has returned; the run waits for it
+// before the next opening and prints that wait apart.
 //
 // Run: build/bench/bench_race_opening [runs per program, default 10]
 
@@ -17,6 +19,7 @@
 
 #include "app/application.h"
 #include "app/programpause.h"
+#include "orm/finalclose.h"
 #include "race/runningrace.h"
 
 #include <QElapsedTimer>
@@ -61,8 +64,8 @@ int main(int argc, char **argv)
     AppTest::QmlDriver driver(fixture.engine());
 
     std::printf("race opening and closing, mean of %d runs (ms)\n", runs);
-    std::printf("%-4s %5s %22s %12s %12s %12s %16s\n", "prg", "type", "file alone (baseline)", "init", "close",
-                "its pauses", "close - pauses");
+    std::printf("%-4s %5s %22s %12s %12s %12s %16s %18s\n", "prg", "type", "file alone (baseline)", "init", "close",
+                "its pauses", "close - pauses", "closer (after)");
     for (const Program &program : PROGRAMS) {
         const QString path = driver.call("newDatabase").toString();
         const QString idRace = app.generateGUID();
@@ -77,6 +80,7 @@ int main(int argc, char **argv)
         double init = 0;
         double close = 0;
         double pauses = 0;
+        double closer = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
@@ -88,9 +92,11 @@ int main(int argc, char **argv)
             app.closeRace();
             close += msSince(timer);
             pauses += double(ProgramPause::pausedNs() - pausedBefore) / 1e6;
+            Wenlo::Vek3::Orm::waitForFinalCloses();
+            closer += msSince(timer);
         }
-        std::printf("%-4s %5d %22.2f %12.2f %12.2f %12.2f %16.2f\n", program.name, type, file / runs, init / runs,
-                    close / runs, pauses / runs, (close - pauses) / runs);
+        std::printf("%-4s %5d %22.2f %12.2f %12.2f %12.2f %16.2f %18.2f\n", program.name, type, file / runs,
+                    init / runs, close / runs, pauses / runs, (close - pauses) / runs, closer / runs);
         std::fflush(stdout);
     }
     fixture.shutDown();
