@@ -9,6 +9,7 @@
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
 #include "entities/wenloexception.h"
+#include "orm/finalclose.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -53,6 +54,9 @@ QQuickWindow *findMainWindow(QObject *root)
     return root->findChild<QQuickWindow *>(MAIN_WINDOW_NAME);
 }
 
+// What awaitFinalCloses was before the application turned it off.
+bool finalClosesAwaitedBefore = true;
+
 } // namespace
 
 Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, const QString &dataDirectory,
@@ -86,6 +90,8 @@ Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, co
     }
     saveSettings();
     m_databaseDirectory = dataDirectory;
+    // The operator who closes a race does not wait for its file's last close.
+    finalClosesAwaitedBefore = Orm::awaitFinalCloses(false);
 }
 
 Application::~Application()
@@ -95,6 +101,7 @@ Application::~Application()
     m_held.racesModel.reset();
     m_held.configurationsModel.reset();
     clearLogTail(&m_logTail);
+    Orm::awaitFinalCloses(finalClosesAwaitedBefore);
 }
 
 void Application::checkVersionAtStart()
@@ -216,6 +223,8 @@ void Application::aboutToQuit()
     closeRace(false);
     // A database open without a race goes too, its lists withdrawn first.
     closeDatabase();
+    // The files are whole and without their logs before the run counts as closed.
+    Orm::waitForFinalCloses();
     qCDebug(lcApp) << "********stopThread cyclicHandler********";
     stopCyclicHandler();
     m_settings.setValue(KEY_APPLICATION_CORRECTLY_CLOSED, true);

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,6 +21,8 @@ namespace Orm {
 namespace {
 
 constexpr int KEEPER_BUSY_TIMEOUT_MS = 5000;
+
+std::atomic<bool> closesAwaited{true};
 
 // One key for every name of a file.
 QString fileKey(const QString &path)
@@ -144,6 +147,10 @@ FinalCloseHold::~FinalCloseHold()
 {
     for (const Kept &kept : qAsConst(m_kept))
         Closer::instance().add(kept.connection, kept.file);
+    if (closesAwaited) {
+        for (const Kept &kept : qAsConst(m_kept))
+            Closer::instance().wait(kept.file);
+    }
 }
 
 void waitForFinalClose(const QString &path)
@@ -159,6 +166,11 @@ void waitForFinalCloses()
 bool holdFinalCloses(bool held)
 {
     return Closer::instance().hold(held);
+}
+
+bool awaitFinalCloses(bool awaited)
+{
+    return closesAwaited.exchange(awaited);
 }
 
 } // namespace Orm

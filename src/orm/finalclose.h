@@ -6,7 +6,8 @@
 // loaded disk tens of milliseconds, which the operator who closed a race
 // waited for. A FinalCloseHold opens a connection of its own to each file
 // before its owner closes the others, so that theirs are not the last, and
-// hands it to the closer thread when it goes; that close does the work.
+// hands it to the closer thread when it goes; that close does the work
+// (awaitFinalCloses says whether the owner waits for it).
 //
 // Nothing is lost meanwhile: every commit is in the log before it returns,
 // and a process that dies before the closer has ended leaves the log, which
@@ -58,6 +59,12 @@ void waitForFinalCloses();
 // For tests: while held, the closer thread takes up no close (waits for one
 // still wait). Returns the state it replaces.
 bool holdFinalCloses(bool held);
+// While set (from the start), a hold that goes waits for the closes it
+// handed over: the closer thread does them, but the owner's close returns
+// after them, so a caller (a tool, a test's fixture) may remove the file's
+// folder at once. The application turns it off for its life: the operator
+// who closes a race does not wait for them. Returns the setting it replaces.
+bool awaitFinalCloses(bool awaited);
 
 } // namespace Orm
 } // namespace Vek3

@@ -81,6 +81,8 @@ class TestFinalClose : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void whatComesRightAfterTheCloseSeesEveryRow_data();
     void whatComesRightAfterTheCloseSeesEveryRow();
     void aProcessKilledAroundItsLastCloseLosesNothing_data();
@@ -88,7 +90,20 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    bool m_awaitedBefore = true;
 };
+
+void TestFinalClose::initTestCase()
+{
+    // As in the application: a close returns before its file's last close.
+    m_awaitedBefore = Orm::awaitFinalCloses(false);
+}
+
+void TestFinalClose::cleanupTestCase()
+{
+    Orm::waitForFinalCloses();
+    Orm::awaitFinalCloses(m_awaitedBefore);
+}
 
 void TestFinalClose::whatComesRightAfterTheCloseSeesEveryRow_data()
 {

@@ -24,6 +24,8 @@ int main(int argc, char **argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int rows = QString::fromLatin1(argv[2]).toInt();
     const bool held = qstrcmp(argv[3], "held") == 0;
+    // As in the application: the close returns before the file's last close.
+    Orm::awaitFinalCloses(false);
 
     Orm::Database registry(QStringLiteral("child"));
     registry.setDatabaseName(path);
