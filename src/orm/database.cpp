@@ -183,7 +183,7 @@ void Database::closeAllDatabases()
         files.swap(m_checkpointFiles);
     }
     // The files' last close, which writes their logs back, is the closer
-    // thread's: the caller does not wait for it.
+    // thread's (awaitFinalCloses says whether this call waits for it).
     QStringList held = files.values();
     held.removeDuplicates();
     const FinalCloseHold lastClose(held);
