@@ -54,9 +54,6 @@ QQuickWindow *findMainWindow(QObject *root)
     return root->findChild<QQuickWindow *>(MAIN_WINDOW_NAME);
 }
 
-// What awaitFinalCloses was before the application turned it off.
-bool finalClosesAwaitedBefore = true;
-
 } // namespace
 
 Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, const QString &dataDirectory,
@@ -90,8 +87,6 @@ Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, co
     }
     saveSettings();
     m_databaseDirectory = dataDirectory;
-    // The operator who closes a race does not wait for its file's last close.
-    finalClosesAwaitedBefore = Orm::awaitFinalCloses(false);
 }
 
 Application::~Application()
@@ -101,7 +96,6 @@ Application::~Application()
     m_held.racesModel.reset();
     m_held.configurationsModel.reset();
     clearLogTail(&m_logTail);
-    Orm::awaitFinalCloses(finalClosesAwaitedBefore);
 }
 
 void Application::checkVersionAtStart()

@@ -62,8 +62,9 @@ bool holdFinalCloses(bool held);
 // While set (from the start), a hold that goes waits for the closes it
 // handed over: the closer thread does them, but the owner's close returns
 // after them, so a caller (a tool, a test's fixture) may remove the file's
-// folder at once. The application turns it off for its life: the operator
-// who closes a race does not wait for them. Returns the setting it replaces.
+// folder at once. The application turns it off around its own close of the
+// race file: the operator does not wait for them. Returns the setting it
+// replaces.
 bool awaitFinalCloses(bool awaited);
 
 } // namespace Orm
