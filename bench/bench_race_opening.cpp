@@ -2,7 +2,12 @@
 // as the QML pages do: the race file opened alone (the baseline, in the same
 // run), the race's init on it (program object, models, devices, workers,
 // context names) and the race's close (workers stopped, objects deleted, the
-// file released). Mean of each over the runs.
+// file released). Mean of each over the runs. The programs' own pauses
+// (ProgramPause: the parallel slalom's and the dual timer's close lets
+// in-flight work end) keep their length; the close is printed with them and
+// without them. The file's last close, which writes its log back, runs on
+// the closer thread after the close has returned; the run waits for it
+// before the next opening and prints that wait apart.
 //
 // Run: build/bench/bench_race_opening [runs per program, default 10]
 
@@ -13,6 +18,8 @@
 #include "qmldriver.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
+#include "orm/finalclose.h"
 #include "race/runningrace.h"
 
 #include <QElapsedTimer>
@@ -57,7 +64,8 @@ int main(int argc, char **argv)
     AppTest::QmlDriver driver(fixture.engine());
 
     std::printf("race opening and closing, mean of %d runs (ms)\n", runs);
-    std::printf("%-4s %5s %22s %12s %12s\n", "prg", "type", "file alone (baseline)", "init", "close");
+    std::printf("%-4s %5s %22s %12s %12s %12s %16s %18s\n", "prg", "type", "file alone (baseline)", "init", "close",
+                "its pauses", "close - pauses", "closer (after)");
     for (const Program &program : PROGRAMS) {
         const QString path = driver.call("newDatabase").toString();
         const QString idRace = app.generateGUID();
@@ -71,6 +79,8 @@ int main(int argc, char **argv)
         double file = 0;
         double init = 0;
         double close = 0;
+        double pauses = 0;
+        double closer = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
@@ -78,10 +88,15 @@ int main(int argc, char **argv)
             file += msSince(timer);
             driver.call("openRace", {idRace});
             init += msSince(timer);
+            const unsigned long long pausedBefore = ProgramPause::pausedNs();
             app.closeRace();
             close += msSince(timer);
+            pauses += double(ProgramPause::pausedNs() - pausedBefore) / 1e6;
+            Wenlo::Vek3::Orm::waitForFinalCloses();
+            closer += msSince(timer);
         }
-        std::printf("%-4s %5d %22.2f %12.2f %12.2f\n", program.name, type, file / runs, init / runs, close / runs);
+        std::printf("%-4s %5d %22.2f %12.2f %12.2f %12.2f %16.2f %18.2f\n", program.name, type, file / runs,
+                    init / runs, close / runs, pauses / runs, (close - pauses) / runs, closer / runs);
         std::fflush(stdout);
     }
     fixture.shutDown();

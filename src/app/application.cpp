@@ -9,6 +9,7 @@
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
 #include "entities/wenloexception.h"
+#include "orm/finalclose.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -216,6 +217,8 @@ void Application::aboutToQuit()
     closeRace(false);
     // A database open without a race goes too, its lists withdrawn first.
     closeDatabase();
+    // The files are whole and without their logs before the run counts as closed.
+    Orm::waitForFinalCloses();
     qCDebug(lcApp) << "********stopThread cyclicHandler********";
     stopCyclicHandler();
     m_settings.setValue(KEY_APPLICATION_CORRECTLY_CLOSED, true);

@@ -24,6 +24,7 @@
 #include "entities/race.h"
 #include "entities/software.h"
 #include "entities/wenloexception.h"
+#include "orm/finalclose.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -350,7 +351,13 @@ void Application::closeRunningRace()
 void Application::releaseDatabase(bool deleteFile)
 {
     m_parts.releaseRaceModels(m_held, *m_rootContext);
-    Dal_QxORM::closeAllDatabases();
+    {
+        // The operator does not wait for the file's last close; whatever
+        // opens, copies or removes the file waits for it instead.
+        const bool awaited = Orm::awaitFinalCloses(false);
+        const ScopeExit restore([awaited] { Orm::awaitFinalCloses(awaited); });
+        Dal_QxORM::closeAllDatabases();
+    }
     const QString opened = m_openedDatabasePath;
     m_openedDatabasePath.clear();
     setDatabaseNameProperty(QString());

@@ -1,5 +1,6 @@
 #include "app/programpause.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -17,6 +18,12 @@ std::atomic<int> &limitSlot()
     return slot;
 }
 
+std::atomic<unsigned long long> &pausedSlot()
+{
+    static std::atomic<unsigned long long> slot{0};
+    return slot;
+}
+
 } // namespace
 
 void pause(unsigned long ms)
@@ -24,10 +31,13 @@ void pause(unsigned long ms)
     const int cut = limitSlot().load();
     if (cut >= 0 && ms > static_cast<unsigned long>(cut))
         ms = static_cast<unsigned long>(cut);
+    QElapsedTimer paused;
+    paused.start();
     if (ms > 0)
         QThread::msleep(ms);
     else
         QThread::yieldCurrentThread();
+    pausedSlot() += static_cast<unsigned long long>(paused.nsecsElapsed());
 }
 
 int limit()
@@ -38,6 +48,11 @@ int limit()
 int setLimit(int ms)
 {
     return limitSlot().exchange(ms < 0 ? NO_LIMIT : ms);
+}
+
+unsigned long long pausedNs()
+{
+    return pausedSlot().load();
 }
 
 } // namespace ProgramPause

@@ -11,9 +11,9 @@
 // modem's answer) nor for busy waits: those wait for a peer or a lock, not
 // for the program's own work.
 //
-// Thread rules: pause may be called from any thread and blocks it; limit
-// and setLimit from any thread, a new limit holding for the pauses that
-// begin after it.
+// Thread rules: pause may be called from any thread and blocks it; limit,
+// setLimit and pausedNs from any thread, a new limit holding for the pauses
+// that begin after it.
 
 namespace Wenlo {
 namespace Vek3 {
@@ -31,6 +31,11 @@ void pause(unsigned long ms);
 int limit();
 // Returns the limit it replaces.
 int setLimit(int ms);
+
+// The time every thread of the process has spent in these pauses so far,
+// in ns: what a measurement of a close or a run takes off as the programs'
+// own.
+unsigned long long pausedNs();
 
 } // namespace ProgramPause
 } // namespace UI

@@ -42,7 +42,9 @@ void openPool();
 // Closes and drops the calling thread's connection.
 void removeDatabaseByThread();
 
-// Closes and drops the connections of all threads.
+// Closes and drops the connections of all threads. The file's last close,
+// which writes its log back, runs on the closer thread (orm/finalclose.h);
+// whatever opens, copies or removes the file waits for it.
 void closeAllDatabases();
 
 } // namespace Dal_QxORM

@@ -2,6 +2,7 @@
 
 #include "databaselogging.h"
 #include "poolwait.h"
+#include "orm/finalclose.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,9 @@ bool copyFileNow(const QString &source, const QString &destination)
         return false;
     if (!QFileInfo::exists(source))
         return false;
+    // A file whose last close is under way holds its rows only with its log.
+    Orm::waitForFinalClose(source);
+    Orm::waitForFinalClose(destination);
     if (QFileInfo::exists(destination) && !QFile::remove(destination))
         return false;
 

@@ -1,6 +1,7 @@
 #include "racefilecopy.h"
 
 #include "entities/wenloexception.h"
+#include "orm/finalclose.h"
 #include "racefileschema.h"
 #include "readonlyfile.h"
 
@@ -126,6 +127,8 @@ void build(const QSqlDatabase &db, const QString &source)
 void RaceFileCopy::copy(const QString &source, const QString &target, const QString &connectionName)
 {
     QString error;
+    Orm::waitForFinalClose(source);
+    Orm::waitForFinalClose(target);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // The source is attached by URI; the target is named by one as well,

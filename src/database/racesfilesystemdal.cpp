@@ -6,6 +6,7 @@
 #include "entities/program.h"
 #include "entities/wenloexception.h"
 #include "orm/database.h"
+#include "orm/finalclose.h"
 #include "orm/datetimetext.h"
 #include "racefilefolder.h"
 
@@ -211,6 +212,7 @@ QString RacesFileSystemDal::openFile(const QString &path)
     // an error, never a new empty file.
     if (!QFileInfo(path).isFile())
         return QObject::tr("no such file");
+    Orm::waitForFinalClose(path);
     m_db.setDatabaseName(path);
     if (m_db.open()) {
         // Whatever file sits in the folder, its schema runs no function with side effects.

@@ -2,6 +2,7 @@
 
 #include "connectionname.h"
 #include "databasefiles.h"
+#include "orm/finalclose.h"
 #include "orm/sqlerror.h"
 #include "schemaupgrades.h"
 #include "schemaversion.h"
@@ -47,6 +48,9 @@ QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view)
 {
     if (!QFileInfo(path).isFile())
         return QObject::tr("no such file");
+    // A snapshot of a file whose last close is under way would miss the rows
+    // still in its log.
+    Orm::waitForFinalClose(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     db.setDatabaseName(readOnlyUri(path, view));
     if (!db.open()) {

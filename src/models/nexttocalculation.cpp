@@ -16,6 +16,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "models/futurewait.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
 #include "race/runningrace.h"
@@ -196,7 +197,7 @@ void NextTosListModelEx::closeThread()
         m_published.notify_all();
     }
     // The worker may wait on a blocking call into this thread.
-    Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); });
+    waitServingEvents(m_worker);
 }
 
 void NextTosListModelEx::connectRace()

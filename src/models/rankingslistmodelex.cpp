@@ -10,6 +10,7 @@
 #include "models/boardnotices.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
+#include "models/futurewait.h"
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
 #include "models/result.h"
@@ -195,7 +196,7 @@ void RankingsListModelEx::closeThread()
             m_requests.wake();
         }
         // A reload in progress hands its rows over through this thread.
-        Utils::pumpEventsUntil([this] { return m_refreshTask.isFinished(); });
+        waitServingEvents(m_refreshTask);
     }
     Utils::stopThread(&m_worker, true);
 }

@@ -3,6 +3,7 @@
 #include "app/utils.h"
 #include "database/databasepool.h"
 #include "entities/wenloexception.h"
+#include "models/futurewait.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -59,7 +60,7 @@ void RequestLoop::closeThread()
         m_condition.wakeAll();
         future = m_future;
     }
-    Utils::pumpEventsUntil([&future] { return !future.isRunning(); });
+    waitServingEvents(future);
 }
 
 void RequestLoop::run()

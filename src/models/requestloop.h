@@ -4,9 +4,9 @@
 // pass, and the model's close stops it and waits for it.
 //
 // Thread rules: start, request and closeThread may be called from any
-// thread; closeThread waits, processing the caller's events 100 ms at a
-// time, so that a pass blocked on the caller's thread can end; its caller
-// holds no lock. A pass runs on the pool thread and may ask isStopping to
+// thread; closeThread waits, serving the caller's events until the pass has
+// ended (futurewait.h), so that a pass blocked on the caller's thread can
+// end; its caller holds no lock. A pass runs on the pool thread and may ask isStopping to
 // end early.
 
 #include <QFuture>

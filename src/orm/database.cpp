@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "busywait.h"
+#include "finalclose.h"
 #include "logwritebuffer.h"
 #include "ormlogging.h"
 #include "preparedstatement.h"
@@ -127,6 +128,7 @@ QSqlDatabase Database::database()
     if (databaseName.isEmpty())
         throw SqlError(QSqlError(QString(), QStringLiteral("No database name set for connections %1").arg(m_prefix),
                                  QSqlError::ConnectionError));
+    waitForFinalClose(databaseName);
 
     // Where the process did not tune SQLite first (a test, a tool), its
     // connections still get the layer under their logs.
@@ -180,6 +182,11 @@ void Database::closeAllDatabases()
         connections.swap(m_connections);
         files.swap(m_checkpointFiles);
     }
+    // The files' last close, which writes their logs back, is the closer
+    // thread's (awaitFinalCloses says whether this call waits for it).
+    QStringList held = files.values();
+    held.removeDuplicates();
+    const FinalCloseHold lastClose(held);
     for (const QString &file : qAsConst(files))
         leaveBackgroundCheckpoints(file);
     QThread *const current = QThread::currentThread();

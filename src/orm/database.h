@@ -69,7 +69,9 @@ public:
     // Closes and drops the calling thread's connection, if it has one.
     void removeDatabaseByThread();
     // Closes and drops the connections of all threads. A connection still in
-    // use by its own thread (a copy held) closes when that copy goes.
+    // use by its own thread (a copy held) closes when that copy goes. The
+    // files' last close, which writes their logs back, runs on the closer
+    // thread (finalclose.h); a connection opened later waits for it.
     void closeAllDatabases();
     // True when no thread holds a connection of this registry.
     bool isEmpty() const;

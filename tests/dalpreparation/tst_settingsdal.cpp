@@ -47,6 +47,8 @@ class TestSettingsDal : public QObject
 private slots:
     void addReplacesTheRowOfTheSameRaceAndName_data();
     void addReplacesTheRowOfTheSameRaceAndName();
+    void addWritesOnlyAChangedText_data();
+    void addWritesOnlyAChangedText();
     void addWithoutARaceIsRefused_data();
     void addWithoutARaceIsRefused();
     void addForAnUnknownRaceFails();
@@ -91,6 +93,42 @@ void TestSettingsDal::addReplacesTheRowOfTheSameRaceAndName()
     QCOMPARE(RaceFile::rowCount(QStringLiteral("Settings")), 2);
     QCOMPARE(dal.get(race, QStringLiteral("DateFormat")).toString(), QStringLiteral("new"));
     QVERIFY(!dal.get(race, QStringLiteral("TimeFormat")).isValid());
+}
+
+void TestSettingsDal::addWritesOnlyAChangedText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("same text") << QStringLiteral("On") << QStringLiteral("On");
+    QTest::newRow("same empty text") << QStringLiteral("") << QStringLiteral("");
+    QTest::newRow("case only") << QStringLiteral("On") << QStringLiteral("ON");
+    QTest::newRow("trailing space") << QStringLiteral("7") << QStringLiteral("7 ");
+    QTest::newRow("same number, other text") << QStringLiteral("7") << QStringLiteral("7.0");
+    QTest::newRow("empty to text") << QStringLiteral("") << QStringLiteral("0");
+}
+
+void TestSettingsDal::addWritesOnlyAChangedText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, saved);
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    const QVariant storedKey = RaceFile::addSetting(race, QStringLiteral("Mode"), stored);
+    const QString totalChanges = QStringLiteral("SELECT total_changes()");
+    const int changesBefore = RaceFile::scalar(totalChanges).toInt();
+
+    Dal_QxORM::SettingsDal dal;
+    const QString savedKey = RaceFile::newKey();
+    dal.add(newSetting(savedKey, race, QStringLiteral("Mode"), saved));
+
+    const bool changed = stored != saved;
+    QCOMPARE(RaceFile::scalar(totalChanges).toInt() - changesBefore, changed ? 1 : 0);
+    const auto rows = RaceFile::exec(
+        QStringLiteral("SELECT idSetting, DataValue FROM Settings WHERE idRace = :idRace AND ParameterName = :name"),
+        raceAndName(race, QStringLiteral("Mode")));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(0, 0).toString(), changed ? savedKey : storedKey.toString());
+    QCOMPARE(rows.value(0, 1).toString(), saved);
 }
 
 void TestSettingsDal::addWithoutARaceIsRefused_data()

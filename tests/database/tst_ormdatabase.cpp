@@ -8,6 +8,7 @@
 #include "entities/event.h"
 #include "entities/race.h"
 #include "orm/database.h"
+#include "orm/finalclose.h"
 #include "orm/preparedstatement.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
@@ -317,6 +318,7 @@ void TestOrmDatabase::theLastCloseStillRemovesTheLog()
         QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
     }
+    Orm::waitForFinalClose(path);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 

@@ -21,6 +21,7 @@
 #include "race/raceparameterkeys.h"
 #include "race/runningrace.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -70,6 +71,7 @@ class TestRaceParameterStore : public RaceTest::RaceParameterTestCase
 
 private slots:
     void aKeySavedTwiceKeepsOneRowUnderANewKey();
+    void aSaveWritesOnlyWhatDiffersFromTheFile();
     void typedReaders_data();
     void typedReaders();
     void mapsLeaveOutZerosAndKeepTicksAbove32Bits();
@@ -108,6 +110,30 @@ void TestRaceParameterStore::aKeySavedTwiceKeepsOneRowUnderANewKey()
              0);
     QVERIFY(race().isExistValue(race().getIdRace(), QStringLiteral("TableFISE")));
     QVERIFY(!race().isExistValue(race().getIdRace(), QStringLiteral("NeverWritten")));
+}
+
+void TestRaceParameterStore::aSaveWritesOnlyWhatDiffersFromTheFile()
+{
+    QVERIFY(race().saveRaceParameters());
+    const QString file =
+        RaceFile::scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString();
+    const auto changes = [] { return RaceFile::scalar(QStringLiteral("SELECT total_changes()")).toInt(); };
+    const auto logSize = [&file] { return QFileInfo(file + QStringLiteral("-wal")).size(); };
+
+    // Nothing changed since the last save: the file is left as it is.
+    const int changesBefore = changes();
+    const qint64 logBefore = logSize();
+    QVERIFY(race().saveRaceParameters());
+    QCOMPARE(changes(), changesBefore);
+    QCOMPARE(logSize(), logBefore);
+
+    // A row that no longer holds what the race has is written again, alone.
+    const QString cronoCut = storedText(QStringLiteral("IsCronoCut"));
+    RaceFile::exec(QStringLiteral("UPDATE Settings SET DataValue = 'changed' WHERE ParameterName = 'IsCronoCut'"));
+    const int changesAfterEdit = changes();
+    QVERIFY(race().saveRaceParameters());
+    QCOMPARE(storedText(QStringLiteral("IsCronoCut")), cronoCut);
+    QCOMPARE(changes() - changesAfterEdit, 1);
 }
 
 void TestRaceParameterStore::typedReaders_data()

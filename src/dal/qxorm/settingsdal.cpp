@@ -15,9 +15,12 @@ const QString PARAM_ID_SETTING = QStringLiteral(":idSetting");
 const QString PARAM_ID_RACE = QStringLiteral(":idRace");
 const QString PARAM_PARAMETER_NAME = QStringLiteral(":ParameterName");
 const QString PARAM_DATA_VALUE = QStringLiteral(":DataValue");
+// A row that holds the text already stays as it is: a race's close saves
+// every parameter, and most have not changed since they were read.
 const QString SQL_INSERT_OR_REPLACE = QStringLiteral(
     "INSERT OR REPLACE INTO Settings(idSetting, idRace, ParameterName, DataValue) "
-    "VALUES (:idSetting, :idRace, :ParameterName, :DataValue)");
+    "SELECT :idSetting, :idRace, :ParameterName, :DataValue WHERE NOT EXISTS (SELECT 1 FROM Settings "
+    "WHERE idRace=:idRace AND ParameterName=:ParameterName AND DataValue=:DataValue COLLATE BINARY)");
 const QString SQL_GET = QStringLiteral("SELECT DataValue FROM Settings WHERE idRace=:idRace AND ParameterName=:ParameterName");
 } // namespace
 

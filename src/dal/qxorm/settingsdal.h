@@ -29,7 +29,9 @@ public:
     ~SettingsDal() override;
 
     // Insert or replace: a row with the same key, or with the same race and
-    // parameter name, is replaced. Returns the pointer it was given; a null
+    // parameter name, is replaced; one of the same race and name that holds
+    // the same text already is left as it is, key and all, and nothing is
+    // written. Returns the pointer it was given; a null
     // one runs nothing. A setting without a race (or whose race has no key)
     // is refused with WenloDataException<Setting> before anything runs.
     SettingPtr add(SettingPtr setting) override;
