@@ -58,21 +58,29 @@ bool isFramedEnvelope(const QString &text)
     return text.size() >= 2 && text.front() == QChar(0x09) && text.back() == QChar(0x02);
 }
 
-// The hub clients with a break waiting for the request worker.
-std::set<quint64> clientsWithBreaks()
+// The hub clients of the requests waiting for the request worker that
+// the filter takes.
+template<typename Filter>
+std::set<quint64> clientsOfWaitingRequests(Filter takes)
 {
     std::set<quint64> clients;
     Application *application = applicationPointer.data();
     SerialPathFinder *reader = application ? application->serialPathFinder() : nullptr;
     if (!reader)
         return clients;
-    reader->requestQueue.withLock([&clients](const std::deque<SerialRequestPtr> &requests) {
+    reader->requestQueue.withLock([&](const std::deque<SerialRequestPtr> &requests) {
         for (const SerialRequestPtr &request : requests) {
-            if (request && request->client != 0 && request->breakRequest.isPending)
+            if (request && request->client != 0 && takes(*request))
                 clients.insert(request->client);
         }
     });
     return clients;
+}
+
+// The hub clients with a break waiting for the request worker.
+std::set<quint64> clientsWithBreaks()
+{
+    return clientsOfWaitingRequests([](const SerialRequest &request) { return request.breakRequest.isPending; });
 }
 
 } // namespace
@@ -413,18 +421,7 @@ bool Serial::hasInput(int port)
 
 std::set<quint64> Serial::clientsWithRequests() const
 {
-    std::set<quint64> clients;
-    Application *application = applicationPointer.data();
-    SerialPathFinder *reader = application ? application->serialPathFinder() : nullptr;
-    if (!reader)
-        return clients;
-    reader->requestQueue.withLock([&clients](const std::deque<SerialRequestPtr> &requests) {
-        for (const SerialRequestPtr &request : requests) {
-            if (request && request->client != 0)
-                clients.insert(request->client);
-        }
-    });
-    return clients;
+    return clientsOfWaitingRequests([](const SerialRequest &) { return true; });
 }
 
 bool Serial::isSerialBufferEmpty(int port)

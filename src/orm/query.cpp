@@ -272,11 +272,8 @@ void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> 
         if (!inStep && std::none_of(binds.cbegin(), binds.cend(), [&](const Bind &b) { return b.first == name; }))
             unbound.append(name);
     }
-    if (!unbound.isEmpty()) {
-        throw SqlError(QSqlError(QString(),
-                                 QStringLiteral("Unbound placeholder %1 in: %2").arg(unbound.join(QLatin1String(", ")), sql),
-                                 QSqlError::StatementError));
-    }
+    if (!unbound.isEmpty())
+        throw unboundPlaceholders(unbound, sql);
 
     QElapsedTimer timer;
     timer.start();

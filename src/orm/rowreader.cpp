@@ -175,11 +175,8 @@ void forEachRow(const Query &query, const std::function<void(const RowReader &)>
             if (bindOne(prepared, index, bound->second) != SQLITE_OK)
                 fail(handle, sql);
         }
-        if (!unbound.isEmpty()) {
-            throw SqlError(QSqlError(QString(),
-                                     QStringLiteral("Unbound placeholder %1 in: %2").arg(unbound.join(QLatin1String(", ")), sql),
-                                     QSqlError::StatementError));
-        }
+        if (!unbound.isEmpty())
+            throw unboundPlaceholders(unbound, sql);
 
         QElapsedTimer timer;
         timer.start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QtSql/QSqlError>
 
 #include <exception>
@@ -24,6 +25,9 @@ private:
     QSqlError m_error;
     QByteArray m_what;
 };
+
+// The error of a statement run with placeholders that no value was bound to.
+SqlError unboundPlaceholders(const QStringList &unbound, const QString &sql);
 
 } // namespace Orm
 } // namespace Vek3
