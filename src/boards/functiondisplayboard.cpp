@@ -83,7 +83,6 @@ void FunctionDisplayboard::useBoardData(std::unique_ptr<BoardDataSource> data)
 void FunctionDisplayboard::copyModels()
 {
     BoardDataSource *race = boardData();
-    m_eventsModel = race ? race->eventsModel() : nullptr;
     m_hasEvents = race && race->hasEvents();
     m_groupsModel = race ? race->groupsModel() : nullptr;
     m_hasRankings = race && race->hasRankings();

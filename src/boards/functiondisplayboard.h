@@ -46,7 +46,6 @@ class Ranking;
 namespace UI {
 
 class CyclicHandlerEx;
-class EventsListModelEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
 class PointsListModelEx;
@@ -114,7 +113,6 @@ public:
     TimerSoftware *softwareTimer(int index) const;
     // The group's next queued command is not held back any longer.
     void endDisplayHold(int group);
-    EventsListModelEx *eventsModel() const { return m_eventsModel; }
     // The data source while it has events and the models were copied;
     // null otherwise: the layouts then look no event up.
     BoardDataSource *eventSource() const { return m_hasEvents ? boardData() : nullptr; }
@@ -417,7 +415,6 @@ signals:
 protected:
     SideEffectObserver m_sideEffects;
     // The race's models; null before the first resetModels.
-    std::atomic<EventsListModelEx *> m_eventsModel{nullptr};
     std::atomic<bool> m_hasEvents{false};
     std::atomic<GroupsListModelEx *> m_groupsModel{nullptr};
     std::atomic<bool> m_hasRankings{false};
