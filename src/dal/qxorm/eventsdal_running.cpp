@@ -203,6 +203,7 @@ public:
         m_lists.insert(key, std::move(list));
     }
 
+    bool isEmpty() const { return m_lists.isEmpty(); }
     // Whether a write starting at stamp is worth following.
     bool follows(const Orm::ChangeStamp &stamp) const { return !m_lists.isEmpty() && stamp == m_stamp; }
 
@@ -438,9 +439,12 @@ EventsDal::EventPtr EventsDal::followedWrite(const EventPtr &entity, bool readSt
                                              const std::function<EventPtr()> &write)
 {
     RunningLists &lists = runningLists();
+    // A thread that keeps no list pays nothing on its writes.
+    if (!entity || lists.isEmpty())
+        return write();
     const QSqlDatabase db = Orm::Database::instance().database();
     const Orm::ChangeStamp before = Orm::changeStamp(db);
-    if (!entity || !lists.follows(before))
+    if (!lists.follows(before))
         return write();
     QVector<qint64> bibs{entity->getBibNumber()};
     if (readStoredBib) {
