@@ -315,6 +315,7 @@ void TestRunningEvents::theDalsOwnWritesKeepTheFilesAnswer_data()
     QTest::newRow("a start stored") << "start";
     QTest::newRow("a stop stored") << "stop";
     QTest::newRow("a stop annulled") << "annul";
+    QTest::newRow("a group member's stop stored") << "member";
     QTest::newRow("a start's flag made did-not-start") << "flag";
     QTest::newRow("an edit that changes no list") << "aux";
     QTest::newRow("a start deleted") << "delete";
@@ -357,6 +358,8 @@ void TestRunningEvents::theDalsOwnWritesKeepTheFilesAnswer()
         dal.add(newEvent(8, 0, 950));
     } else if (write == "stop") {
         dal.add(newEvent(1, 65535, 9000));
+    } else if (write == "member") {
+        dal.add(newEvent(21, 65535, 9000));
     } else if (write == "annul" || write == "flag") {
         auto event = stored(write == "annul" ? "stop 3" : "start 2");
         event->setFlag(write == "annul" ? 32 : 128);
