@@ -3,8 +3,10 @@
 // aggregates and the history look-ups, each beside one event read by its key
 // (a plain indexed look-up of one row) in the same run, as a ratio. The
 // query plan of every search follows the figures. The on-course list is
-// kept in memory while the file does not change: it is measured asked again
-// (from memory) and asked right after a write (read from the file).
+// kept in memory while the file does not change and follows the events DAL's
+// own writes: it is measured asked again (from memory), right after a write
+// of another statement (read from the file) and right after a DAL write that
+// changes it (its bib read again).
 //
 // The race: competitors of unique bib and run (two runs), each with a start,
 // three laps, an aux passage and a stop; every tenth stop annulled, the last
@@ -147,6 +149,17 @@ int main(int argc, char **argv)
         }
         std::printf("%-8d %-40s %10.3f %12.1f\n", size, "listRunningEvents right after a write", afterWrite / calls,
                     afterWrite / calls / oneRow);
+        // A live race: a stop annulled and restored through the DAL, each
+        // changing the answer, then the list: only the list is timed.
+        const Dal::EventsDal::EventPtr stop = dal.findEvent(eventAtRow(size / 2 - size / 2 % 6 + 5), false);
+        double afterOwnWrite = 0;
+        for (int i = 0; i < calls; ++i) {
+            stop->setFlag(stop->getFlag() ^ 32);
+            dal.update(stop);
+            afterOwnWrite += BenchTiming::msPerCall(1, searches.at(7).work);
+        }
+        std::printf("%-8d %-40s %10.3f %12.1f\n", size, "listRunningEvents after a DAL write", afterOwnWrite / calls,
+                    afterOwnWrite / calls / oneRow);
         if (size == sizes[2]) {
             std::printf("\nQuery plans at %d events:\n", size);
             // After a write, so that the on-course list is read from the file.

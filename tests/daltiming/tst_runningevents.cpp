@@ -11,6 +11,7 @@
 #include "dal/qxorm/eventsdal.h"
 #include "dal/qxorm/rowkey.h"
 #include "database/databasepool.h"
+#include "database/dbsession.h"
 #include "orm/query.h"
 
 #include <QThread>
@@ -35,6 +36,8 @@ private slots:
     void groupsByRunMatchesOnlyTheGroupOfTheRun();
     void anAnswerAskedAgainFollowsEveryChange_data();
     void anAnswerAskedAgainFollowsEveryChange();
+    void theDalsOwnWritesKeepTheFilesAnswer_data();
+    void theDalsOwnWritesKeepTheFilesAnswer();
 };
 
 void TestRunningEvents::isRunning_data()
@@ -256,6 +259,154 @@ void TestRunningEvents::anAnswerAskedAgainFollowsEveryChange()
     QCOMPARE(bibsOnCourse(), expected);
     // Asked again with nothing changed in between: the same answer.
     QCOMPARE(bibsOnCourse(), expected);
+}
+
+namespace {
+
+// Several lists of race A as "bib:event:ticks" rows, in the order answered.
+QStringList runningLists(Dal_QxORM::EventsDal &dal, const TimingFixture &fixture)
+{
+    struct Ask
+    {
+        boost::optional<int> run;
+        boost::optional<int> logicalChannel;
+        boost::optional<int> bibNumber;
+        bool groupStart;
+    };
+    const Ask asks[] = {
+        {1, boost::none, boost::none, false}, {boost::none, boost::none, boost::none, false},
+        {1, 2, boost::none, false},           {1, boost::none, 2, false},
+        {2, boost::none, boost::none, false}, {1, boost::none, boost::none, true},
+    };
+    QStringList lists;
+    for (const Ask &ask : asks) {
+        QStringList rows;
+        for (const auto &event : dal.listRunningEvents(fixture.raceA(), ask.groupStart, true, false, false, ask.run,
+                                                       ask.logicalChannel, boost::none, ask.bibNumber))
+            rows << QStringLiteral("%1:%2:%3")
+                        .arg(event->getBibNumber())
+                        .arg(fixture.eventName(event->getidEvent()))
+                        .arg(event->getTicks().value_or(-1));
+        lists << rows.join(QLatin1Char(' '));
+    }
+    return lists;
+}
+
+// The same lists read by a thread of its own, whose connection has kept
+// nothing: the file's answer.
+QStringList filesLists(const TimingFixture &fixture)
+{
+    QStringList lists;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        Dal_QxORM::EventsDal dal;
+        lists = runningLists(dal, fixture);
+        Dal_QxORM::removeDatabaseByThread();
+    }));
+    reader->start();
+    reader->wait(30000);
+    return lists;
+}
+
+} // namespace
+
+void TestRunningEvents::theDalsOwnWritesKeepTheFilesAnswer_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("a start stored") << "start";
+    QTest::newRow("a stop stored") << "stop";
+    QTest::newRow("a stop annulled") << "annul";
+    QTest::newRow("a group member's stop stored") << "member";
+    QTest::newRow("a start's flag made did-not-start") << "flag";
+    QTest::newRow("an edit that changes no list") << "aux";
+    QTest::newRow("a start deleted") << "delete";
+    QTest::newRow("a stop moved to another bib") << "bib";
+    QTest::newRow("a start moved to run 2") << "run";
+    QTest::newRow("a stop stored, rolled back") << "rollback";
+    QTest::newRow("a stop stored, committed") << "commit";
+    QTest::newRow("a stop, then a statement of this connection") << "statement";
+    QTest::newRow("a stop, then another connection's write") << "otherConnection";
+}
+
+// Lists kept in memory follow the events DAL's own writes; any other change
+// makes them the file's again. Every list, asked right after and again, is
+// the one a fresh connection reads.
+void TestRunningEvents::theDalsOwnWritesKeepTheFilesAnswer()
+{
+    QFETCH(QString, write);
+    TimingFixture fixture;
+    Dal_QxORM::EventsDal dal;
+    QCOMPARE(runningLists(dal, fixture), filesLists(fixture));
+    const QStringList before = runningLists(dal, fixture);
+
+    const auto stored = [&](const QString &name) { return dal.findEvent(fixture.eventId(name), true); };
+    const auto newEvent = [&](qint64 bib, qint64 channel, qint64 ticks) {
+        auto event = Entities::EntityPtr<Entities::Event>::create(RaceFile::newKey());
+        event->setidRace(stored("start 1")->getidRace());
+        event->setRowIndex(100 + ticks);
+        event->setBibNumber(bib);
+        event->setRun(1);
+        event->setTicks(boost::optional<qint64>(ticks));
+        event->setLogicalChannel(channel);
+        return event;
+    };
+    const auto rawWrite = [&](const QString &sql) {
+        Orm::Query query(sql);
+        query.bind(QStringLiteral(":event"), fixture.eventId("start 2"));
+        Orm::callQuery(query);
+    };
+    if (write == "start") {
+        dal.add(newEvent(8, 0, 950));
+    } else if (write == "stop") {
+        dal.add(newEvent(1, 65535, 9000));
+    } else if (write == "member") {
+        dal.add(newEvent(21, 65535, 9000));
+    } else if (write == "annul" || write == "flag") {
+        auto event = stored(write == "annul" ? "stop 3" : "start 2");
+        event->setFlag(write == "annul" ? 32 : 128);
+        dal.update(event);
+    } else if (write == "aux") {
+        auto event = stored("start 1");
+        event->setAux(boost::optional<qint64>(12));
+        dal.update(event);
+    } else if (write == "delete") {
+        dal.remove(stored("start 2"));
+    } else if (write == "bib") {
+        auto event = stored("stop 3");
+        event->setBibNumber(2);
+        dal.update(event);
+    } else if (write == "run") {
+        auto event = stored("start 1");
+        event->setRun(2);
+        dal.update(event);
+    } else if (write == "rollback" || write == "commit") {
+        Dal_QxORM::DbSession session;
+        dal.add(newEvent(2, 65535, 9000));
+        // Asked inside the transaction: what it sees.
+        QVERIFY(runningLists(dal, fixture) != before);
+        if (write == "rollback")
+            session.rollback();
+        else
+            session.commit();
+    } else if (write == "statement") {
+        dal.add(newEvent(1, 65535, 9000));
+        runningLists(dal, fixture);
+        rawWrite(QStringLiteral("UPDATE Events SET Flag = 128 WHERE idEvent = :event"));
+    } else if (write == "otherConnection") {
+        dal.add(newEvent(1, 65535, 9000));
+        runningLists(dal, fixture);
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            rawWrite(QStringLiteral("DELETE FROM Events WHERE idEvent = :event"));
+            Dal_QxORM::removeDatabaseByThread();
+        }));
+        writer->start();
+        QVERIFY(writer->wait(30000));
+    }
+
+    const QStringList file = filesLists(fixture);
+    QCOMPARE(file.size(), before.size());
+    QCOMPARE(runningLists(dal, fixture), file);
+    QCOMPARE(runningLists(dal, fixture), file);
+    QCOMPARE(file == before, write == "aux" || write == "rollback");
 }
 
 template struct DravoTest::Registration<TestRunningEvents>;

@@ -65,18 +65,30 @@ int EventsDal::count(const QVariant &idRace, bool validOnly)
 EventsDal::EventPtr EventsDal::add(EventPtr entity)
 {
     if (!entity || !entity->getNextTos().isEmpty())
-        return BaseDal::add(entity);
-    return translateSqlError(
-        [&] {
-            const Row row = EntityConversion<Entities::Event, Events>::toOrmInsertRow(entity);
-            Orm::insert(*row);
-            row->m_idRace.reset();
-            const EventPtr stored = toEntity(row);
-            if (const auto race = entity->getidRace())
-                stored->setidRace(race);
-            return stored;
-        },
-        entity);
+        return followedWrite(entity, false, [&] { return BaseDal::add(entity); });
+    return followedWrite(entity, false, [&] {
+        return translateSqlError(
+            [&] {
+                const Row row = EntityConversion<Entities::Event, Events>::toOrmInsertRow(entity);
+                Orm::insert(*row);
+                row->m_idRace.reset();
+                const EventPtr stored = toEntity(row);
+                if (const auto race = entity->getidRace())
+                    stored->setidRace(race);
+                return stored;
+            },
+            entity);
+    });
+}
+
+EventsDal::EventPtr EventsDal::update(EventPtr entity)
+{
+    return followedWrite(entity, true, [&] { return BaseDal::update(entity); });
+}
+
+EventsDal::EventPtr EventsDal::remove(EventPtr entity)
+{
+    return followedWrite(entity, true, [&] { return BaseDal::remove(entity); });
 }
 
 void EventsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)

@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -38,6 +40,11 @@ public:
     // than a tenth of the store. An event with a next-to list takes the
     // generic road, whose returned list is a copy.
     EventPtr add(EventPtr entity) override;
+    // As the generic ones; this thread's on-course lists follow the write
+    // (see eventsdal_running.cpp).
+    using BaseDal::update;
+    EventPtr update(EventPtr entity) override;
+    EventPtr remove(EventPtr entity) override;
 
     EventList listFilter(const QVariant &idRace, const boost::optional<int> &rowsCount,
                          const boost::optional<int> &startRow) override;
@@ -66,6 +73,10 @@ public:
     EventList listFromRowIndex(const QVariant &idRace, qint64 fromRowIndex, int rowsCount) override;
 
 private:
+    // Runs write, a write of entity's row on this thread's connection, and
+    // marks the bibs it touched (the entity's, and the stored row's one when
+    // readStoredBib) in this thread's on-course lists.
+    EventPtr followedWrite(const EventPtr &entity, bool readStoredBib, const std::function<EventPtr()> &write);
     // The search conditions shared by findEvents and findFirstEvent.
     static Orm::Query filterQuery(const Dal::EventFilter &filter, bool withAux);
     static void applyOrder(Orm::Query &query, const QStringList &orderColumns, bool ascending);

@@ -12,9 +12,17 @@
 
 #include "orm/changestamp.h"
 #include "orm/database.h"
+#include "orm/query.h"
+#include "orm/sqlitehandle.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
 #include <QVector>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -78,7 +86,10 @@ const QString OF_GROUP_BIB = QStringLiteral("(gr.GroupIndex + 1) = :bibNumber AN
 // The valid start, or the reference event towards a lap.
 const QString REFERENCE = QStringLiteral("ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 ");
 const QString VALID_START = QStringLiteral(" AND ") + REFERENCE;
-const QString BY_TICKS = QStringLiteral("ORDER BY evTicks ");
+// Ties in ticks by row index, key and bib: an order the memory can keep.
+const QString BY_TICKS = QStringLiteral("ORDER BY evTicks, evRowIndex, evIdEvent, evBibNumber ");
+const QString SQL_BIB_OF_EVENT = QStringLiteral("SELECT BibNumber FROM Events WHERE idEvent = :idEvent");
+const QString PARAM_ID_EVENT = QStringLiteral(":idEvent");
 
 const QString COLUMN_ID_EVENT_RESULT = QStringLiteral("evIdEvent");
 const QString COLUMN_BIB_NUMBER_RESULT = QStringLiteral("evBibNumber");
@@ -107,10 +118,13 @@ int referenceChannel(const boost::optional<int> &logicalChannel, const boost::op
     return int(START_CHANNEL);
 }
 
-// The lists of competitors on course asked on this thread since its race
-// file last changed, by statement and bound values: a quiet race answers
-// from memory, and every write (of any connection) makes the next call read
-// the file again. Each thread has its own connection, so its own lists.
+// The lists of competitors on course asked on this thread, by statement and
+// bound values, kept while the file is as the stamp says. The events DAL's
+// own writes on this connection move the stamp forward and mark the bibs
+// they touched: those bibs alone are read again at the next ask. Any other
+// change (another connection's commit, another statement of this
+// connection) leaves the stamp behind, and the next ask reads the file.
+// Each thread has its own connection, so its own lists.
 struct RunningRow
 {
     QVariant idEvent;
@@ -119,37 +133,105 @@ struct RunningRow
     qint64 rowIndex = 0;
     qint64 flag = 0;
     qint64 ticks = 0;
+    bool ticksNull = false;
+};
+
+// The statements' order: ticks (NULL first), then row index, key and bib.
+bool runningBefore(const RunningRow &a, const RunningRow &b)
+{
+    if (a.ticksNull != b.ticksNull)
+        return a.ticksNull;
+    if (a.ticks != b.ticks)
+        return a.ticks < b.ticks;
+    if (a.rowIndex != b.rowIndex)
+        return a.rowIndex < b.rowIndex;
+    const QByteArray keyA =
+        a.idEvent.userType() == QMetaType::QByteArray ? a.idEvent.toByteArray() : a.idEvent.toString().toUtf8();
+    const QByteArray keyB =
+        b.idEvent.userType() == QMetaType::QByteArray ? b.idEvent.toByteArray() : b.idEvent.toString().toUtf8();
+    if (keyA != keyB)
+        return keyA < keyB;
+    return a.bibNumber < b.bibNumber;
+}
+
+struct RunningAsk
+{
+    QVariant idRace;
+    bool groupStart = false;
+    bool groupMembers = false;
+    bool groupsByRun = false;
+    bool forerunner = false;
+    boost::optional<int> run;
+    boost::optional<int> logicalChannel;
+    boost::optional<int> channelOffset;
+    boost::optional<int> bibNumber;
+
+    bool groupStatement() const { return groupStart && !(logicalChannel && *logicalChannel > 1); }
+    bool ofRun() const { return run && *run != 0; }
+};
+
+struct RunningList
+{
+    RunningAsk ask;
+    QVector<RunningRow> rows;
+    // Bibs the DAL's own writes touched since rows were read.
+    QSet<qint64> changedBibs;
 };
 
 class RunningLists
 {
 public:
-    // The rows kept under key while the file is as stamp says; null when none.
-    const QVector<RunningRow> *find(const Orm::ChangeStamp &stamp, const QString &key)
+    // The list kept under key while the file is as stamp says; null when none.
+    RunningList *find(const Orm::ChangeStamp &stamp, const QString &key)
     {
         if (stamp != m_stamp) {
             m_lists.clear();
             m_stamp = stamp;
             return nullptr;
         }
-        const auto found = m_lists.constFind(key);
-        return found == m_lists.cend() ? nullptr : &found.value();
+        const auto found = m_lists.find(key);
+        return found == m_lists.end() ? nullptr : &found.value();
     }
 
-    void keep(const Orm::ChangeStamp &stamp, const QString &key, QVector<RunningRow> rows)
+    void keep(const Orm::ChangeStamp &stamp, const QString &key, RunningList list)
     {
         if (!stamp.isValid() || stamp != m_stamp)
             return;
         // The questions of a race are few; a bound keeps a long session small.
         if (m_lists.size() >= MAX_LISTS)
             m_lists.clear();
-        m_lists.insert(key, std::move(rows));
+        m_lists.insert(key, std::move(list));
+    }
+
+    bool isEmpty() const { return m_lists.isEmpty(); }
+    // Whether a write starting at stamp is worth following.
+    bool follows(const Orm::ChangeStamp &stamp) const { return !m_lists.isEmpty() && stamp == m_stamp; }
+
+    // An events DAL write that took the connection from before to after
+    // touched bibs. Another connection's commit in between leaves the stamp
+    // behind. A group list reads members through other tables: asked again,
+    // it reads the file.
+    void ownWrite(const Orm::ChangeStamp &before, const Orm::ChangeStamp &after, const QVector<qint64> &bibs)
+    {
+        if (before != m_stamp || !after.isValid() || after.connection != before.connection
+            || after.connectionName != before.connectionName || after.dataVersion != before.dataVersion)
+            return;
+        m_stamp = after;
+        for (auto it = m_lists.begin(); it != m_lists.end();) {
+            if (it->ask.groupStatement()) {
+                it = m_lists.erase(it);
+                continue;
+            }
+            for (const qint64 bib : bibs)
+                it->changedBibs.insert(bib);
+            ++it;
+        }
     }
 
 private:
     static constexpr int MAX_LISTS = 64;
     Orm::ChangeStamp m_stamp;
-    QHash<QString, QVector<RunningRow>> m_lists;
+    QHash<QString, RunningList> m_lists;
 };
 
 RunningLists &runningLists()
@@ -161,6 +243,102 @@ RunningLists &runningLists()
 QString boundText(const QVariant &value)
 {
     return value.isNull() ? QStringLiteral("-") : value.toString();
+}
+
+QString optionalText(const boost::optional<int> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+QString runningSql(const RunningAsk &ask)
+{
+    const QString closing = ask.logicalChannel ? CLOSED_AT_TARGET : CLOSED_AT_STOP;
+    QString sql;
+    if (ask.groupStatement()) {
+        sql += ask.groupMembers ? SELECT_RUNNING_MEMBERS : SELECT_RUNNING_GROUPS;
+        sql += GROUP_OF_START_BY_EVENT;
+        if (ask.groupsByRun)
+            sql += GROUP_OF_RUN;
+        sql += MEMBERS_OF_GROUP + CLOSING_OF_MEMBER + closing + VALID_STOP + WHERE_RACE;
+        if (ask.ofRun())
+            sql += OF_RUN;
+        if (ask.bibNumber)
+            sql += ask.groupMembers ? OF_MEMBER_BIB : OF_GROUP_BIB;
+        sql += REFERENCE + NOT_CLOSED;
+    } else {
+        sql += SELECT_RUNNING + CLOSING_OF_BIB + closing + VALID_STOP
+            + (ask.forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
+        sql += WHERE_RACE;
+        if (ask.ofRun())
+            sql += OF_RUN;
+        if (ask.bibNumber)
+            sql += OF_BIB;
+        sql += REFERENCE + NOT_CLOSED + (ask.forerunner ? FORERUNNER_START : COMPETITOR_START);
+    }
+    return sql + BY_TICKS;
+}
+
+// The statement and every value bound to it.
+QString runningKey(const QString &sql, const RunningAsk &ask)
+{
+    return sql + QLatin1Char('\n') + boundText(ask.idRace) + QLatin1Char(' ')
+        + QString::number(referenceChannel(ask.logicalChannel, ask.channelOffset)) + QLatin1Char(' ')
+        + (ask.ofRun() ? QString::number(*ask.run) : QStringLiteral("-")) + QLatin1Char(' ')
+        + optionalText(ask.bibNumber) + QLatin1Char(' ') + optionalText(ask.logicalChannel);
+}
+
+QVector<RunningRow> readRunning(const QString &sql, const RunningAsk &ask)
+{
+    Orm::Query query(sql);
+    query.bind(PARAM_ID_RACE, ask.idRace)
+        .bind(PARAM_LOGICAL_CHANNEL_START, referenceChannel(ask.logicalChannel, ask.channelOffset));
+    if (ask.ofRun())
+        query.bind(PARAM_RUN, *ask.run);
+    if (ask.bibNumber)
+        query.bind(PARAM_BIB_NUMBER, *ask.bibNumber);
+    if (ask.logicalChannel)
+        query.bind(PARAM_LOGICAL_CHANNEL, *ask.logicalChannel).bind(PARAM_MAX_LAP_CHANNEL, MAX_LAP_CHANNEL);
+    bindMasks(query, !ask.groupStatement());
+    Orm::callQuery(query);
+    QVector<RunningRow> rows;
+    rows.reserve(query.rowCount());
+    for (int row = 0; row < query.rowCount(); ++row) {
+        RunningRow one;
+        one.idEvent = query.value(row, COLUMN_ID_EVENT_RESULT);
+        one.bibNumber = query.value(row, COLUMN_BIB_NUMBER_RESULT).toLongLong();
+        one.run = query.value(row, COLUMN_RUN_RESULT).toLongLong();
+        one.rowIndex = query.value(row, COLUMN_ROW_INDEX_RESULT).toLongLong();
+        one.flag = query.value(row, COLUMN_FLAG_RESULT).toLongLong();
+        const QVariant ticks = query.value(row, COLUMN_TICKS_RESULT);
+        one.ticksNull = ticks.isNull();
+        one.ticks = ticks.toLongLong();
+        rows.append(one);
+    }
+    return rows;
+}
+
+// The kept rows with every changed bib read again from the file.
+QVector<RunningRow> withChangedBibs(const RunningList &list)
+{
+    QVector<RunningRow> rows = list.rows;
+    for (const qint64 bib : list.changedBibs) {
+        if (list.ask.bibNumber && *list.ask.bibNumber != bib)
+            continue;
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [bib](const RunningRow &row) { return row.bibNumber == bib; }),
+                   rows.end());
+        RunningAsk ofBib = list.ask;
+        ofBib.bibNumber = int(bib);
+        rows += readRunning(runningSql(ofBib), ofBib);
+    }
+    std::sort(rows.begin(), rows.end(), runningBefore);
+    return rows;
+}
+
+bool inTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *handle = Orm::sqliteHandle(db);
+    return !handle || sqlite3_get_autocommit(handle) == 0;
 }
 
 } // namespace
@@ -202,75 +380,48 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
                                                   const boost::optional<int> &channelOffset,
                                                   const boost::optional<int> &bibNumber)
 {
-    const bool groupStatement = groupStart && !(logicalChannel && *logicalChannel > 1);
-    const bool ofRun = run && *run != 0;
-    const QString closing = logicalChannel ? CLOSED_AT_TARGET : CLOSED_AT_STOP;
-
-    QString sql;
-    if (groupStatement) {
-        sql += groupMembers ? SELECT_RUNNING_MEMBERS : SELECT_RUNNING_GROUPS;
-        sql += GROUP_OF_START_BY_EVENT;
-        if (groupsByRun)
-            sql += GROUP_OF_RUN;
-        sql += MEMBERS_OF_GROUP + CLOSING_OF_MEMBER + closing + VALID_STOP + WHERE_RACE;
-        if (ofRun)
-            sql += OF_RUN;
-        if (bibNumber)
-            sql += groupMembers ? OF_MEMBER_BIB : OF_GROUP_BIB;
-        sql += REFERENCE + NOT_CLOSED;
-    } else {
-        sql += SELECT_RUNNING + CLOSING_OF_BIB + closing + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
-        sql += WHERE_RACE;
-        if (ofRun)
-            sql += OF_RUN;
-        if (bibNumber)
-            sql += OF_BIB;
-        sql += REFERENCE + NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
-    }
-    sql += BY_TICKS;
-
-    Orm::Query query(sql);
-    query.bind(PARAM_ID_RACE, idRace).bind(PARAM_LOGICAL_CHANNEL_START, referenceChannel(logicalChannel, channelOffset));
-    if (ofRun)
-        query.bind(PARAM_RUN, *run);
-    if (bibNumber)
-        query.bind(PARAM_BIB_NUMBER, *bibNumber);
-    if (logicalChannel)
-        query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel).bind(PARAM_MAX_LAP_CHANNEL, MAX_LAP_CHANNEL);
-    bindMasks(query, !groupStatement);
-
-    // The statement and every value bound to it.
-    const QString key = sql + QLatin1Char('\n') + boundText(idRace) + QLatin1Char(' ')
-        + QString::number(referenceChannel(logicalChannel, channelOffset)) + QLatin1Char(' ')
-        + (ofRun ? QString::number(*run) : QStringLiteral("-")) + QLatin1Char(' ')
-        + (bibNumber ? QString::number(*bibNumber) : QStringLiteral("-")) + QLatin1Char(' ')
-        + (logicalChannel ? QString::number(*logicalChannel) : QStringLiteral("-"));
+    RunningAsk ask;
+    ask.idRace = idRace;
+    ask.groupStart = groupStart;
+    ask.groupMembers = groupMembers;
+    ask.groupsByRun = groupsByRun;
+    ask.forerunner = forerunner;
+    ask.run = run;
+    ask.logicalChannel = logicalChannel;
+    ask.channelOffset = channelOffset;
+    ask.bibNumber = bibNumber;
+    const QString sql = runningSql(ask);
+    const QString key = runningKey(sql, ask);
 
     return translateSqlError([&] {
+        const QSqlDatabase db = Orm::Database::instance().database();
         RunningLists &lists = runningLists();
-        const Orm::ChangeStamp stamp = Orm::changeStamp(Orm::Database::instance().database());
-        QVector<RunningRow> read;
-        const QVector<RunningRow> *rows = lists.find(stamp, key);
-        if (!rows) {
-            Orm::callQuery(query);
-            read.reserve(query.rowCount());
-            for (int row = 0; row < query.rowCount(); ++row) {
-                RunningRow one;
-                one.idEvent = query.value(row, COLUMN_ID_EVENT_RESULT);
-                one.bibNumber = query.value(row, COLUMN_BIB_NUMBER_RESULT).toLongLong();
-                one.run = query.value(row, COLUMN_RUN_RESULT).toLongLong();
-                one.rowIndex = query.value(row, COLUMN_ROW_INDEX_RESULT).toLongLong();
-                one.flag = query.value(row, COLUMN_FLAG_RESULT).toLongLong();
-                one.ticks = query.value(row, COLUMN_TICKS_RESULT).toLongLong();
-                read.append(one);
+        const Orm::ChangeStamp stamp = Orm::changeStamp(db);
+        // What a transaction reads may still be rolled back: it is not kept.
+        const bool keep = !inTransaction(db);
+        QVector<RunningRow> rows;
+        RunningList *kept = lists.find(stamp, key);
+        if (!kept) {
+            rows = readRunning(sql, ask);
+            if (keep)
+                lists.keep(stamp, key, RunningList{ask, rows, {}});
+        } else if (kept->changedBibs.isEmpty()) {
+            rows = kept->rows;
+        } else {
+            rows = withChangedBibs(*kept);
+            // Another connection's commit while the bibs were read: the
+            // rows kept may not match it, so the file answers whole.
+            if (Orm::changeStamp(db) != stamp) {
+                rows = readRunning(sql, ask);
+            } else if (keep) {
+                kept->rows = rows;
+                kept->changedBibs.clear();
             }
-            lists.keep(stamp, key, read);
-            rows = &read;
         }
         // New entities each call: a caller may change the ones it gets.
         EventList events;
-        events.reserve(rows->size());
-        for (const RunningRow &row : *rows) {
+        events.reserve(rows.size());
+        for (const RunningRow &row : qAsConst(rows)) {
             const EventPtr event = EventPtr::create();
             event->setRowIndex(row.rowIndex);
             event->setBibNumber(row.bibNumber);
@@ -282,6 +433,33 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
         }
         return events;
     });
+}
+
+EventsDal::EventPtr EventsDal::followedWrite(const EventPtr &entity, bool readStoredBib,
+                                             const std::function<EventPtr()> &write)
+{
+    RunningLists &lists = runningLists();
+    // A thread that keeps no list pays nothing on its writes.
+    if (!entity || lists.isEmpty())
+        return write();
+    const QSqlDatabase db = Orm::Database::instance().database();
+    const Orm::ChangeStamp before = Orm::changeStamp(db);
+    if (!lists.follows(before))
+        return write();
+    QVector<qint64> bibs{entity->getBibNumber()};
+    if (readStoredBib) {
+        const QVariant stored = translateSqlError([&] {
+            Orm::Query query(SQL_BIB_OF_EVENT);
+            query.bind(PARAM_ID_EVENT, entity->getidEvent());
+            Orm::callQuery(query);
+            return query.rowCount() > 0 ? query.value(0, 0) : QVariant();
+        });
+        if (!stored.isNull())
+            bibs.append(stored.toLongLong());
+    }
+    const EventPtr written = write();
+    lists.ownWrite(before, Orm::changeStamp(db), bibs);
+    return written;
 }
 
 } // namespace Dal_QxORM
