@@ -716,10 +716,13 @@ EventsListModelEx::EventPtr EventsListModelEx::getEventByRowIndex(qint64 rowInde
 
 EventsListModelEx::EventPtr EventsListModelEx::getLastOwnerEvent() const
 {
-    QMutexLocker locker(&mutex());
-    for (int i = rows().size() - 1; i >= 0; --i) {
-        if (rows().at(i)->getFlag() & OWNER_FLAG)
-            return rows().at(i);
+    // The published slots, as every other search: the list's own rows take
+    // an event stored on another thread only once the model thread runs.
+    std::shared_lock<std::shared_mutex> reading(EventFields::guard());
+    for (int i = m_slots.size() - 1; i >= 0; --i) {
+        const EventPtr event = m_slots.at(i);
+        if (event && (event->getFlag() & OWNER_FLAG))
+            return event;
     }
     return EventPtr();
 }

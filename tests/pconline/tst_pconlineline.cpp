@@ -54,6 +54,7 @@ private slots:
 
     void everyInputIsAPassageOfItsLine();
     void generatedInputWaitsForItsBib();
+    void windowEndSendsTheHeldPassage_data();
     void windowEndSendsTheHeldPassage();
     void duplicateBibRefusedInItsRunTakenInTheNext();
     void skipAndAnnulActOnThePendingPassage_data();
@@ -165,22 +166,40 @@ void TestPcOnlineLine::generatedInputWaitsForItsBib()
     QCOMPARE(m_line->heard().mid(heardBefore), expected);
 }
 
+void TestPcOnlineLine::windowEndSendsTheHeldPassage_data()
+{
+    QTest::addColumn<bool>("inputWaits");
+    QTest::newRow("an input waits in the window") << true;
+    QTest::newRow("an input comes as the window ends") << false;
+}
+
 void TestPcOnlineLine::windowEndSendsTheHeldPassage()
 {
+    QFETCH(bool, inputWaits);
     program().setTimeToConfirm(6);
     const int heardBefore = m_line->heard().size();
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 51);
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
-    // A second input waits in its buffer while the window runs.
-    const EventPtr waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
     const EventPtr held = m_line->storedOf(input);
     QVERIFY(held);
     QCOMPARE(m_line->recorder().reasonsOf(held), QString());
-    QVERIFY(!m_line->storedOf(waiting));
 
     // The window runs out: the held passage is sent and printed, then the
-    // waiting input is taken.
-    editTimer().counter() = 1;
+    // second input is taken.
+    EventPtr waiting;
+    if (inputWaits) {
+        // It waits in its buffer while the window runs.
+        waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
+        QVERIFY(!m_line->storedOf(waiting));
+        editTimer().counter() = 1;
+    } else {
+        // The window ends on this thread and the input follows at once,
+        // before this thread (the events list's) handles any event.
+        editTimer().counter() = 1;
+        editTimer().countDown();
+        QVERIFY(!editTimer().isRunning());
+        waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
+    }
     DRAVO_TRY_VERIFY(m_line->storedOf(waiting));
     DRAVO_TRY_COMPARE(m_line->recorder().reasonsOf(held), QStringLiteral("0"));
     DRAVO_TRY_VERIFY(!m_line->recorder().formsOf(held).isEmpty());

@@ -628,6 +628,7 @@ void TestEventStore::aWorkersStoreNeverWaitsForTheGuiThread()
     events().initSearch(search, false);
     search.bibNumber = 7;
     QCOMPARE(events().findNext(search, false), stored);
+    QCOMPARE(events().getLastOwnerEvent(), stored);
     QCOMPARE(heardRows, QVector<int>{1});
     QCOMPARE(heardOn, worker.get());
     QCOMPARE(events().maxLap(), 4u);

@@ -81,8 +81,10 @@ PcOnlineThread::PcOnlineThread(PrgPcOnline *program, QObject *form)
         m_connections << connect(runField, SIGNAL(checkFocus()), this, SLOT(onRunCheckFocus()),
                                  Qt::QueuedConnection);
     if (TimerSoftware *timer = editTimer()) {
+        // Directly: the close is queued before the timer reads as stopped,
+        // so no input is taken between the two while the passage is held.
         m_connections << connect(timer, &TimerSoftware::timerEnd, this, &PcOnlineThread::timeOutEditTimer,
-                                 Qt::QueuedConnection);
+                                 Qt::DirectConnection);
         timer->signalOnEnd = true;
     }
     connectPage();

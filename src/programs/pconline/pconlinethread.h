@@ -143,6 +143,10 @@ public:
     // The printer's plain line: mode 1, 2 in the reduced printout, else 0, 0.
     void printLine(const QString &text);
 
+    // The confirm window ran out (code 2). Called on the thread that ends
+    // the window, touching no member, so it may run while the worker goes.
+    static void timeOutEditTimer();
+
 signals:
     void timeChanged(const QString &text);
     void timeWithTimerChanged(const QString &text);
@@ -158,8 +162,6 @@ public slots:
     void onBibNumberCheckFocus();
     void onRunCheckFocus();
     void onTimeCheckFocus();
-    // The confirm window ran out (code 2).
-    void timeOutEditTimer();
     // A vintage-car passage printed again, with the passages of its window.
     void onReprintVintageCarPassage(qint64 rowIndex);
     // The page's keys: confirm, the bib typed without the field, skip and
