@@ -181,7 +181,7 @@ SwimmingThread &blankTrials(PrgSwimming &program)
 {
     auto *worker = new SwimmingThread(nullptr, nullptr);
     worker->setParent(&program);
-    program.worker = worker;
+    program.setWorker(worker);
     for (int run = 0; run < SwimmingThread::TRIALS; ++run)
         worker->updateTrial(run, [](SwimmingTrial &trial) { trial.lanes = {}; });
     return *worker;

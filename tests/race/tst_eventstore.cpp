@@ -309,7 +309,7 @@ void TestEventStore::skipOutputRules()
     // While the swimming worker runs, a lane's non-start is held back.
     swimming.configuration = 0;
     SwimmingThread worker;
-    swimming.worker = &worker;
+    swimming.setWorker(&worker);
     const EventPtr lap = input(Vek3Enum::QSTOP_KEY, 2, LAP_BIT_FLAG);
     lap->setAux(boost::optional<qint64>(4));
     QVERIFY(events().addSkip(lap, 1));
@@ -337,7 +337,7 @@ void TestEventStore::setSkippedAndSkippedLap()
 
     PrgSwimming swimming(&race());
     SwimmingThread worker(&swimming);
-    swimming.worker = &worker;
+    swimming.setWorker(&worker);
     // Heat 2 has started: its lane lines can be printed.
     worker.updateTrial(2, [this](SwimmingTrial &t) { t.startEvent = makeEvent(race(), 0, 2, 0, 1000); });
     QString printedText;

@@ -113,7 +113,7 @@ private:
             , m_race(race)
             , m_programType(race.programType())
         {
-            program.worker = &worker;
+            program.setWorker(&worker);
             race.setProgramType(UI::RunningRace::SWIMMING);
             race.prgSwimming = &program;
             race.lendProgram(&program);

@@ -51,7 +51,7 @@ public:
     {
         race().setCurrentRun(1);
         m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-        program().worker = m_worker.get();
+        program().setWorker(m_worker.get());
         m_open.app().messageBox().setMessageBox(&box);
         recorder = std::make_unique<EventRecorder>(m_open.app(), race().displayboard.load());
         RaceTest::logOutputs(race(), log, &m_context);
@@ -60,7 +60,7 @@ public:
     ~TrialRace()
     {
         recorder.reset();
-        program().worker = nullptr;
+        program().setWorker(nullptr);
         m_worker.reset();
     }
 

@@ -74,7 +74,7 @@ void TestSwimmingImpulses::init()
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SW_A2"));
     m_open->race()->setCurrentRun(1);
     m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-    program().worker = m_worker.get();
+    program().setWorker(m_worker.get());
     // A heat of four laps, started 20 s ago.
     m_start = m_clock->now() - 20 * SECOND;
     const EventPtr start = impulse(0, 1, m_start);
@@ -89,7 +89,7 @@ void TestSwimmingImpulses::init()
 
 void TestSwimmingImpulses::cleanup()
 {
-    program().worker = nullptr;
+    program().setWorker(nullptr);
     m_worker.reset();
     m_open.reset();
     m_clock.reset();

@@ -122,13 +122,13 @@ void TestSwimmingLaneDisplay::cleanupTestCase()
 void TestSwimmingLaneDisplay::init()
 {
     m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-    program().worker = m_worker.get();
+    program().setWorker(m_worker.get());
     program().totalSides = 2;
 }
 
 void TestSwimmingLaneDisplay::cleanup()
 {
-    program().worker = nullptr;
+    program().setWorker(nullptr);
     m_worker.reset();
 }
 

@@ -238,7 +238,7 @@ void TestSwimmingRankingPrintout::init()
     PrintoutsTest::race().apply(printer(), race());
     race().setRankType(Vek3Enum::COMPETITION);
     m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-    program().worker = m_worker.get();
+    program().setWorker(m_worker.get());
     program().configuration = SWEnum::CONFIGURAZIONE_AUTOMATICO_1_LATO;
     program().totalSides = 1;
     program().totalLanes = 10;
@@ -257,7 +257,7 @@ void TestSwimmingRankingPrintout::init()
 void TestSwimmingRankingPrintout::cleanup()
 {
     m_worker.reset();
-    program().worker = nullptr;
+    program().setWorker(nullptr);
     m_open.reset();
 }
 

@@ -107,7 +107,7 @@ void TestSwimmingRanking::cleanupTestCase()
 void TestSwimmingRanking::init()
 {
     m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-    program().worker = m_worker.get();
+    program().setWorker(m_worker.get());
     program().totalSides = 1;
     program().totalLanes = 10;
     program().setIsStaticRankingOnDisplayboard(false);
@@ -117,7 +117,7 @@ void TestSwimmingRanking::init()
 
 void TestSwimmingRanking::cleanup()
 {
-    program().worker = nullptr;
+    program().setWorker(nullptr);
     m_worker.reset();
 }
 

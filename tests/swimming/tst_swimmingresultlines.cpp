@@ -88,7 +88,7 @@ void TestSwimmingResultLines::cleanupTestCase()
 void TestSwimmingResultLines::init()
 {
     m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-    program().worker = m_worker.get();
+    program().setWorker(m_worker.get());
     program().configuration = SWEnum::CONFIGURAZIONE_AUTOMATICO_1_LATO;
     program().totalSides = 1;
     program().isPrintManualTime = true;
@@ -108,7 +108,7 @@ void TestSwimmingResultLines::init()
 void TestSwimmingResultLines::cleanup()
 {
     disconnect(m_connection);
-    program().worker = nullptr;
+    program().setWorker(nullptr);
     m_worker.reset();
 }
 

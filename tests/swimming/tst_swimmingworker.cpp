@@ -74,13 +74,13 @@ void TestSwimmingWorker::init()
 {
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SW_A2"));
     m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-    program().worker = m_worker.get();
+    program().setWorker(m_worker.get());
 }
 
 void TestSwimmingWorker::cleanup()
 {
     if (m_open && m_open->race())
-        program().worker = nullptr;
+        program().setWorker(nullptr);
     m_worker.reset();
     m_open.reset();
 }
