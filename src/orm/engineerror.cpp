@@ -26,6 +26,11 @@ SqlError EngineError::unknownRelation(const QString &table, const QString &relat
     return withText(QStringLiteral("Unknown relation %1 of table %2").arg(relation, table));
 }
 
+SqlError EngineError::unboundPlaceholders(const QStringList &unbound, const QString &sql)
+{
+    return withText(QStringLiteral("Unbound placeholder %1 in: %2").arg(unbound.join(QLatin1String(", ")), sql));
+}
+
 SqlError EngineError::withText(const QString &message)
 {
     return SqlError(QSqlError(QString(), message, QSqlError::StatementError));

@@ -6,6 +6,7 @@
 #include "sqlerror.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -20,6 +21,8 @@ public:
     static SqlError noRow(const QString &table, const QString &key);
     static SqlError unknownColumn(const QString &table, const QString &column);
     static SqlError unknownRelation(const QString &table, const QString &relation);
+    // A statement is run with placeholders that no value was bound to.
+    static SqlError unboundPlaceholders(const QStringList &unbound, const QString &sql);
     static SqlError withText(const QString &message);
 };
 

@@ -273,7 +273,7 @@ void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> 
             unbound.append(name);
     }
     if (!unbound.isEmpty())
-        throw unboundPlaceholders(unbound, sql);
+        throw EngineError::unboundPlaceholders(unbound, sql);
 
     QElapsedTimer timer;
     timer.start();

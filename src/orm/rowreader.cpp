@@ -176,7 +176,7 @@ void forEachRow(const Query &query, const std::function<void(const RowReader &)>
                 fail(handle, sql);
         }
         if (!unbound.isEmpty())
-            throw unboundPlaceholders(unbound, sql);
+            throw EngineError::unboundPlaceholders(unbound, sql);
 
         QElapsedTimer timer;
         timer.start();

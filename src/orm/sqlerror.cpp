@@ -15,13 +15,6 @@ const char *SqlError::what() const noexcept
     return m_what.constData();
 }
 
-SqlError unboundPlaceholders(const QStringList &unbound, const QString &sql)
-{
-    return SqlError(QSqlError(QString(),
-                              QStringLiteral("Unbound placeholder %1 in: %2").arg(unbound.join(QLatin1String(", ")), sql),
-                              QSqlError::StatementError));
-}
-
 } // namespace Orm
 } // namespace Vek3
 } // namespace Wenlo

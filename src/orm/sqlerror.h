@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringList>
 #include <QtSql/QSqlError>
 
 #include <exception>
@@ -25,9 +24,6 @@ private:
     QSqlError m_error;
     QByteArray m_what;
 };
-
-// The error of a statement run with placeholders that no value was bound to.
-SqlError unboundPlaceholders(const QStringList &unbound, const QString &sql);
 
 } // namespace Orm
 } // namespace Vek3
