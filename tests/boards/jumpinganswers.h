@@ -1,7 +1,7 @@
 #pragma once
-// What the show-jumping and lap-ranking layouts ask of a data source's
-// program, its show-jumping results and its athletes' names, one answer a
-// line, so TestLayoutGoldens::everyFixtureOpens can hold a table to its race.
+// What the layouts ask of any data source's program (and the show-jumping
+// and lap-ranking layouts of its show-jumping results and its athletes'
+// names), one answer a line, so TestLayoutGoldens::everyFixtureOpens can hold a table to its race.
 
 #include "boards/boarddatasource.h"
 #include "entities/event.h"
@@ -77,6 +77,9 @@ inline QStringList jumpingAnswers(Wenlo::Vek3::UI::BoardDataSource &source)
                      : QStringLiteral("jumpingPhaseTimer -"))
            << QStringLiteral("jumpingRunTime %1").arg(optional(asked->jumpingRunTime()))
            << QStringLiteral("ranksLaps %1 takesLastLaps %2").arg(asked->ranksLaps()).arg(asked->takesLastLaps())
+           << QStringLiteral("countsPoints %1 boardsPointValue %2")
+                  .arg(asked->countsPoints())
+                  .arg(asked->boardsPointValue())
            << QStringLiteral("showsRankLap %1 %2")
                   .arg(asked->showsRankLap(TimingProgram::StartCode::Either))
                   .arg(asked->showsRankLap(TimingProgram::StartCode::SingleOnly));

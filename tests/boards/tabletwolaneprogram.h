@@ -147,12 +147,6 @@ inline QStringList twoLaneAnswers(Wenlo::Vek3::UI::BoardDataSource &source,
                           .arg(laps)
                           .arg(lanes->trackAfterLaps(current, laps), 0, 16);
     }
-    // What the layouts ask of any program.
-    values << QStringLiteral("ranksLaps %1").arg(program->ranksLaps())
-           << QStringLiteral("takesLastLaps %1").arg(program->takesLastLaps())
-           << QStringLiteral("countsPoints %1").arg(program->countsPoints())
-           << QStringLiteral("boardsPointValue %1").arg(program->boardsPointValue())
-           << QStringLiteral("showJumpingRun(1) %1").arg(bool(program->showJumpingRun(1)));
     return values;
 }
 
