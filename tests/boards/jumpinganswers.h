@@ -1,7 +1,8 @@
 #pragma once
 // What the layouts ask of any data source's program (and the show-jumping
 // and lap-ranking layouts of its show-jumping results and its athletes'
-// names), one answer a line, so TestLayoutGoldens::everyFixtureOpens can hold a table to its race.
+// names), one answer a line, so TestLayoutGoldens::everyFixtureOpens can
+// hold a table to its race.
 
 #include "boards/boarddatasource.h"
 #include "entities/event.h"
