@@ -12,18 +12,23 @@ namespace Dal_QxORM {
 bool runOnPoolProcessingEvents(const std::function<bool()> &job)
 {
     QFuture<bool> future = QtConcurrent::run(job);
-    if (QCoreApplication::instance()) {
-        // Woken by the watcher rather than polled, so a short job costs no
-        // fixed delay.
-        QFutureWatcher<bool> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished())
-            loop.exec();
-    }
+    if (QCoreApplication::instance())
+        waitServingEvents(future);
     future.waitForFinished();
     return future.result();
+}
+
+void waitServingEvents(const QFuture<void> &task)
+{
+    if (task.isFinished())
+        return;
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    // A task that ends from here on still reports it to the watcher.
+    watcher.setFuture(task);
+    if (!task.isFinished())
+        loop.exec();
 }
 
 } // namespace Dal_QxORM

@@ -16,7 +16,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
-#include "models/futurewait.h"
+#include "database/poolwait.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
 #include "race/runningrace.h"
@@ -197,7 +197,7 @@ void NextTosListModelEx::closeThread()
         m_published.notify_all();
     }
     // The worker may wait on a blocking call into this thread.
-    waitServingEvents(m_worker);
+    Dal_QxORM::waitServingEvents(m_worker);
 }
 
 void NextTosListModelEx::connectRace()

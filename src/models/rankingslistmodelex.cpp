@@ -10,7 +10,7 @@
 #include "models/boardnotices.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
-#include "models/futurewait.h"
+#include "database/poolwait.h"
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
 #include "models/result.h"
@@ -196,7 +196,7 @@ void RankingsListModelEx::closeThread()
             m_requests.wake();
         }
         // A reload in progress hands its rows over through this thread.
-        waitServingEvents(m_refreshTask);
+        Dal_QxORM::waitServingEvents(m_refreshTask);
     }
     Utils::stopThread(&m_worker, true);
 }

@@ -3,7 +3,7 @@
 #include "app/utils.h"
 #include "database/databasepool.h"
 #include "entities/wenloexception.h"
-#include "models/futurewait.h"
+#include "database/poolwait.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,7 +60,7 @@ void RequestLoop::closeThread()
         m_condition.wakeAll();
         future = m_future;
     }
-    waitServingEvents(future);
+    Dal_QxORM::waitServingEvents(future);
 }
 
 void RequestLoop::run()

@@ -5,7 +5,7 @@
 //
 // Thread rules: start, request and closeThread may be called from any
 // thread; closeThread waits, serving the caller's events until the pass has
-// ended (futurewait.h), so that a pass blocked on the caller's thread can
+// ended (database/poolwait.h), so that a pass blocked on the caller's thread can
 // end; its caller holds no lock. A pass runs on the pool thread and may ask isStopping to
 // end early.
 

@@ -4,7 +4,7 @@
 
 #include "testmain.h"
 
-#include "models/futurewait.h"
+#include "database/poolwait.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -13,7 +13,7 @@
 
 #include <atomic>
 
-using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3;
 
 class TestFutureWait : public QObject
 {
@@ -36,7 +36,7 @@ void TestFutureWait::aTaskThatCallsIntoTheWaitingThreadEnds()
             Qt::BlockingQueuedConnection);
         ended = true;
     });
-    waitServingEvents(task);
+    Dal_QxORM::waitServingEvents(task);
     QVERIFY(task.isFinished());
     QVERIFY(ended);
     QVERIFY(servedOnWaitingThread);
@@ -44,10 +44,10 @@ void TestFutureWait::aTaskThatCallsIntoTheWaitingThreadEnds()
 
 void TestFutureWait::anEndedTaskOrNoneReturnsAtOnce()
 {
-    waitServingEvents(QFuture<void>());
+    Dal_QxORM::waitServingEvents(QFuture<void>());
     QFuture<void> ended = QtConcurrent::run([] {});
     ended.waitForFinished();
-    waitServingEvents(ended);
+    Dal_QxORM::waitServingEvents(ended);
     QVERIFY(ended.isFinished());
 }
 
