@@ -5,7 +5,8 @@
 //   client, beside Serial::serialOutRecord writing the same three records;
 // - event-to-bytes latency (call to the last byte at the client), p50/p99,
 //   beside the same three records through serialOutRecord;
-// at 1k and 10k events stored in the race. The race holds 500 bibs, so at
+// at 1k and 10k events stored in the race. Rates are the best of three
+// rounds after one unmeasured. The race holds 500 bibs, so at
 // 10k the stops run to run 10 and carry the base time of their earlier runs;
 // a row at 10k over the stops of run 1 alone shows the list's own share.
 //
@@ -106,16 +107,22 @@ Figures measure(QTcpSocket &client, const std::vector<EventPtr> &stops, int call
                 const std::function<void(const EventPtr &)> &send)
 {
     Figures figures;
-    drain(client);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < calls; ++i) {
-        send(stops[std::size_t(i) % stops.size()]);
-        if (i % 100 == 99)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A round unmeasured first (caches, the socket's buffers), then the best
+    // of three: the first measure of a run no longer reads slower for being
+    // first, and a busy machine disturbs the rate less.
+    for (int round = 0; round < 4; ++round) {
+        drain(client);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < calls; ++i) {
+            send(stops[std::size_t(i) % stops.size()]);
+            if (i % 100 == 99)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        waitForRecordEnd(client, calls * 3);
+        if (round > 0)
+            figures.perSecond = std::max(figures.perSecond, calls / (double(timer.nsecsElapsed()) / 1e9));
     }
-    waitForRecordEnd(client, calls * 3 - 0);
-    figures.perSecond = calls / (double(timer.nsecsElapsed()) / 1e9);
     std::vector<double> ms;
     const int samples = std::min(calls, 1000);
     for (int i = 0; i < samples; ++i) {

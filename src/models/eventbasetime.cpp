@@ -45,12 +45,11 @@ void updateStatus(qint64 flags, qint64 &status)
 
 } // namespace
 
-EventsListModelEx::EventPtr EventsListModelEx::findFinish(EventInfo &info) const
+EventsListModelEx::EventPtr EventsListModelEx::findFinish(EventInfo &info, bool rankedLastLaps) const
 {
     info.stop = getLast();
-    const ProgramHold program = m_race ? m_race->program() : nullptr;
     EventPtr finish;
-    if (program && program->rankedLastLapsMode() != 0) {
+    if (rankedLastLaps) {
         finish = findNextInGroup(info, boost::none, nullptr, nullptr);
     } else {
         info.logicalChannel = Vek3Enum::QSTOP;
@@ -102,6 +101,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
         const ProgramHold program = m_race->program();
         const bool penaltyInTime =
             program && program->timesSingleStarts() && m_race->penaltyMode() == Vek3Enum::PENALTY_MODE_TIME;
+        const bool rankedLastLaps = program && program->rankedLastLapsMode() != 0;
         qint64 total = 0;
         qint64 status = 0;
         std::vector<BestRunItem> items;
@@ -158,7 +158,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             if (start && !dropped) {
                 info.current = start;
                 info.run = r;
-                finish = findFinish(info);
+                finish = findFinish(info, rankedLastLaps);
             }
             if (!finish) {
                 if (!best) {

@@ -53,6 +53,13 @@ bool idAndBibPass(const Entities::Event &event, const EventInfo &info)
     return info.bibNumber == 0 || sameKey(event.getBibNumber(), info.bibNumber);
 }
 
+// A slot's event by reference, without a copy; null for an empty slot.
+const EventSlots::EventPtr &heldEvent(const EventSlots::EventPtr *holder)
+{
+    static const EventSlots::EventPtr none;
+    return holder ? *holder : none;
+}
+
 // Visits the events of slots 0 .. count - 1 in order, only the slots of the
 // bib when the search names one (the others fail idAndBibPass).
 template <typename Visit>
@@ -60,18 +67,19 @@ void visitCandidates(const EventSlots &cells, quint32 bibNumber, int count, Visi
 {
     if (bibNumber == 0) {
         for (int i = 0; i < count; ++i) {
-            const EventSlots::EventPtr event = cells.at(i);
-            if (!event)
+            const EventSlots::EventPtr *event = cells.holderAt(i);
+            if (!event || !*event)
                 return;
-            visit(event);
+            visit(*event);
         }
         return;
     }
     for (int row : cells.rowsOfBib(qint64(bibNumber))) {
         if (row >= count)
             return;
-        if (const EventSlots::EventPtr event = cells.at(row))
-            visit(event);
+        const EventSlots::EventPtr *event = cells.holderAt(row);
+        if (event && *event)
+            visit(*event);
     }
 }
 
@@ -102,9 +110,12 @@ struct EventsListModelEx::Scan
         // A search by id finds annulled events too.
         if (byId)
             excluded &= ~ANN_FLAG;
-        const ProgramHold program = race ? race->program() : nullptr;
-        if (program && program->searchesBibZero())
-            skipBibZero = false;
+        // Only a search without a bib or id asks the program (the bib rule).
+        if (!byId && record.bibNumber == 0) {
+            const ProgramHold program = race ? race->program() : nullptr;
+            if (program && program->searchesBibZero())
+                skipBibZero = false;
+        }
     }
 
     // The keys first that the record gives, so most events fail at the first test.
@@ -186,20 +197,21 @@ EventsListModelEx::EventPtr EventsListModelEx::scan(const EventInfo &info, const
     const qint64 end = to ? to->getRowIndex() : -1;
     if (!test.byId && info.bibNumber != 0)
         return scanBib(test, from, end, count, backward);
-    for (EventPtr event = from; event;) {
-        if (test.matches(*event))
-            return event;
-        const qint64 row = event->getRowIndex();
-        if (row == end || event == to)
+    // Walked through the slots' holders: only the event found is copied.
+    for (const EventPtr *event = &from; event && *event;) {
+        if (test.matches(**event))
+            return *event;
+        const qint64 row = (*event)->getRowIndex();
+        if (row == end || *event == to)
             break;
         if (backward) {
             if (row <= 0)
                 break;
-            event = m_slots.at(int(row - 1));
+            event = m_slots.holderAt(int(row - 1));
         } else {
             if (row + 1 >= count)
                 break;
-            event = m_slots.at(int(row + 1));
+            event = m_slots.holderAt(int(row + 1));
         }
     }
     return EventPtr();
@@ -223,9 +235,9 @@ EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const E
     const std::vector<int> rows = test.info.run != 0
         ? m_slots.rowsOfBibRun(qint64(test.info.bibNumber), qint64(test.info.run))
         : m_slots.rowsOfBib(qint64(test.info.bibNumber));
-    const auto visit = [&](int row) {
-        const EventPtr event = m_slots.at(row);
-        return event && test.matches(*event) ? event : EventPtr();
+    const auto visit = [&](int row) -> const EventPtr * {
+        const EventPtr *event = m_slots.holderAt(row);
+        return event && *event && test.matches(**event) ? event : nullptr;
     };
     if (backward) {
         const qint64 last = end >= 0 && end < start ? end : 0;
@@ -235,8 +247,8 @@ EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const E
             if (row < last)
                 break;
             if (row < count) {
-                if (const EventPtr event = visit(row))
-                    return event;
+                if (const EventPtr *event = visit(row))
+                    return *event;
             }
         }
     } else {
@@ -244,8 +256,8 @@ EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const E
         for (auto it = std::upper_bound(rows.begin(), rows.end(), start); it != rows.end() && *it <= last; ++it) {
             if (*it >= count)
                 break;
-            if (const EventPtr event = visit(*it))
-                return event;
+            if (const EventPtr *event = visit(*it))
+                return *event;
         }
     }
     return EventPtr();
@@ -257,8 +269,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findNext(const EventInfo &info, b
     const int count = m_slots.size();
     if (count == 0)
         return EventPtr();
-    const EventPtr first = m_slots.at(0);
-    const EventPtr last = m_slots.at(count - 1);
+    const EventPtr &first = heldEvent(m_slots.holderAt(0));
+    const EventPtr &last = heldEvent(m_slots.holderAt(count - 1));
     const bool lost = !info.current || !info.stop || info.current->getRowIndex() > count;
     if (lost) {
         if (!wrap)
@@ -653,7 +665,8 @@ EventsListModelEx::EventPtr EventsListModelEx::listedMatch(int bibNumber, int ru
     const qint64 required = filter.andbit.value_or(0);
     // The slots of a bib and run ascend, as RowIndex does in the file.
     for (const int row : m_slots.rowsOfBibRun(bibNumber, run)) {
-        const EventPtr event = m_slots.at(row);
+        const EventPtr *held = m_slots.holderAt(row);
+        const Entities::Event *event = held ? held->data() : nullptr;
         if (event && event->getBibNumber() == bibNumber && event->getRun() == run
             && event->getLogicalChannel() == logicalChannel && (event->getFlag() & excluded) == 0
             && (event->getFlag() & required) == required)
@@ -707,9 +720,9 @@ EventsListModelEx::EventPtr EventsListModelEx::getEventByRowIndex(qint64 rowInde
     if (atRow && atRow->getRowIndex() == rowIndex)
         return atRow;
     for (int i = 0; i < count; ++i) {
-        const EventPtr event = m_slots.at(i);
-        if (event && event->getRowIndex() == rowIndex)
-            return event;
+        const EventPtr *event = m_slots.holderAt(i);
+        if (event && *event && (*event)->getRowIndex() == rowIndex)
+            return *event;
     }
     return EventPtr();
 }
@@ -720,9 +733,9 @@ EventsListModelEx::EventPtr EventsListModelEx::getLastOwnerEvent() const
     // an event stored on another thread only once the model thread runs.
     std::shared_lock<std::shared_mutex> reading(EventFields::guard());
     for (int i = m_slots.size() - 1; i >= 0; --i) {
-        const EventPtr event = m_slots.at(i);
-        if (event && (event->getFlag() & OWNER_FLAG))
-            return event;
+        const EventPtr *event = m_slots.holderAt(i);
+        if (event && *event && ((*event)->getFlag() & OWNER_FLAG))
+            return *event;
     }
     return EventPtr();
 }

@@ -772,8 +772,9 @@ private:
     QVariantMap startLapRow(const EventPtr &start, bool withRowIndex) const;
     // The judges' points of bib, run and channel (0 without a points model).
     double pointsOf(int bibNumber, int run, int logicalChannel) const;
-    // The finish of the search's bib in its run from the search's position.
-    EventPtr findFinish(EventInfo &info) const;
+    // The finish of the search's bib in its run from the search's position;
+    // rankedLastLaps: the program ranks the last laps (rankedLastLapsMode).
+    EventPtr findFinish(EventInfo &info, bool rankedLastLaps) const;
     // The reference-time penalty of a passage against its channel's
     // reference; none when the race's type gives the passage no reference.
     boost::optional<double> referencePenalty(const EventPtr &passage, const EventPtr &start, int referenceChannel,

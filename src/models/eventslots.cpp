@@ -32,13 +32,18 @@ EventSlots::~EventSlots()
 
 EventSlots::EventPtr EventSlots::at(int i) const
 {
+    const EventPtr *holder = holderAt(i);
+    return holder ? *holder : EventPtr();
+}
+
+const EventSlots::EventPtr *EventSlots::holderAt(int i) const
+{
     if (i < 0 || i >= size())
-        return EventPtr();
+        return nullptr;
     const Segment *segment = m_segments[std::size_t(i >> SEGMENT_BITS)].load(std::memory_order_acquire);
     if (!segment)
-        return EventPtr();
-    const EventPtr *holder = segment->cells[std::size_t(i & (SEGMENT_SIZE - 1))].load(std::memory_order_acquire);
-    return holder ? *holder : EventPtr();
+        return nullptr;
+    return segment->cells[std::size_t(i & (SEGMENT_SIZE - 1))].load(std::memory_order_acquire);
 }
 
 bool EventSlots::put(int i, const EventPtr &event)

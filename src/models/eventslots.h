@@ -16,7 +16,7 @@
 // slot below size() is listed under its event's bib (a slot may stay listed
 // under a bib or run its event no longer has: readers test the event).
 //
-// Thread rules: size, at, rowsOfBib and rowsOfBibRun from any thread; put, reset and the
+// Thread rules: size, at, holderAt, rowsOfBib and rowsOfBibRun from any thread; put, reset and the
 // destructor from one writer at a time (the model's list mutex serialises
 // them). The index has a mutex of its own, held for no other call.
 
@@ -52,6 +52,10 @@ public:
     int size() const { return m_size.load(std::memory_order_acquire); }
     // The event of slot i; null outside 0 .. size() - 1.
     EventPtr at(int i) const;
+    // The holder of slot i without a copy of its pointer (null as at): it
+    // stays valid while the cells live, so a scan tests events without
+    // touching their reference counts and copies only the one it returns.
+    const EventPtr *holderAt(int i) const;
 
     // Fills slot i (i <= size()); i == size() appends and publishes the new
     // size. False when the cells are full.

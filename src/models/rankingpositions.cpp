@@ -332,6 +332,12 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
         const qint64 flags = rankFlagsOfEvent(eventFlags, true);
         const boost::optional<int> group = result.Group ? boost::optional<int>(int(*result.Group)) : boost::none;
 
+        // A set being calculated answers nothing, so it costs no transaction;
+        // checked again under the lock below.
+        if (!rankingValid) {
+            requestCalculation();
+            return 0;
+        }
         // The race file before the set, as the calculation takes them.
         Dal_QxORM::DbSession session;
         QMutexLocker setLock(&m_setMutex);
