@@ -46,8 +46,6 @@ constexpr int STOP_SHOWN = 32 | 64;
 constexpr int MAY_LEAVE = 355;
 constexpr qint64 DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
 constexpr char DNF_REASON = 'A';
-constexpr int MESSAGE_MS = 1500;
-const char *const NOTICE_COLOUR = "#d29730";
 
 bool isBib(const boost::optional<int> &bib, qint64 number)
 {
