@@ -232,7 +232,7 @@ EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const E
     if (start == end || (backward && start > count))
         return EventPtr();
     // A run narrows the walk further: events of the bib's other runs cannot match.
-    const std::vector<int> rows = test.info.run != 0
+    const EventSlots::Rows rows = test.info.run != 0
         ? m_slots.rowsOfBibRun(qint64(test.info.bibNumber), qint64(test.info.run))
         : m_slots.rowsOfBib(qint64(test.info.bibNumber));
     const auto visit = [&](int row) -> const EventPtr * {

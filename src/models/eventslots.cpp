@@ -85,18 +85,18 @@ void EventSlots::reset(const Entities::EntityList<Entities::Event> &list)
         put(i, list.at(i));
 }
 
-std::vector<int> EventSlots::rowsOfBib(qint64 bibNumber) const
+EventSlots::Rows EventSlots::rowsOfBib(qint64 bibNumber) const
 {
     std::lock_guard<std::mutex> locker(m_bibMutex);
     const auto found = m_bibRows.find(bibNumber);
-    return found == m_bibRows.end() ? std::vector<int>() : found->second;
+    return found == m_bibRows.end() ? Rows() : Rows(found->second.begin(), found->second.end());
 }
 
-std::vector<int> EventSlots::rowsOfBibRun(qint64 bibNumber, qint64 run) const
+EventSlots::Rows EventSlots::rowsOfBibRun(qint64 bibNumber, qint64 run) const
 {
     std::lock_guard<std::mutex> locker(m_bibMutex);
     const auto found = m_bibRunRows.find({bibNumber, run});
-    return found == m_bibRunRows.end() ? std::vector<int>() : found->second;
+    return found == m_bibRunRows.end() ? Rows() : Rows(found->second.begin(), found->second.end());
 }
 
 namespace {

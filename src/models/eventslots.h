@@ -23,6 +23,8 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -39,6 +41,8 @@ class EventSlots
 {
 public:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
+    // A bib's slots: a few in a race, so they stay off the heap.
+    using Rows = boost::container::small_vector<int, 16>;
 
     static constexpr int SEGMENT_BITS = 12;
     static constexpr int SEGMENT_SIZE = 1 << SEGMENT_BITS;
@@ -63,9 +67,9 @@ public:
     // The cells become the list, in its order.
     void reset(const Entities::EntityList<Entities::Event> &list);
     // The slots listed under this bib number, ascending.
-    std::vector<int> rowsOfBib(qint64 bibNumber) const;
+    Rows rowsOfBib(qint64 bibNumber) const;
     // The slots listed under this bib number and run, ascending.
-    std::vector<int> rowsOfBibRun(qint64 bibNumber, qint64 run) const;
+    Rows rowsOfBibRun(qint64 bibNumber, qint64 run) const;
 
 private:
     void indexBib(int i, const EventPtr &event);
