@@ -204,14 +204,14 @@ void TestExcelLists::editEventsBibCell()
     ExportFixture &fixture = *m_fixture;
     const qint64 at = TEN_O_CLOCK + 61 * SECOND;
     const qint64 stop = Vek3Enum::QSTOP;
-    fixture.addEvents({{0, 5, 1, stop, 1, STOP_BIT_FLAG, at},
-                       {1, 6, 1, stop, 1, STOP_BIT_FLAG | FORERUNNER_FLAG | NP_FLAG, at},
-                       {2, 7, 1, stop, 1, STOP_BIT_FLAG | ANN_FLAG, at},
-                       {3, 8, 1, stop, 1, STOP_BIT_FLAG | SKIPPED_FLAG, at},
-                       {4, 9, 1, stop, 1, STOP_BIT_FLAG | SKIPPED_FLAG | FORERUNNER_FLAG, at},
-                       {5, 10, 1, stop, 1, STOP_BIT_FLAG | SKIPPED_LAP_FLAG, at},
-                       {6, 11, 2, stop, 1, STOP_BIT_FLAG | NA_FLAG | KEYB_FLAG, at},
-                       {7, 0, 1, stop, 1, STOP_BIT_FLAG, at}});
+    fixture.addEvents({{0, 5, 1, stop, 1, STOP_BIT_FLAG, at, {}},
+                       {1, 6, 1, stop, 1, STOP_BIT_FLAG | FORERUNNER_FLAG | NP_FLAG, at, {}},
+                       {2, 7, 1, stop, 1, STOP_BIT_FLAG | ANN_FLAG, at, {}},
+                       {3, 8, 1, stop, 1, STOP_BIT_FLAG | SKIPPED_FLAG, at, {}},
+                       {4, 9, 1, stop, 1, STOP_BIT_FLAG | SKIPPED_FLAG | FORERUNNER_FLAG, at, {}},
+                       {5, 10, 1, stop, 1, STOP_BIT_FLAG | SKIPPED_LAP_FLAG, at, {}},
+                       {6, 11, 2, stop, 1, STOP_BIT_FLAG | NA_FLAG | KEYB_FLAG, at, {}},
+                       {7, 0, 1, stop, 1, STOP_BIT_FLAG, at, {}}});
     SortFilterProxyModel *events = fixture.proxy("EventsListsProxyModel", fixture.race().eventsModel,
                                                  "sortRole: \"RowIndex\"; sortOrder: Qt.AscendingOrder");
     QVERIFY(events);
@@ -240,8 +240,8 @@ void TestExcelLists::editEventsOfShowJumping()
     ExportFixture &fixture = *m_fixture;
     fixture.race().setProgramType(RunningRace::SHOW_JUMPING);
     const qint64 at = TEN_O_CLOCK;
-    fixture.addEvents({{0, 5, 1, Vek3Enum::QSTART, 1, START_BIT_FLAG | KEYB_FLAG, at},
-                       {1, 5, 101, Vek3Enum::QSTART, 1, START_BIT_FLAG, at}});
+    fixture.addEvents({{0, 5, 1, Vek3Enum::QSTART, 1, START_BIT_FLAG | KEYB_FLAG, at, {}},
+                       {1, 5, 101, Vek3Enum::QSTART, 1, START_BIT_FLAG, at, {}}});
     SortFilterProxyModel *events = fixture.proxy("EventsListsProxyModel", fixture.race().eventsModel,
                                                  "sortRole: \"RowIndex\"; sortOrder: Qt.AscendingOrder");
     QVERIFY(events);
@@ -272,9 +272,9 @@ void TestExcelLists::pcOnlineNewestFirst()
     const qint64 first = TEN_O_CLOCK + SECOND;
     const qint64 second = TEN_O_CLOCK + 2 * SECOND;
     const qint64 third = TEN_O_CLOCK + 3 * SECOND;
-    fixture.addEvents({{0, 5, 3, Vek3Enum::QSTOP, 1, STOP_BIT_FLAG, first},
-                       {1, 6, 3, Vek3Enum::QSTOP, 1, STOP_BIT_FLAG | NP_FLAG, second},
-                       {2, 7, 3, Vek3Enum::QSTOP, 1, STOP_BIT_FLAG | KEYB_FLAG, third}});
+    fixture.addEvents({{0, 5, 3, Vek3Enum::QSTOP, 1, STOP_BIT_FLAG, first, {}},
+                       {1, 6, 3, Vek3Enum::QSTOP, 1, STOP_BIT_FLAG | NP_FLAG, second, {}},
+                       {2, 7, 3, Vek3Enum::QSTOP, 1, STOP_BIT_FLAG | KEYB_FLAG, third, {}}});
     SortFilterProxyModel *events = fixture.proxy("EventsListsProxyModel", fixture.race().eventsModel,
                                                  "sortRole: \"RowIndex\"; sortOrder: Qt.AscendingOrder");
     QVERIFY(events);
@@ -305,11 +305,11 @@ void TestExcelLists::printoutLimitsStatus()
     ExportFixture &fixture = *m_fixture;
     const qint64 at = TEN_O_CLOCK + 5 * SECOND;
     const qint64 stop = Vek3Enum::QSTOP;
-    fixture.addEvents({{0, 5, 2, stop, 1, STOP_BIT_FLAG, at},
-                       {1, 6, 2, stop, 1, STOP_BIT_FLAG | ANN_FLAG, at},
-                       {2, 7, 2, stop, 1, STOP_BIT_FLAG | SKIPPED_FLAG | NA_FLAG, at},
-                       {3, 8, 2, stop, 1, STOP_BIT_FLAG | NA_FLAG, at},
-                       {4, 9, 2, stop, 1, STOP_BIT_FLAG | NP_FLAG | KEYB_FLAG, at}});
+    fixture.addEvents({{0, 5, 2, stop, 1, STOP_BIT_FLAG, at, {}},
+                       {1, 6, 2, stop, 1, STOP_BIT_FLAG | ANN_FLAG, at, {}},
+                       {2, 7, 2, stop, 1, STOP_BIT_FLAG | SKIPPED_FLAG | NA_FLAG, at, {}},
+                       {3, 8, 2, stop, 1, STOP_BIT_FLAG | NA_FLAG, at, {}},
+                       {4, 9, 2, stop, 1, STOP_BIT_FLAG | NP_FLAG | KEYB_FLAG, at, {}}});
     SortFilterProxyModel *events = fixture.proxy("EventsListsProxyModel", fixture.race().eventsModel,
                                                  "sortRole: \"RowIndex\"; sortOrder: Qt.AscendingOrder");
     QVERIFY(events);
