@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -346,6 +347,7 @@ private slots:
     void refusedTextKeepsListAndFile();
     void failedSaveIsReported();
     void indexPastAShortenedList();
+    void anInputMeetsEachCourseWithItsOwnStop();
 
 private:
     PrgSimpleStopwatch &program() { return m_loop->program(); }
@@ -494,6 +496,50 @@ void TestHippodromeSequences::indexPastAShortenedList()
     QVERIFY(program().getCurrentHippodromeSequenceName().isEmpty());
 }
 
+void TestHippodromeSequences::anInputMeetsEachCourseWithItsOwnStop()
+{
+    // Input 4 is the first of two passages on the one course and the second
+    // of three on the other: never the stop, whichever course the intake
+    // meets while the page replaces the list.
+    const QString twoPassages = QStringLiteral("[{\"Items\":[{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+    const QString threePassages = QStringLiteral(
+        "[{\"Items\":[{\"PhysicalChannel\":2},{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+    QVERIFY(program().setListHippodromeSequence(twoPassages));
+    QCOMPARE(program().currentLapToBeStop.load(), 2);
+    SimpleStopwatchThread &worker = m_loop->worker();
+    auto start = Entities::EntityPtr<Entities::Event>::create();
+    start->setTicks(boost::optional<qint64>(0));
+    {
+        QMutexLocker lock(&worker.eventMutex);
+        worker.currentEvent = start;
+    }
+    const auto noStart = qScopeGuard([&] {
+        QMutexLocker lock(&worker.eventMutex);
+        worker.currentEvent.reset();
+    });
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::atomic<int> stops{0};
+    std::thread intake([&] {
+        while (!done) {
+            auto impulse = Entities::EntityPtr<Entities::Event>::create();
+            impulse->setTicks(boost::optional<qint64>(S));
+            impulse->setPhysicalChannel(4);
+            if (worker.assignHippodromeChannel(impulse) && impulse->getLogicalChannel() == Vek3Enum::QSTOP)
+                ++stops;
+            ++asked;
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(program().setListHippodromeSequence(i % 2 ? twoPassages : threePassages));
+    while (asked < 100)
+        QThread::yieldCurrentThread();
+    done = true;
+    intake.join();
+    QCOMPARE(stops.load(), 0);
+    QCOMPARE(program().currentLapToBeStop.load(), 2);
+}
+
 // --- which passage an input is, as the intake asks the worker
 
 class TestHippodromeMatching : public QObject
@@ -621,6 +667,8 @@ void TestHippodromeMatching::listReplacedWhileTheIntakeAsks()
     auto start = Entities::EntityPtr<Entities::Event>::create();
     start->setTicks(boost::optional<qint64>(0));
     m_worker->currentEvent = start;
+    // In place before the intake asks: the list of init is neither.
+    QVERIFY(m_program->setListHippodromeSequence(first));
     std::atomic<bool> done{false};
     std::atomic<int> asked{0};
     std::atomic<int> wrong{0};

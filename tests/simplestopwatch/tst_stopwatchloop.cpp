@@ -80,15 +80,6 @@ bool printed(StopwatchLoop &loop, const QString &text)
     return DravoTest::waitFor([&] { return loop.recorder().printedLines().contains(text); });
 }
 
-EventPtr journalRow(const EventPtr &input)
-{
-    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
-        if (row->getidEvent().toString() == input->getidEvent().toString())
-            return row;
-    }
-    return EventPtr();
-}
-
 } // namespace
 
 class TestStopwatchLoop : public QObject

@@ -18,7 +18,8 @@
 // thread. worker is set by init and cleared by closeThreads, on the GUI thread;
 // the cyclic event that reads it is stopped before it goes. The hippodrome
 // sequences are replaced whole under their lock on the GUI thread; the
-// intake reads them, and the chosen index, from its thread.
+// intake reads them, the chosen index and its stop, from its thread, as one
+// state (currentHippodromeCourse).
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -218,6 +219,16 @@ public:
     // The passages of the chosen course; none when the index designates
     // none. Any thread.
     boost::optional<QVector<HippodromeSequenceItem>> currentHippodromeItems() const;
+    // The chosen course's passages with the passage that stops its run
+    // (currentLapToBeStop), both of one state: a change of the list, the
+    // chosen course and its stop, made in steps on another thread, is waited
+    // out. None as currentHippodromeItems. Any thread.
+    struct HippodromeCourse
+    {
+        QVector<HippodromeSequenceItem> items;
+        int lapToBeStop = 1;
+    };
+    boost::optional<HippodromeCourse> currentHippodromeCourse() const;
     // The sequences file, its folder made; empty without a documents folder.
     static QString hippodromeSequencesPath();
 
@@ -364,6 +375,11 @@ private:
     QString m_hippodromeError;
     void replaceHippodromeSequences(const HippodromeSequences &sequences);
     void setHippodromeError(const QString &error);
+    // Brackets a change of the list, the chosen course and its stop, which
+    // currentHippodromeCourse waits out: the changes open and begun so far.
+    class CourseChange;
+    std::atomic<int> m_courseChangesOpen{0};
+    std::atomic<unsigned> m_courseChangesBegun{0};
     // After a new list: the first course chosen when none was, none when the
     // list is empty; again (applied anew) when again.
     void adjustCurrentHippodromeSequence(bool again);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -26,7 +27,32 @@ constexpr int NO_SEQUENCE = -1;
 
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
+// The course changes open on this thread: its own reads do not wait.
+thread_local int courseChangesHere = 0;
+
 } // namespace
+
+class PrgSimpleStopwatch::CourseChange
+{
+public:
+    explicit CourseChange(PrgSimpleStopwatch &program)
+        : m_program(program)
+    {
+        ++courseChangesHere;
+        ++m_program.m_courseChangesOpen;
+        ++m_program.m_courseChangesBegun;
+    }
+    ~CourseChange()
+    {
+        --m_program.m_courseChangesOpen;
+        --courseChangesHere;
+    }
+    CourseChange(const CourseChange &) = delete;
+    CourseChange &operator=(const CourseChange &) = delete;
+
+private:
+    PrgSimpleStopwatch &m_program;
+};
 
 // --- the program object
 
@@ -49,6 +75,23 @@ boost::optional<QVector<HippodromeSequenceItem>> PrgSimpleStopwatch::currentHipp
     if (index < 0 || index >= list->size())
         return boost::none;
     return list->at(index).items;
+}
+
+boost::optional<PrgSimpleStopwatch::HippodromeCourse> PrgSimpleStopwatch::currentHippodromeCourse() const
+{
+    // Read again while a change was open or began meanwhile: the list, the
+    // index and the stop are published one after another.
+    for (;;) {
+        const unsigned begun = m_courseChangesBegun;
+        if (courseChangesHere > 0 || m_courseChangesOpen == 0) {
+            boost::optional<HippodromeCourse> course;
+            if (boost::optional<QVector<HippodromeSequenceItem>> items = currentHippodromeItems())
+                course = HippodromeCourse{std::move(*items), currentLapToBeStop};
+            if (courseChangesHere > 0 || (m_courseChangesOpen == 0 && m_courseChangesBegun == begun))
+                return course;
+        }
+        QThread::yieldCurrentThread();
+    }
 }
 
 void PrgSimpleStopwatch::replaceHippodromeSequences(const HippodromeSequences &sequences)
@@ -90,9 +133,12 @@ bool PrgSimpleStopwatch::loadHippodromeSequence()
             return false;
         }
     }
-    replaceHippodromeSequences(read);
-    setHippodromeError(QString());
-    adjustCurrentHippodromeSequence(false);
+    {
+        const CourseChange change(*this);
+        replaceHippodromeSequences(read);
+        setHippodromeError(QString());
+        adjustCurrentHippodromeSequence(false);
+    }
     emit hippodromeCodesChanged();
     return true;
 }
@@ -127,11 +173,14 @@ bool PrgSimpleStopwatch::setListHippodromeSequence(const QString &json)
         setHippodromeError(tr("The hippodrome sequences were not changed: %1").arg(error));
         return false;
     }
-    replaceHippodromeSequences(read);
-    emit hippodromeCodesChanged();
-    const bool saved = saveHippodromeSequence();
-    adjustCurrentHippodromeSequence(true);
-    return saved;
+    {
+        const CourseChange change(*this);
+        replaceHippodromeSequences(read);
+        emit hippodromeCodesChanged();
+        adjustCurrentHippodromeSequence(true);
+    }
+    // Saved once the course is whole again: a slow disk holds no input.
+    return saveHippodromeSequence();
 }
 
 void PrgSimpleStopwatch::adjustCurrentHippodromeSequence(bool again)
@@ -177,6 +226,7 @@ void PrgSimpleStopwatch::setCurrentHippodromeSequence(int index)
 {
     if (configuration != SSEnum::CRONO_IPPODROMI)
         return;
+    const CourseChange change(*this);
     if (index != currentHippodromeSequence) {
         currentHippodromeSequence = index;
         if (m_race)
@@ -216,9 +266,10 @@ bool SimpleStopwatchThread::assignHippodromeChannel(const EventPtr &impulse) con
 {
     if (!prg || prg->configuration != SSEnum::CRONO_IPPODROMI)
         return true;
-    const boost::optional<QVector<HippodromeSequenceItem>> items = prg->currentHippodromeItems();
-    if (!items)
+    const boost::optional<PrgSimpleStopwatch::HippodromeCourse> course = prg->currentHippodromeCourse();
+    if (!course)
         return true;
+    const QVector<HippodromeSequenceItem> &items = course->items;
     EventPtr start;
     EventPtr latest;
     qint64 offset = 0;
@@ -235,12 +286,12 @@ bool SimpleStopwatchThread::assignHippodromeChannel(const EventPtr &impulse) con
     const qint64 elapsed =
         *impulse->getTicks() - offset - *start->getTicks() + start->getTicksAux().value_or(qint64(0));
     const qint64 first = latest ? qint64(quint32(latest->getLogicalChannel())) + 1 : 1;
-    if (first > items->size())
+    if (first > items.size())
         return false;
-    const int number = HippodromeFormat::matchItem(*items, int(first), impulse->getPhysicalChannel(), elapsed);
+    const int number = HippodromeFormat::matchItem(items, int(first), impulse->getPhysicalChannel(), elapsed);
     if (number == 0)
         return false;
-    impulse->setLogicalChannel(number == prg->currentLapToBeStop ? STOP_CHANNEL : qint64(number));
+    impulse->setLogicalChannel(number == course->lapToBeStop ? STOP_CHANNEL : qint64(number));
     return true;
 }
 
