@@ -277,8 +277,9 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     QTRY_COMPARE(reopened.status2.load(), int(PSEnum::RUNNING_STATE));
     QCOMPARE(reopened.bibNumber1.load(), 3);
     QCOMPARE(reopened.bibNumber2.load(), 4);
+    // Each field takes its bib by a signal of its own.
     QTRY_COMPARE(race.page().item("txtBibNumber1")->property("text").toString(), QStringLiteral("3"));
-    QCOMPARE(race.page().item("txtBibNumber2")->property("text").toString(), QStringLiteral("4"));
+    QTRY_COMPARE(race.page().item("txtBibNumber2")->property("text").toString(), QStringLiteral("4"));
 
     race.press(EventGenerator::EVT_GEN_TYPE_STOP_LINE, 20 * SECOND);
     race.press(EventGenerator::EVT_GEN_TYPE_AUX_LINE, 20 * HUNDREDTH);
