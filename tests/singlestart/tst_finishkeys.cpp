@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3;
 using SingleStartTest::EventPtr;
@@ -184,8 +186,15 @@ void TestFinishKeys::handheldBibWithNobodyAtTheFinish()
     DRAVO_TRY_COMPARE(stop.stopNumber.load(), 4);
     const QString mode = QString::number(line.open().race().displayMode());
     const QString shown = QStringLiteral("513:4/1/%1 37:4/1/%1").arg(mode);
-    DRAVO_TRY_VERIFY2(line.boardSequence().join(QLatin1Char(' ')).startsWith(shown),
-                 qPrintable(line.boardSequence().join(QLatin1Char(' '))));
+    // A blank line of the opening (bib 0) may still come in between.
+    const auto withABib = [&line] {
+        QStringList sequence = line.boardSequence();
+        sequence.erase(std::remove_if(sequence.begin(), sequence.end(),
+                                      [](const QString &command) { return command.contains(QLatin1String(":0/0/")); }),
+                       sequence.end());
+        return sequence.join(QLatin1Char(' '));
+    };
+    DRAVO_TRY_VERIFY2(withABib().startsWith(shown), qPrintable(line.boardSequence().join(QLatin1Char(' '))));
 
     line.clearRecords();
     line.program().takeHandheldBib(2);

@@ -124,7 +124,7 @@ void TestFinishLine::reenabledBoardsShowTheBibAtTheFinishLine()
     line.clearRecords();
     board.reenable(false, true);
     const QStringList sequence = line.boardSequence();
-    QCOMPARE(sequence.size(), 2);
+    QVERIFY2(sequence.size() == 2, qPrintable(sequence.join(QLatin1Char(' '))));
     for (const QString &command : sequence)
         QVERIFY2(command.startsWith(QLatin1String("512:1/1/")) || command.startsWith(QLatin1String("37:1/1/")),
                  qPrintable(sequence.join(QLatin1Char(' '))));
