@@ -19,6 +19,7 @@
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/nexttoslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "orm/database.h"
 #include "programs/singlestart/prgsinglestart.h"
@@ -320,6 +321,9 @@ void TestFinishMends::rankingWaitsForABusyRaceFile()
     DRAVO_TRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
     RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
     DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 1);
+    // The next-to list has let the finished athlete go: its clear, run on
+    // this thread while the test waits, would meet the lock below.
+    DRAVO_TRY_COMPARE(line.open().race().nextToModel->rowCount(), 0);
     DravoTest::LogCapture log;
     {
         RaceFileLock lock(Orm::Database::instance().databaseName());
