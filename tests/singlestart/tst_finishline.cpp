@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QUuid>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <atomic>
@@ -119,6 +120,8 @@ void TestFinishLine::reenabledBoardsShowTheBibAtTheFinishLine()
     QVERIFY(line.idle());
     line.impulse(START_TICKS);
     DRAVO_TRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
+    // The start's own board line is out before the boards are cleared.
+    DRAVO_TRY_VERIFY(!line.boardSequence().filter(QRegularExpression(QStringLiteral("^512:1/1/"))).isEmpty());
     RunningDisplayboard &board = *line.open().race().displayboard.load();
     board.clear(true);
     line.clearRecords();
