@@ -258,6 +258,8 @@ void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
     // A lap of another athlete stays away from the lap line; his goes there.
     const EventPtr otherLap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, START_TICKS + 500, 0);
     Utils::postEventChangeMessage(otherLap, false, true);
+    // Set once the finish line is through with what came before.
+    DRAVO_TRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
     stop.stopNumber = 1;
     const EventPtr lap = line.events().storeBasic(QVariant(), 1, 1, 1, 2, START_TICKS + 1000, 0);
     Utils::postEventChangeMessage(lap, false, true);
