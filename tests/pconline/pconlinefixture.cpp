@@ -10,6 +10,7 @@
 #include "entities/race.h"
 #include "entities/startinglist.h"
 #include "intake/keycontrol.h"
+#include "models/nexttoslistmodelex.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -74,6 +75,9 @@ Line::Line(const QString &code, const QList<int> &bibs)
         if (!race.startingListModel->addElement(item))
             qWarning("a starting-list row was refused");
     }
+    // The opening's next-to cycle may have read the list before these rows.
+    if (race.nextToModel)
+        race.nextToModel->refresh();
     showPage();
 }
 
