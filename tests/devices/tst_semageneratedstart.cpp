@@ -198,11 +198,10 @@ private slots:
         const qint64 base = at(QTime(10, 10));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         run.light.setIsGenerateStart(true);
-        auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        own->setTicks(boost::optional<qint64>(base));
-        own->setPhysicalChannel(1);
-        own->setLogicalChannel(0);
-        const EventPtr start = m_line->events().storeEvent(bib, own, 1, EventBits::START_BIT_FLAG);
+        // Stored without a notice to the start line, which would move on to
+        // the next bib before the signal on a loaded machine.
+        const EventPtr start =
+            m_line->events().storeBasic(QVariant(), bib, 1, Vek3Enum::QSTART, 1, base, EventBits::START_BIT_FLAG);
         QVERIFY(start);
         m_line->clearRecords();
         QVERIFY(runSequence(run, base) > 0);
