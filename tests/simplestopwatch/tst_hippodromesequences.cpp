@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace Wenlo::Vek3;
@@ -115,6 +116,48 @@ QString json(const QVector<QVector<int>> &itemsOfCourses, int total = 1200)
                                    {QStringLiteral("Items"), items}});
     }
     return QString::fromUtf8(QJsonDocument(courses).toJson(QJsonDocument::Compact));
+}
+
+
+// Input 4 is the first of two passages on the one course, the second of
+// three on the other.
+const QString TWO_PASSAGES = QStringLiteral("[{\"Items\":[{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+const QString THREE_PASSAGES =
+    QStringLiteral("[{\"Items\":[{\"PhysicalChannel\":2},{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+
+// Asks the worker from a thread of its own, as the intake does, which passage
+// input 4 at S is, while this thread replaces the list rounds times (b on
+// odd rounds, a on even ones) and then runs between; counts the answers
+// wrong names, -1 when a list was refused.
+int wrongAnswersWhileReplaced(SimpleStopwatchThread &worker, PrgSimpleStopwatch &program, const QString &a,
+                              const QString &b, int rounds, const std::function<bool(bool, qint64)> &wrong,
+                              const std::function<void()> &between = {})
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::atomic<int> wrongs{0};
+    std::thread intake([&] {
+        while (!done) {
+            auto impulse = Entities::EntityPtr<Entities::Event>::create();
+            impulse->setTicks(boost::optional<qint64>(S));
+            impulse->setPhysicalChannel(4);
+            const bool accepted = worker.assignHippodromeChannel(impulse);
+            if (wrong(accepted, impulse->getLogicalChannel()))
+                ++wrongs;
+            ++asked;
+        }
+    });
+    bool refused = false;
+    for (int i = 0; i < rounds && !refused; ++i) {
+        refused = !program.setListHippodromeSequence(i % 2 ? b : a);
+        if (between)
+            between();
+    }
+    while (asked < 100)
+        QThread::yieldCurrentThread();
+    done = true;
+    intake.join();
+    return refused ? -1 : wrongs.load();
 }
 
 } // namespace
@@ -498,13 +541,9 @@ void TestHippodromeSequences::indexPastAShortenedList()
 
 void TestHippodromeSequences::anInputMeetsEachCourseWithItsOwnStop()
 {
-    // Input 4 is the first of two passages on the one course and the second
-    // of three on the other: never the stop, whichever course the intake
-    // meets while the page replaces the list.
-    const QString twoPassages = QStringLiteral("[{\"Items\":[{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
-    const QString threePassages = QStringLiteral(
-        "[{\"Items\":[{\"PhysicalChannel\":2},{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
-    QVERIFY(program().setListHippodromeSequence(twoPassages));
+    // Input 4 is never the stop, whichever course the intake meets while the
+    // page replaces the list.
+    QVERIFY(program().setListHippodromeSequence(TWO_PASSAGES));
     QCOMPARE(program().currentLapToBeStop.load(), 2);
     SimpleStopwatchThread &worker = m_loop->worker();
     auto start = Entities::EntityPtr<Entities::Event>::create();
@@ -517,26 +556,8 @@ void TestHippodromeSequences::anInputMeetsEachCourseWithItsOwnStop()
         QMutexLocker lock(&worker.eventMutex);
         worker.currentEvent.reset();
     });
-    std::atomic<bool> done{false};
-    std::atomic<int> asked{0};
-    std::atomic<int> stops{0};
-    std::thread intake([&] {
-        while (!done) {
-            auto impulse = Entities::EntityPtr<Entities::Event>::create();
-            impulse->setTicks(boost::optional<qint64>(S));
-            impulse->setPhysicalChannel(4);
-            if (worker.assignHippodromeChannel(impulse) && impulse->getLogicalChannel() == Vek3Enum::QSTOP)
-                ++stops;
-            ++asked;
-        }
-    });
-    for (int i = 0; i < 20; ++i)
-        QVERIFY(program().setListHippodromeSequence(i % 2 ? twoPassages : threePassages));
-    while (asked < 100)
-        QThread::yieldCurrentThread();
-    done = true;
-    intake.join();
-    QCOMPARE(stops.load(), 0);
+    const auto stop = [](bool accepted, qint64 channel) { return accepted && channel == Vek3Enum::QSTOP; };
+    QCOMPARE(wrongAnswersWhileReplaced(worker, program(), THREE_PASSAGES, TWO_PASSAGES, 20, stop), 0);
     QCOMPARE(program().currentLapToBeStop.load(), 2);
 }
 
@@ -659,44 +680,22 @@ void TestHippodromeMatching::noCourseChosenAcceptsUnchanged()
 
 void TestHippodromeMatching::listReplacedWhileTheIntakeAsks()
 {
-    // Input 4 is passage 1 of the one course, passage 2 of the other; the
-    // page replaces the list while the intake asks from its thread.
-    const QString first = QStringLiteral("[{\"Items\":[{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
-    const QString second = QStringLiteral(
-        "[{\"Items\":[{\"PhysicalChannel\":2},{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+    // Input 4 is passage 1 or 2, whichever list the intake meets while the
+    // page replaces it.
     auto start = Entities::EntityPtr<Entities::Event>::create();
     start->setTicks(boost::optional<qint64>(0));
     m_worker->currentEvent = start;
     // In place before the intake asks: the list of init is neither.
-    QVERIFY(m_program->setListHippodromeSequence(first));
-    std::atomic<bool> done{false};
-    std::atomic<int> asked{0};
-    std::atomic<int> wrong{0};
-    std::thread intake([&] {
-        while (!done) {
-            auto impulse = Entities::EntityPtr<Entities::Event>::create();
-            impulse->setTicks(boost::optional<qint64>(S));
-            impulse->setPhysicalChannel(4);
-            const bool accepted = m_worker->assignHippodromeChannel(impulse);
-            const qint64 channel = impulse->getLogicalChannel();
-            if (!accepted || (channel != 1 && channel != 2))
-                ++wrong;
-            ++asked;
-        }
-    });
-    for (int i = 0; i < 40; ++i) {
-        QVERIFY(m_program->setListHippodromeSequence(i % 2 ? second : first));
-        // The worker's events change under their lock meanwhile.
+    QVERIFY(m_program->setListHippodromeSequence(TWO_PASSAGES));
+    const auto neither = [](bool accepted, qint64 channel) { return !accepted || (channel != 1 && channel != 2); };
+    // The worker's events change under their lock meanwhile.
+    const auto newStart = [this] {
         auto again = Entities::EntityPtr<Entities::Event>::create();
         again->setTicks(boost::optional<qint64>(0));
         QMutexLocker lock(&m_worker->eventMutex);
         m_worker->currentEvent = again;
-    }
-    while (asked < 100)
-        QThread::yieldCurrentThread();
-    done = true;
-    intake.join();
-    QCOMPARE(wrong.load(), 0);
+    };
+    QCOMPARE(wrongAnswersWhileReplaced(*m_worker, *m_program, TWO_PASSAGES, THREE_PASSAGES, 40, neither, newStart), 0);
 }
 
 template struct DravoTest::Registration<TestHippodromeFormat>;
