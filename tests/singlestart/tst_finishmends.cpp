@@ -99,16 +99,13 @@ bool startBibOne(StartLine &line)
 }
 
 
-// Writers of the race file wait this long, then fail: far shorter than the
-// default, so the test's lock outlasts it soon, yet long enough that the
-// race's own writers, on a loaded machine, never do (its close runs with it:
-// a connection keeps the timeout it was opened with).
+// Writers of the race file wait this long, then fail.
 class ShortBusyTimeout
 {
 public:
     ShortBusyTimeout() : m_previous(Orm::Database::instance().busyTimeout())
     {
-        Orm::Database::instance().setBusyTimeout(1000);
+        Orm::Database::instance().setBusyTimeout(100);
     }
     ~ShortBusyTimeout() { Orm::Database::instance().setBusyTimeout(m_previous); }
 
