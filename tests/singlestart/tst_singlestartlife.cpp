@@ -157,6 +157,9 @@ void TestSingleStartLife::laterInitShowsEachLineAgainOnItsOwnThread()
 {
     // A later init comes while the workers may still be starting up: each
     // line's fields are its own worker's, whose thread shows them again.
+    // The recorders outlive the race: a worker may still emit into them until
+    // the race's close has stopped it.
+    std::vector<std::unique_ptr<EmittingThreads>> shown;
     SingleStartRace open(QStringLiteral("SI_AS"));
     PrgSingleStart &program = open.program();
     QQuickItem *page = open.loadPage();
@@ -168,7 +171,6 @@ void TestSingleStartLife::laterInitShowsEachLineAgainOnItsOwnThread()
         {program.startThread, SIGNAL(startRunChanged(QString))},
         {program.stopThread, SIGNAL(stopNumberChanged(QString))},
         {program.lapThread, SIGNAL(lapRankChanged(QString))}};
-    std::vector<std::unique_ptr<EmittingThreads>> shown;
     for (const auto &line : lines)
         shown.push_back(std::make_unique<EmittingThreads>(line.first, line.second));
     QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)));
