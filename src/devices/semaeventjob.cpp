@@ -69,12 +69,14 @@ void handToProgram(int n, EventPtr event)
     RawEventsListModel::pushEventSafe(n, event);
 }
 
+// The bib's latest valid start in the run: whether he started at this signal
+// is his last start's to tell, not an earlier one left valid.
 EventPtr findStart(EventsListModelEx &events, RunningRace *race, const boost::optional<unsigned> &bib, int run)
 {
     if (!bib)
         return {};
     EventInfo info;
-    events.initSearch(info, false);
+    events.initSearch(info, true);
     info.bibNumber = *bib;
     info.run = quint32(run);
     info.logicalChannel = 0;

@@ -198,10 +198,11 @@ private slots:
         const qint64 base = at(QTime(10, 10));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         run.light.setIsGenerateStart(true);
-        // Stored without a notice to the start line, which would move on to
-        // the next bib before the signal on a loaded machine.
-        const EventPtr start =
-            m_line->events().storeBasic(QVariant(), bib, 1, Vek3Enum::QSTART, 1, base, EventBits::START_BIT_FLAG);
+        auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        own->setTicks(boost::optional<qint64>(base));
+        own->setPhysicalChannel(1);
+        own->setLogicalChannel(0);
+        const EventPtr start = m_line->events().storeEvent(bib, own, 1, EventBits::START_BIT_FLAG);
         QVERIFY(start);
         m_line->clearRecords();
         QVERIFY(runSequence(run, base) > 0);
@@ -219,6 +220,40 @@ private slots:
         const EventPtr kept = m_line->startOf(bib, 1);
         QVERIFY(kept);
         QCOMPARE(kept->getidEvent().toString(), start->getidEvent().toString());
+    }
+
+    // An earlier start of the bib left valid in the run does not hide his
+    // own start at the signal: his latest start decides, so the generated
+    // one is kept as skipped and both of his starts stay as they were.
+    void latestStartDecidesWhetherTheBibStarted()
+    {
+        QVERIFY(m_line->idle());
+        const int bib = m_line->start().startNumber;
+        QVERIFY(bib > 0);
+        const qint64 base = at(QTime(10, 40));
+        SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
+        run.light.setIsGenerateStart(true);
+        QVector<EventPtr> starts;
+        for (const qint64 ticks : {base - 60 * SECOND, base}) {
+            auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            own->setTicks(boost::optional<qint64>(ticks));
+            own->setPhysicalChannel(1);
+            own->setLogicalChannel(0);
+            starts << m_line->events().storeEvent(bib, own, 1, EventBits::START_BIT_FLAG);
+            QVERIFY(starts.last());
+        }
+        QVERIFY(runSequence(run, base) > 0);
+
+        int generated = 0;
+        for (const EventPtr &event : m_line->storedEvents()) {
+            if (event->getTicks() != boost::optional<qint64>(base) || event->getPhysicalChannel() != 9)
+                continue;
+            ++generated;
+            QCOMPARE(event->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
+        }
+        QCOMPARE(generated, 1);
+        for (const EventPtr &start : starts)
+            QCOMPARE(m_line->events().getEventByRowIndex(start->getRowIndex())->getFlag(), start->getFlag());
     }
 
     // A crossing before the signal that the light let the program store:
