@@ -4,6 +4,7 @@
 
 #include "boards/runningdisplayboard.h"
 #include "links/veknet.h"
+#include "links/veknetthread.h"
 #include "models/availabledisplayboardslistmodel.h"
 #include "models/availabledisplayboardslistsproxymodel.h"
 #include "models/veknetlistmodel.h"
@@ -182,14 +183,15 @@ void TestVekNetListModel::refreshFollowsTheLinksPeers()
     const QString address = QStringLiteral("127.0.0.1");
     model.add(UI::VekNetDevice{QStringLiteral("gone"), true, QString(), 0});
     model.add(UI::VekNetDevice{address, false, QString(), 0});
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    fixture.net().setPort(probe.serverPort());
-    probe.close();
+    // Port 0: the link listens where the system lets it, so no other test
+    // process can take the port between a probe and the link.
+    fixture.net().setPort(0);
     fixture.net().setIsMaster(true);
     fixture.net().setIsActive(true);
+    quint16 listening = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.net().worker() && (listening = fixture.net().worker()->listeningPort()) != 0, 5000);
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, fixture.net().port());
+    peer.connectToHost(QHostAddress::LocalHost, listening);
     QVERIFY(peer.waitForConnected(5000));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.net().getVekNetList().size(), 1, 5000);
     model.refresh();
