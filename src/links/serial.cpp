@@ -58,29 +58,31 @@ bool isFramedEnvelope(const QString &text)
     return text.size() >= 2 && text.front() == QChar(0x09) && text.back() == QChar(0x02);
 }
 
-// The hub clients of the requests waiting for the request worker that
-// the filter takes.
-template<typename Filter>
-std::set<quint64> clientsOfWaitingRequests(Filter takes)
+// The hub clients of the requests waiting for the request worker, and those
+// of them whose request is a break, read in one look at the queue.
+struct WaitingClients
 {
-    std::set<quint64> clients;
+    std::set<quint64> withRequests;
+    std::set<quint64> withBreaks;
+};
+
+WaitingClients waitingClients()
+{
+    WaitingClients clients;
     Application *application = applicationPointer.data();
     SerialPathFinder *reader = application ? application->serialPathFinder() : nullptr;
     if (!reader)
         return clients;
     reader->requestQueue.withLock([&](const std::deque<SerialRequestPtr> &requests) {
         for (const SerialRequestPtr &request : requests) {
-            if (request && request->client != 0 && takes(*request))
-                clients.insert(request->client);
+            if (!request || request->client == 0)
+                continue;
+            clients.withRequests.insert(request->client);
+            if (request->breakRequest.isPending)
+                clients.withBreaks.insert(request->client);
         }
     });
     return clients;
-}
-
-// The hub clients with a break waiting for the request worker.
-std::set<quint64> clientsWithBreaks()
-{
-    return clientsOfWaitingRequests([](const SerialRequest &request) { return request.breakRequest.isPending; });
 }
 
 } // namespace
@@ -410,18 +412,14 @@ bool Serial::hasInput(int port)
     SerialBuffer *buffer = portBuffer(port);
     if (buffer->isEmpty() && holdsWholeInputs(port)) {
         quint64 client = 0;
-        const QByteArray next = m_clientInputs->takeNext(clientsWithRequests(), &client, clientsWithBreaks());
+        const WaitingClients waiting = waitingClients();
+        const QByteArray next = m_clientInputs->takeNext(waiting.withRequests, &client, waiting.withBreaks);
         if (!next.isEmpty())
             m_inputClient = client;
         // Whole: an input is never cut by the buffer's limit.
         buffer->append(next.constData(), next.size(), next.size());
     }
     return !buffer->isEmpty();
-}
-
-std::set<quint64> Serial::clientsWithRequests() const
-{
-    return clientsOfWaitingRequests([](const SerialRequest &) { return true; });
 }
 
 bool Serial::isSerialBufferEmpty(int port)

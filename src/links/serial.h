@@ -63,7 +63,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -515,8 +514,6 @@ private:
     void onClientGone(qintptr descriptor);
     // The connected client of descriptor; null when gone.
     SocketThread *clientSocket(qintptr descriptor) const;
-    // The clients with a request waiting for the request worker.
-    std::set<quint64> clientsWithRequests() const;
     // Ends the clients' inputs that ran past the time-out, and resumes the
     // reading of the full clients that have room again.
     void expireClientInputs();

@@ -226,8 +226,7 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
                 return;
             known = m_athletesStamp;
         }
-        if (stamp.isValid() && known.isValid() && stamp.connection == known.connection
-            && stamp.connectionName == known.connectionName && stamp.version > known.version
+        if (stamp.sameConnection(known) && stamp.version > known.version
             && readChangedAthletes(known.version, stamp.version)) {
             QMutexLocker locker(&mutex());
             m_athletesStamp = stamp;

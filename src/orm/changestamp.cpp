@@ -39,9 +39,9 @@ ChangeStamp changeStamp(const QSqlDatabase &db)
 TableStamp tableStamp(const QSqlDatabase &db, Query &query)
 {
     TableStamp stamp;
-    sqlite3 *connection = sqliteHandle(db);
-    if (!connection || sqlite3_get_autocommit(connection) == 0)
+    if (inTransaction(db))
         return stamp;
+    sqlite3 *connection = sqliteHandle(db);
     query.exec(db);
     const QVariant version = query.value(0, 0);
     if (version.userType() != QMetaType::LongLong)

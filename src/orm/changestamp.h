@@ -19,22 +19,30 @@ namespace Orm {
 
 class Query;
 
-struct ChangeStamp
+// The connection a stamp was read through.
+struct StampConnection
 {
     // Null for a connection that is not an open SQLite one: never equal.
     const void *connection = nullptr;
     // A closed connection's handle may come back for another file: the
     // connection's name tells them apart where names are not reused.
     QString connectionName;
+
+    bool isValid() const { return connection != nullptr; }
+    bool sameConnection(const StampConnection &other) const
+    {
+        return isValid() && connection == other.connection && connectionName == other.connectionName;
+    }
+};
+
+struct ChangeStamp : StampConnection
+{
     long long dataVersion = -1;
     long long ownChanges = -1;
 
-    bool isValid() const { return connection != nullptr; }
     bool operator==(const ChangeStamp &other) const
     {
-        return isValid() && connection == other.connection && connectionName == other.connectionName
-            && dataVersion == other.dataVersion
-            && ownChanges == other.ownChanges;
+        return sameConnection(other) && dataVersion == other.dataVersion && ownChanges == other.ownChanges;
     }
     bool operator!=(const ChangeStamp &other) const { return !(*this == other); }
 };
@@ -45,18 +53,11 @@ ChangeStamp changeStamp(const QSqlDatabase &db);
 // move with every change), as read through one connection. Read inside a
 // transaction of that connection it is not valid: it may count changes that
 // a rollback takes back, so the same number could later stand for others.
-struct TableStamp
+struct TableStamp : StampConnection
 {
-    const void *connection = nullptr;
-    QString connectionName;
     long long version = -1;
 
-    bool isValid() const { return connection != nullptr; }
-    bool operator==(const TableStamp &other) const
-    {
-        return isValid() && connection == other.connection && connectionName == other.connectionName
-            && version == other.version;
-    }
+    bool operator==(const TableStamp &other) const { return sameConnection(other) && version == other.version; }
     bool operator!=(const TableStamp &other) const { return !(*this == other); }
 };
 

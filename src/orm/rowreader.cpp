@@ -81,14 +81,20 @@ int RowReader::columnCount() const
     return m_statement ? sqlite3_column_count(m_statement) : m_query->columnCount();
 }
 
+int RowReader::typeOf(int column) const
+{
+    return column >= 0 && column < sqlite3_column_count(m_statement) ? sqlite3_column_type(m_statement, column) : -1;
+}
+
 QVariant RowReader::value(int column) const
 {
     if (!m_statement)
         return m_query->value(m_row, column);
-    if (column < 0 || column >= sqlite3_column_count(m_statement))
+    const int type = typeOf(column);
+    if (type < 0)
         return QVariant();
     // As QtSql's SQLite driver reads a cell.
-    switch (sqlite3_column_type(m_statement, column)) {
+    switch (type) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
     case SQLITE_FLOAT:
@@ -105,31 +111,21 @@ QVariant RowReader::value(int column) const
 
 boost::optional<qint64> RowReader::number(int column) const
 {
-    if (m_statement && column >= 0 && column < sqlite3_column_count(m_statement)) {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_NULL:
-            return boost::none;
-        case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(m_statement, column));
-        default:
-            break;
-        }
-    }
+    const int type = m_statement ? typeOf(column) : -1;
+    if (type == SQLITE_NULL)
+        return boost::none;
+    if (type == SQLITE_INTEGER)
+        return qint64(sqlite3_column_int64(m_statement, column));
     return MemberValue<boost::optional<qint64>>::fromVariant(value(column));
 }
 
 boost::optional<QString> RowReader::text(int column) const
 {
-    if (m_statement && column >= 0 && column < sqlite3_column_count(m_statement)) {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_NULL:
-            return boost::none;
-        case SQLITE_TEXT:
-            return textOf(m_statement, column);
-        default:
-            break;
-        }
-    }
+    const int type = m_statement ? typeOf(column) : -1;
+    if (type == SQLITE_NULL)
+        return boost::none;
+    if (type == SQLITE_TEXT)
+        return textOf(m_statement, column);
     return MemberValue<boost::optional<QString>>::fromVariant(value(column));
 }
 

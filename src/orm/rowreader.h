@@ -45,6 +45,8 @@ public:
 private:
     friend void forEachRow(const Query &, const std::function<void(const RowReader &)> &, Connection);
     RowReader() = default;
+    // SQLite's type of the cell; -1 for a column that does not exist.
+    int typeOf(int column) const;
 
     sqlite3_stmt *m_statement = nullptr;
     const Query *m_query = nullptr;

@@ -27,6 +27,12 @@ long long lastStatementChanges(const QSqlDatabase &db)
     return connection ? sqlite3_changes64(connection) : -1;
 }
 
+bool inTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    return !connection || sqlite3_get_autocommit(connection) == 0;
+}
+
 } // namespace Orm
 } // namespace Vek3
 } // namespace Wenlo

@@ -15,6 +15,9 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db);
 // counting those of its triggers and cascades: SQLite's changes(), without
 // running "SELECT changes()". -1 when the connection is not SQLite's.
 long long lastStatementChanges(const QSqlDatabase &db);
+// Whether the connection is inside a transaction; true for a connection that
+// is not SQLite's, whose state cannot be asked.
+bool inTransaction(const QSqlDatabase &db);
 
 } // namespace Orm
 } // namespace Vek3

@@ -198,25 +198,16 @@ private slots:
         const qint64 base = at(QTime(10, 10));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         run.light.setIsGenerateStart(true);
-        auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        own->setTicks(boost::optional<qint64>(base));
-        own->setPhysicalChannel(1);
-        own->setLogicalChannel(0);
-        const EventPtr start = m_line->events().storeEvent(bib, own, 1, EventBits::START_BIT_FLAG);
+        const EventPtr start = m_line->events().storeEvent(bib, ownStart(base), 1, EventBits::START_BIT_FLAG);
         QVERIFY(start);
         m_line->clearRecords();
         QVERIFY(runSequence(run, base) > 0);
 
-        int generated = 0;
-        for (const EventPtr &event : m_line->storedEvents()) {
-            if (event->getTicks() != boost::optional<qint64>(base) || event->getPhysicalChannel() != 9)
-                continue;
-            ++generated;
-            QCOMPARE(event->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
-            QCOMPARE(m_line->reasonsOf(event), QStringLiteral("S"));
-            QCOMPARE(m_line->formsOf(event), QStringLiteral("6"));
-        }
-        QCOMPARE(generated, 1);
+        const QVector<EventPtr> generated = generatedAt(base);
+        QCOMPARE(generated.size(), 1);
+        QCOMPARE(generated.first()->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
+        QCOMPARE(m_line->reasonsOf(generated.first()), QStringLiteral("S"));
+        QCOMPARE(m_line->formsOf(generated.first()), QStringLiteral("6"));
         const EventPtr kept = m_line->startOf(bib, 1);
         QVERIFY(kept);
         QCOMPARE(kept->getidEvent().toString(), start->getidEvent().toString());
@@ -235,23 +226,14 @@ private slots:
         run.light.setIsGenerateStart(true);
         QVector<EventPtr> starts;
         for (const qint64 ticks : {base - 60 * SECOND, base}) {
-            auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-            own->setTicks(boost::optional<qint64>(ticks));
-            own->setPhysicalChannel(1);
-            own->setLogicalChannel(0);
-            starts << m_line->events().storeEvent(bib, own, 1, EventBits::START_BIT_FLAG);
+            starts << m_line->events().storeEvent(bib, ownStart(ticks), 1, EventBits::START_BIT_FLAG);
             QVERIFY(starts.last());
         }
         QVERIFY(runSequence(run, base) > 0);
 
-        int generated = 0;
-        for (const EventPtr &event : m_line->storedEvents()) {
-            if (event->getTicks() != boost::optional<qint64>(base) || event->getPhysicalChannel() != 9)
-                continue;
-            ++generated;
-            QCOMPARE(event->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
-        }
-        QCOMPARE(generated, 1);
+        const QVector<EventPtr> generated = generatedAt(base);
+        QCOMPARE(generated.size(), 1);
+        QCOMPARE(generated.first()->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
         for (const EventPtr &start : starts)
             QCOMPARE(m_line->events().getEventByRowIndex(start->getRowIndex())->getFlag(), start->getFlag());
     }
@@ -273,10 +255,7 @@ private slots:
         light.setActivationTime();
         QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));
         run.runTo(base - 20000);
-        auto early = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        early->setTicks(boost::optional<qint64>(base - 20000));
-        early->setPhysicalChannel(1);
-        early->setLogicalChannel(0);
+        const EventPtr early = ownStart(base - 20000);
         early->setRun(1);
         QVERIFY(!light.printStartCheck(early, unsigned(bib), 1));
         // The start worker's part.
@@ -288,14 +267,9 @@ private slots:
         const EventPtr kept = m_line->startOf(bib, 1);
         QVERIFY(kept);
         QCOMPARE(kept->getidEvent().toString(), start->getidEvent().toString());
-        int generated = 0;
-        for (const EventPtr &event : m_line->storedEvents()) {
-            if (event->getTicks() == boost::optional<qint64>(base) && event->getPhysicalChannel() == 9) {
-                ++generated;
-                QCOMPARE(event->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
-            }
-        }
-        QCOMPARE(generated, 1);
+        const QVector<EventPtr> generated = generatedAt(base);
+        QCOMPARE(generated.size(), 1);
+        QCOMPARE(generated.first()->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
     }
 
     // The start worker has no bib (the starting list is done) but knows
@@ -323,6 +297,25 @@ private slots:
 private:
     Application &app() { return m_line->open().app(); }
     RunningRace &race() { return m_line->open().race(); }
+    // A crossing of the start line (input 1) at ticks, not yet stored.
+    static EventPtr ownStart(qint64 ticks)
+    {
+        auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        own->setTicks(boost::optional<qint64>(ticks));
+        own->setPhysicalChannel(1);
+        own->setLogicalChannel(0);
+        return own;
+    }
+    // The starts the light generated (input 9) at base.
+    QVector<EventPtr> generatedAt(qint64 base)
+    {
+        QVector<EventPtr> generated;
+        for (const EventPtr &event : m_line->storedEvents()) {
+            if (event->getTicks() == boost::optional<qint64>(base) && event->getPhysicalChannel() == 9)
+                generated << event;
+        }
+        return generated;
+    }
     std::unique_ptr<SingleStartTest::StartLine> m_line;
 };
 

@@ -20,7 +20,6 @@
 #include <QSqlDatabase>
 #include <QVector>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -128,6 +127,8 @@ int referenceChannel(const boost::optional<int> &logicalChannel, const boost::op
 struct RunningRow
 {
     QVariant idEvent;
+    // The key's bytes, as SQLite orders the text: the sort's tie-break.
+    QByteArray keyBytes;
     qint64 bibNumber = 0;
     qint64 run = 0;
     qint64 rowIndex = 0;
@@ -145,12 +146,8 @@ bool runningBefore(const RunningRow &a, const RunningRow &b)
         return a.ticks < b.ticks;
     if (a.rowIndex != b.rowIndex)
         return a.rowIndex < b.rowIndex;
-    const QByteArray keyA =
-        a.idEvent.userType() == QMetaType::QByteArray ? a.idEvent.toByteArray() : a.idEvent.toString().toUtf8();
-    const QByteArray keyB =
-        b.idEvent.userType() == QMetaType::QByteArray ? b.idEvent.toByteArray() : b.idEvent.toString().toUtf8();
-    if (keyA != keyB)
-        return keyA < keyB;
+    if (a.keyBytes != b.keyBytes)
+        return a.keyBytes < b.keyBytes;
     return a.bibNumber < b.bibNumber;
 }
 
@@ -213,8 +210,7 @@ public:
     // it reads the file.
     void ownWrite(const Orm::ChangeStamp &before, const Orm::ChangeStamp &after, const QVector<qint64> &bibs)
     {
-        if (before != m_stamp || !after.isValid() || after.connection != before.connection
-            || after.connectionName != before.connectionName || after.dataVersion != before.dataVersion)
+        if (before != m_stamp || !after.sameConnection(before) || after.dataVersion != before.dataVersion)
             return;
         m_stamp = after;
         for (auto it = m_lists.begin(); it != m_lists.end();) {
@@ -305,6 +301,8 @@ QVector<RunningRow> readRunning(const QString &sql, const RunningAsk &ask)
     for (int row = 0; row < query.rowCount(); ++row) {
         RunningRow one;
         one.idEvent = query.value(row, COLUMN_ID_EVENT_RESULT);
+        one.keyBytes = one.idEvent.userType() == QMetaType::QByteArray ? one.idEvent.toByteArray()
+                                                                        : one.idEvent.toString().toUtf8();
         one.bibNumber = query.value(row, COLUMN_BIB_NUMBER_RESULT).toLongLong();
         one.run = query.value(row, COLUMN_RUN_RESULT).toLongLong();
         one.rowIndex = query.value(row, COLUMN_ROW_INDEX_RESULT).toLongLong();
@@ -333,12 +331,6 @@ QVector<RunningRow> withChangedBibs(const RunningList &list)
     }
     std::sort(rows.begin(), rows.end(), runningBefore);
     return rows;
-}
-
-bool inTransaction(const QSqlDatabase &db)
-{
-    sqlite3 *handle = Orm::sqliteHandle(db);
-    return !handle || sqlite3_get_autocommit(handle) == 0;
 }
 
 } // namespace
@@ -398,7 +390,7 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
         RunningLists &lists = runningLists();
         const Orm::ChangeStamp stamp = Orm::changeStamp(db);
         // What a transaction reads may still be rolled back: it is not kept.
-        const bool keep = !inTransaction(db);
+        const bool keep = !Orm::inTransaction(db);
         QVector<RunningRow> rows;
         RunningList *kept = lists.find(stamp, key);
         if (!kept) {
