@@ -106,7 +106,7 @@ fi
 step build "${pin[@]}" cmake --build "$work/build" -- -j "$cores"
 if [ "$run_tests" -eq 1 ]; then
   step tests env -C "$work/build" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-    "${pin[@]}" ctest --output-on-failure --repeat until-pass:2 -j "$cores"
+    "${pin[@]}" ctest --output-on-failure -j "$cores"
   # A commit whose test command still ran the fuzz targets in a build of
   # their own, after ctest.
   if grep -q 'fuzz.sh --regression' "$work/src/scripts/test.sh" && "$work/src/scripts/fuzz.sh" --available; then

@@ -7,10 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/configure.sh . build >/dev/null
 cmake --build build
-# An entry whose window test missed a key on a loaded machine runs once
-# more; a fault that comes back fails the run.
+# Each entry runs once: a test that fails once is a fault to find.
 (
   cd build
   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-    ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
+    ctest --output-on-failure -j "$(nproc)" "$@"
 )

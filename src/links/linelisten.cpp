@@ -26,8 +26,11 @@ bool listenOnLine(QTcpServer &server, const QSettings &settings, const LineListe
         ? QHostAddress(QHostAddress::Any)
         : QHostAddress(QHostAddress::LocalHost);
     const quint16 port = quint16(settings.value(QLatin1String(line.portKey), line.defaultPort).toUInt());
-    if (server.listen(address, port))
+    if (server.listen(address, port)) {
+        // The port a setting of 0 leaves to the system is found here.
+        qCInfo(lcLinks).noquote() << line.lineName << "listens on" << address.toString() << "port" << server.serverPort();
         return true;
+    }
     qCWarning(lcLinks).noquote() << line.lineName << "does not listen on" << address.toString() << port << ":"
                                  << server.errorString();
     Utils::showInfoMessage(line.failureMessage.arg(port).arg(server.errorString()), ERROR_MESSAGE_MS, ERROR_COLOR);

@@ -7,8 +7,10 @@
 #include "links/linkslogging.h"
 #include "links/veknetthread.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QSettings>
 #include <QThread>
 
 #include <exception>
@@ -48,11 +50,15 @@ private:
 
 } // namespace
 
+const char *const VekNet::KEY_TCP_PORT = "NetTcpPort";
+
 VekNet::VekNet(RunningRace *race, QObject *parent)
     : QObject(parent)
     , m_race(race)
     , m_tasks(std::make_shared<TaskGate>())
 {
+    const QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    m_port = quint16(settings.value(QLatin1String(KEY_TCP_PORT), PORT).toUInt());
 }
 
 VekNet::~VekNet()

@@ -1,7 +1,8 @@
 #pragma once
 // The PC-to-PC link of the open race (context property "net"): its settings,
 // and the one worker (VekNetThread) that holds the connection. The master
-// listens on TCP port 21969, the slave connects to it on "127.0.0.1". The
+// listens on TCP port 21969 (the operator setting "NetTcpPort" moves it; 0
+// leaves it to the system), the slave connects to it on "127.0.0.1". The
 // master listens on loopback only unless isOpenToNetwork is set.
 //
 // Messages the old worker had not seen acknowledged pass to the next worker
@@ -54,6 +55,7 @@ class VekNet : public QObject
     Q_PROPERTY(bool isOpenToNetwork READ isOpenToNetwork WRITE setIsOpenToNetwork)
 public:
     static constexpr quint16 PORT = 21969;
+    static const char *const KEY_TCP_PORT;
     static constexpr int RESEND_INTERVAL_MS = 3000;
     // What may wait for a peer that does not read before the link drops it.
     static constexpr int MAX_PENDING_BYTES = 4 * 1024 * 1024;

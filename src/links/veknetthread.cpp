@@ -67,9 +67,10 @@ void VekNetThread::process()
         new AcceptErrorRecovery(m_server, "The network link");
         connect(m_server, &QTcpServer::newConnection, this, &VekNetThread::newConnection);
         const QHostAddress where = m_net->isOpenToNetwork() ? QHostAddress::Any : QHostAddress::LocalHost;
-        if (m_server->listen(where, port))
+        if (m_server->listen(where, port)) {
             m_listeningPort = m_server->serverPort();
-        else
+            qCInfo(lcLinks).noquote() << "The network link listens on" << where.toString() << "port" << m_listeningPort;
+        } else
             qCWarning(lcLinks).noquote() << "The network link cannot listen on port" << port << ":"
                                          << m_server->errorString();
     } else {

@@ -721,27 +721,15 @@ private slots:
 
 void TestProtobufLinkProcess::answersAndEndsOnSigterm()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
     DravoTest::DravoRun run;
-    run.setSetting(QLatin1String(Serial::KEY_TCP_PORT), port);
     run.process().start(DravoTest::dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), 60000);
-
-    // The hub listens once the devices have started, after the log's first lines.
+    // The hub listens once the devices have started, after the log's first
+    // lines, on the port the system gave it.
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.listeningPort(QStringLiteral("The serial link")) != 0, 60000);
     QTcpSocket client;
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            client.abort();
-            client.connectToHost(QHostAddress::LocalHost, port);
-            return client.waitForConnected(1000);
-        }(),
-        60000);
+    client.connectToHost(QHostAddress::LocalHost, run.listeningPort(QStringLiteral("The serial link")));
+    QVERIFY(client.waitForConnected(10000));
     ProtobufFrameReader reader;
     QList<Envelope> received;
     // Asked again until answered: the link's worker may start after the hub.

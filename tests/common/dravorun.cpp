@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <signal.h>
@@ -42,6 +43,8 @@ DravoRun::DravoRun()
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(root);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    presetFreePorts(settings);
 }
 
 DravoRun::~DravoRun()
@@ -83,6 +86,18 @@ QVariant DravoRun::setting(const QString &key) const
 void DravoRun::setSetting(const QString &key, const QVariant &value)
 {
     QSettings(settingsFile(), QSettings::IniFormat).setValue(key, value);
+}
+
+quint16 DravoRun::listeningPort(const QString &line) const
+{
+    const QRegularExpression listens(QRegularExpression::escape(line) + QStringLiteral(" listens on \\S+ port (\\d+)$"));
+    quint16 port = 0;
+    for (const QString &logged : logLines()) {
+        const QRegularExpressionMatch match = listens.match(logged);
+        if (match.hasMatch())
+            port = quint16(match.captured(1).toUInt());
+    }
+    return port;
 }
 
 void DravoRun::signal(int number)

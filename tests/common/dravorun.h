@@ -47,6 +47,11 @@ public:
 
     void signal(int number);
 
+    // The port that line ("The serial link", "The displayboard link", "The
+    // network link") listens on, as the run's log says; 0 while it does not.
+    // The run's settings leave every port to the system.
+    quint16 listeningPort(const QString &line) const;
+
     // The names the system shows for the process's threads (cut to 15 bytes).
     QStringList threadNames() const;
 

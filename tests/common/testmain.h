@@ -65,11 +65,12 @@ QString sandboxPath();
 // creates the private runtime folder there.
 QVector<QPair<QByteArray, QString>> homeVariables(const QString &root);
 
-// Test programs run side by side, each opening races: their line servers
-// listen on free ports.
+// Test programs run side by side, each opening races: their line servers and
+// the PC-to-PC link listen on ports the system gives them, and a link's slave
+// reaches only a master its test started.
 inline void presetFreePorts(QSettings &settings)
 {
-    for (const char *key : {"SerialTcpPort", "DisplayboardTcpPort"})
+    for (const char *key : {"SerialTcpPort", "DisplayboardTcpPort", "NetTcpPort"})
         settings.setValue(QLatin1String(key), 0);
 }
 

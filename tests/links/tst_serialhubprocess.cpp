@@ -37,12 +37,6 @@ const QByteArray LAST_REPLY("\x18R AE9999001");
 // it: the partner asks again.
 const QByteArray LAST_REFUSED("\x17R A999");
 
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 // Clients in flight at once: each has asked and closed its side and waits
 // for the hub to close its own. Fewer than the hub's listen queue holds (50),
 // so that no connection waits for the system to try it again.
@@ -90,10 +84,7 @@ void TestSerialHubProcess::initTestCase()
 
 void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
 {
-    const quint16 port = freeTcpPort();
-    QVERIFY(port != 0);
     DravoRun run;
-    run.setSetting(QStringLiteral("SerialTcpPort"), port);
     // Every client in flight is served.
     run.setSetting(QStringLiteral("SerialMaxClients"), 2 * IN_FLIGHT);
     // Nobody reads the process's output: it must not fill a pipe and stall it.
@@ -101,7 +92,9 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     run.process().start(DravoTest::dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(askAndLeave(port) != nullptr, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.listeningPort(QStringLiteral("The serial link")) != 0, WAIT_MS);
+    const quint16 port = run.listeningPort(QStringLiteral("The serial link"));
+    QVERIFY(askAndLeave(port) != nullptr);
 
     QElapsedTimer clock;
     clock.start();

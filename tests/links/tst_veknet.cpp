@@ -8,7 +8,7 @@
 #include "testmain.h"
 #include "trywait.h"
 
-#include "loopbackport.h"
+#include "reservedport.h"
 #include "netpeers.h"
 #include "processmemory.h"
 
@@ -184,6 +184,8 @@ private:
     std::unique_ptr<Peer> startSlave(int resendMs);
     // The link as master, with the test's socket connected to it.
     std::unique_ptr<Peer> connectToMaster();
+    // The port the link's master listens on; 0 when it does not.
+    quint16 masterPort();
     void queue(const QByteArray &framed);
     int appliedCount() const { return m_applied; }
 
@@ -198,7 +200,6 @@ void TestVekNet::init()
 {
     m_open = std::make_unique<RaceTest::OpenRace>();
     m_applied = 0;
-    net().setPort(DravoTest::freeLoopbackPort());
 }
 
 void TestVekNet::cleanup()
@@ -210,8 +211,10 @@ void TestVekNet::cleanup()
 
 std::unique_ptr<Peer> TestVekNet::startSlave(int resendMs)
 {
-    if (!m_server.listen(QHostAddress::LocalHost, net().port()))
+    // The test is the slave's master.
+    if (!m_server.isListening() && !m_server.listen(QHostAddress::LocalHost, 0))
         return nullptr;
+    net().setPort(m_server.serverPort());
     net().setResendInterval(resendMs);
     net().setIsActive(true);
     connect(net().worker(), &VekNetThread::applied, this, [this] { ++m_applied; }, Qt::QueuedConnection);
@@ -221,10 +224,21 @@ std::unique_ptr<Peer> TestVekNet::startSlave(int resendMs)
     return peer;
 }
 
+quint16 TestVekNet::masterPort()
+{
+    // The master listens on a port of the system's choice.
+    const auto listening = [this] { return net().worker() ? net().worker()->listeningPort() : quint16(0); };
+    DravoTest::waitFor([&] { return listening() != 0; }, WAIT_MS);
+    return listening();
+}
+
 std::unique_ptr<Peer> TestVekNet::connectToMaster()
 {
+    const quint16 port = masterPort();
+    if (port == 0)
+        return nullptr;
     m_client = std::make_unique<QTcpSocket>();
-    m_client->connectToHost(QHostAddress::LocalHost, net().port());
+    m_client->connectToHost(QHostAddress::LocalHost, port);
     if (!m_client->waitForConnected(WAIT_MS))
         return nullptr;
     return std::make_unique<Peer>(m_client.get());
@@ -362,12 +376,15 @@ void TestVekNet::masterSendsQueuedHeadAfterPeerConnects()
 void TestVekNet::slaveConnectsToMasterStartedLater()
 {
     DravoTest::LogCapture log;
+    DravoTest::ReservedPort master;
+    QVERIFY(master.port() != 0);
+    net().setPort(master.port());
     net().setIsActive(true);
     // Its first try finds nobody listening.
     const bool triedInVain =
         DravoTest::waitFor([&log] { return log.count(QtDebugMsg, QStringLiteral("tries the master")) > 0; }, WAIT_MS);
     QVERIFY(!net().isConnected());
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
+    QVERIFY(master.listen(m_server));
     QVERIFY(m_server.waitForNewConnection(WAIT_MS));
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
     QVERIFY(triedInVain);
@@ -382,12 +399,12 @@ void TestVekNet::slaveReconnectsToMasterThatCameBack()
     QCOMPARE(peer->next().id, head);
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
 
-    // The master goes away before the "ACK" and comes back.
+    // The master drops the slave before the "ACK" and takes it again (its
+    // port stays the test's: no other process can answer in its place).
+    QSignalSpy connection(&net(), &VekNet::isConnectedChanged);
     peer->socket()->abort();
-    m_server.close();
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
-    QVERIFY(m_server.waitForNewConnection(WAIT_MS));
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!connection.isEmpty(), WAIT_MS);
+    QVERIFY(m_server.hasPendingConnections() || m_server.waitForNewConnection(WAIT_MS));
     Peer again(m_server.nextPendingConnection());
     // At once, not after the long resend interval.
     QCOMPARE(again.next().id, head);
@@ -446,7 +463,7 @@ void TestVekNet::masterListensOnLoopbackUnlessOpened()
         net().setIsOpenToNetwork(open);
         net().setIsActive(true);
         QTcpSocket socket;
-        socket.connectToHost(outside, net().port());
+        socket.connectToHost(outside, masterPort());
         QCOMPARE(socket.waitForConnected(WAIT_MS), open);
         net().setIsActive(false);
     }
@@ -476,7 +493,7 @@ void TestVekNet::peerAfterReconnectStormGetsCurrentCopiesOnly()
     recordSends(race.displayboardModel, &recording, sent);
     recordSends(&race, &recording, sent);
 
-    QCOMPARE(LinksTest::reconnectStorm(net().port(), STORM_PEERS), STORM_PEERS);
+    QCOMPARE(LinksTest::reconnectStorm(masterPort(), STORM_PEERS), STORM_PEERS);
     // The copies the storm asked for are built and queued before anything changes.
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(sent.size(), PUSHED_LISTS, WAIT_MS);
     addEvent(4);

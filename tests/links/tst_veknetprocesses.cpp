@@ -5,7 +5,6 @@
 #include "testmain.h"
 #include "trywait.h"
 
-#include "loopbackport.h"
 #include "netpeers.h"
 
 #include <QDir>
@@ -25,18 +24,26 @@ QString childPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/net_child");
 }
 
-bool waitForLine(QProcess &process, const QByteArray &line)
+// The first line of process that starts with line; empty when none came.
+QByteArray waitForLine(QProcess &process, const QByteArray &line)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < WAIT_MS) {
         while (process.canReadLine()) {
-            if (process.readLine().trimmed() == line)
-                return true;
+            const QByteArray read = process.readLine().trimmed();
+            if (read == line || read.startsWith(line + ' '))
+                return read;
         }
         process.waitForReadyRead(200);
     }
-    return false;
+    return QByteArray();
+}
+
+// The port of a child's "ready <port>"; 0 when it did not say it.
+quint16 readyPort(QProcess &process)
+{
+    return quint16(waitForLine(process, "ready").mid(int(qstrlen("ready "))).toUInt());
 }
 
 QString errorLogOf(const QTemporaryDir &home)
@@ -92,12 +99,12 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
         QSKIP("sqlite3 is not installed");
     QTemporaryDir masterHome;
     QTemporaryDir slaveHome;
-    const quint16 port = DravoTest::freeLoopbackPort();
-    auto master = start(masterHome, QStringLiteral("master"), port);
-    QVERIFY(waitForLine(*master, "ready"));
+    auto master = start(masterHome, QStringLiteral("master"), 0);
+    const quint16 port = readyPort(*master);
+    QVERIFY(port != 0);
     auto slave = start(slaveHome, QStringLiteral("slave"), port);
-    QVERIFY(waitForLine(*slave, "ready"));
-    QVERIFY(waitForLine(*master, "connected"));
+    QCOMPARE(readyPort(*slave), port);
+    QVERIFY(!waitForLine(*master, "connected").isEmpty());
 
     master->write("athlete 7 Rossi\n");
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(surnameIn(slaveHome, 7), QStringLiteral("Rossi"), WAIT_MS);
@@ -111,9 +118,9 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
 void TestVekNetProcesses::masterQuitsPromptlyAfterReconnectStorm()
 {
     QTemporaryDir home;
-    const quint16 port = DravoTest::freeLoopbackPort();
-    auto master = start(home, QStringLiteral("master"), port);
-    QVERIFY(waitForLine(*master, "ready"));
+    auto master = start(home, QStringLiteral("master"), 0);
+    const quint16 port = readyPort(*master);
+    QVERIFY(port != 0);
     // Every peer makes the master send its lists again: many builds are
     // queued or running when the race closes.
     QCOMPARE(LinksTest::reconnectStorm(port, STORM_PEERS), STORM_PEERS);

@@ -8,7 +8,6 @@
 #include "answeringbox.h"
 #include "eventrecorder.h"
 #include "jumpingrace.h"
-#include "loopbackport.h"
 
 #include "app/queuemessage.h"
 #include "boards/runningdisplayboard.h"
@@ -253,7 +252,7 @@ void TestShowJumpingChangeover::presentWithTheLink()
     QFETCH(int, questions);
     QFETCH(int, nextBib);
     VekNet &net = *m_race->race().net.load();
-    net.setPort(DravoTest::freeLoopbackPort());
+    // A master on a port of the system's choice (the tests' settings).
     net.setIsMaster(true);
     net.setIsActive(linked);
     // A start of bib 7 marked as taken from its countdown: no run of his,

@@ -1,20 +1,24 @@
 // One side of the PC-to-PC link in a process of its own, on a race opened as
-// the race tests open one: "net_child master|slave <port>". Prints "ready"
-// once its link is on and "connected" when a peer connects; reads commands
-// from standard input: "athlete <bib> <surname>" adds an athlete and sends
+// the race tests open one: "net_child master|slave <port>" (a master's port 0
+// is the system's choice). Prints "ready <port>" once its link is on (the
+// port a master listens on, else the one given) and "connected" when a peer
+// connects; reads commands from standard input: "athlete <bib> <surname>" adds an athlete and sends
 // the athletes, "quit" ends.
 
 #include "openrace.h"
 
 #include "links/veknet.h"
+#include "links/veknetthread.h"
 #include "models/athleteslistmodelex.h"
 #include "race/runningrace.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QThread>
 #include <QUuid>
 
 #include <cstdio>
@@ -38,7 +42,15 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     });
     net.setIsActive(true);
-    std::printf("ready\n");
+    quint16 port = net.port();
+    if (master) {
+        QElapsedTimer waited;
+        waited.start();
+        while (net.worker() && net.worker()->listeningPort() == 0 && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        port = net.worker() ? net.worker()->listeningPort() : 0;
+    }
+    std::printf("ready %u\n", unsigned(port));
     std::fflush(stdout);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
