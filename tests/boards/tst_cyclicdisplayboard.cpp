@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -299,36 +300,53 @@ void TestCyclicDisplayboard::clearPagesRacingTheRefresh()
     std::atomic<bool> cleared{false};
     std::atomic<int> drawnAfterClear{0};
     std::atomic<int> drawn{0};
+    std::mutex drawMutex;
+    std::condition_variable drawing;
     const FunctionDisplayboard::PageCallback page = [&](uint) {
-        // Takes what a real page takes: the displayboard mutex.
-        QMutexLocker locker(&b.displayboardMutex());
-        if (cleared)
-            ++drawnAfterClear;
-        ++drawn;
+        {
+            // Takes what a real page takes: the displayboard mutex.
+            QMutexLocker locker(&b.displayboardMutex());
+            if (cleared)
+                ++drawnAfterClear;
+            std::lock_guard<std::mutex> drawLock(drawMutex);
+            ++drawn;
+        }
+        drawing.notify_all();
     };
+    // No yields in these loops: beside a busy core, each one hands it away
+    // for a whole time slice.
     std::thread stepper([&] {
         while (!stop) {
             clock.advance(5000);
             m_handler->handleCyclicEvents();
-            std::this_thread::yield();
         }
     });
+    std::atomic<int> roundsDone{0};
     auto rounds = std::async(std::launch::async, [&] {
-        for (int round = 0; round < 3000; ++round) {
+        for (int round = 0; round < 3000; ++round, ++roundsDone) {
             cleared = false;
             const int before = drawn;
             b.startRunningTimeTask(runningTimeCommand(7), CyclicDisplayboard::NO_SEARCH_BOARD_TYPE, 0, page, 0, 0,
                                    3, true);
-            // Clear while the refresh is drawing, most rounds.
-            for (int spin = 0; spin < 100000 && drawn == before; ++spin)
-                std::this_thread::yield();
+            // Clear right after the refresh drew, most rounds.
+            {
+                std::unique_lock<std::mutex> drawLock(drawMutex);
+                drawing.wait_for(drawLock, std::chrono::milliseconds(100), [&] { return drawn != before; });
+            }
             b.clearPages(0);
             cleared = true;
         }
     });
-    const bool finished = rounds.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    if (!finished)
-        qFatal("clearPages deadlocked against the group refresh");
+    // A deadlock ends all progress; a loaded machine only slows the rounds.
+    int seen = -1;
+    int stillSeconds = 0;
+    while (rounds.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        const int done = roundsDone;
+        stillSeconds = done == seen ? stillSeconds + 1 : 0;
+        seen = done;
+        if (stillSeconds == 30)
+            qFatal("clearPages deadlocked against the group refresh in round %d", done);
+    }
     stop = true;
     stepper.join();
     QCOMPARE(drawnAfterClear.load(), 0);

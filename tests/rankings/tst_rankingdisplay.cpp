@@ -3,6 +3,7 @@
 // ranking (bibo, riduzorevList) on an open race.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "racefile.h"
 #include "rankedrace.h"
@@ -113,9 +114,10 @@ void TestRankingDisplay::rankDisplayCases_data()
     }) << 0 << 2 << qint64(-1);
     QTest::newRow("other run") << ChangeResult([](RankedRace &, Result &row) { row.Run = 2; }) << 0 << 2
                                << qint64(-1);
+    // Nothing shown, and the calculation it asks for ranks all three.
     QTest::newRow("ranking not valid") << ChangeResult([](RankedRace &r, Result &) {
         r.form().rankingValid = false;
-    }) << 0 << 2 << qint64(-1);
+    }) << 0 << 3 << qint64(-1);
     QTest::newRow("no time") << ChangeResult([](RankedRace &, Result &row) { row.RunTime = boost::none; }) << 0
                              << 2 << qint64(-1);
     // The same rank flags as the calculation: FG gives 128.
@@ -151,6 +153,9 @@ void TestRankingDisplay::rankDisplayCases()
     change(r, row);
 
     QCOMPARE(model.rankDisplay(row, 0), position);
+    // A set found invalid is calculated again by the ranking worker: its
+    // rows are counted once it is through.
+    DRAVO_TRY_VERIFY(model.isRankingValid());
     const QVariant idSet = model.idRankingSet();
     QCOMPARE(DravoTest::RaceFile::scalar(QStringLiteral("SELECT COUNT(*) FROM Rankings WHERE idRankingSet = :s"),
                                          {{QStringLiteral(":s"), idSet}})
