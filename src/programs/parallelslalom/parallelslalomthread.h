@@ -337,8 +337,6 @@ private:
     int printStartCheck(const Entities::EntityPtr<Entities::Event> &event, int bib, int run,
                         const Entities::EntityPtr<Entities::Event> &start, boost::optional<qint64> &reactionA,
                         boost::optional<qint64> &reactionB);
-    // Stand-in of the start light's lamp command: the light drives no lamp yet.
-    void sendSerialLights(bool l1, bool l2, bool l3, bool l4);
     // --- storing (the current impulse)
     // The impulse stored for the track with the flags (Aux = the pair's
     // challenge); null when the store refused it (the impulse stays open).
