@@ -376,6 +376,8 @@ private:
     void showRunResult(int track, Result &row, int &winnerFlags);
     // The max-gap rule of a run result; d = X's run time minus Y's.
     void applyMaxGap(int track, const Result &row, qint64 d);
+    // Annuls the bib's valid finish of the run; the finish, null without one.
+    Entities::EntityPtr<Entities::Event> annulFinish(int bib, int run);
     void showRunBoards(int track, bool showGap, qint64 gap, int &winnerFlags);
     void putResultCommand(int group, int code, int track, uint divisor);
     void putTrackCommand(int group, int code, int track);
