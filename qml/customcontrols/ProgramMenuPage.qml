@@ -5,19 +5,21 @@ import "../styles"
 
 // A program's own menu page over its menu model (entryName, title, page):
 // Up and Down choose, Enter opens, an entry's F-key opens it at once, S
-// opens the program's settings, Escape goes back. "timing" opens the open
-// program's timing page.
+// opens the program's settings, M its memo page where it has one, Escape
+// goes back. "timing" opens the open program's timing page.
 PageBase {
     id: programMenu
 
     // The program's menu model.
     property ListModel entries: ListModel {}
     property string settingsPage: ""
+    property string memoPage: ""
     // The object names of the list and, before each entryName, its rows.
     property string listName: "programMenuList"
     property string entryPrefix: "programEntry_"
 
-    keyHints: qsTr("Enter: open   F1-F%1: entry   S: settings   Esc: back").arg(entries.count)
+    keyHints: memoPage !== "" ? qsTr("Enter: open   F1-F%1: entry   S: settings   M: memo   Esc: back").arg(entries.count)
+                              : qsTr("Enter: open   F1-F%1: entry   S: settings   Esc: back").arg(entries.count)
 
     function openTiming() {
         var url = ProgramPages.timingPage()
@@ -60,6 +62,9 @@ PageBase {
             } else if (event.key === Qt.Key_S) {
                 if (programMenu.settingsPage !== "")
                     programMenu.pushPage(programMenu.settingsPage)
+                event.accepted = true
+            } else if (event.key === Qt.Key_M && programMenu.memoPage !== "") {
+                programMenu.pushPage(programMenu.memoPage)
                 event.accepted = true
             } else if (event.key >= Qt.Key_F1 && event.key < Qt.Key_F1 + entries.count) {
                 programMenu.activate(event.key - Qt.Key_F1)

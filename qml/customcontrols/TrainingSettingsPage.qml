@@ -7,7 +7,8 @@ import "../styles"
 // or Tab go from row to row, Left/Right choose, Space or Enter switch, Enter
 // stores a confirm time (seconds). Every change is saved with the race
 // parameters and the real-time ranking is worked out again. Escape goes back.
-// The "Show info" row is there only when the program has that setting.
+// The "Show info" row is there only when the program has that setting, the
+// penalty rows only when the program ranks by penalties.
 PageBase {
     id: settingsPage
 
@@ -17,6 +18,10 @@ PageBase {
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
     property var program: null
     property bool hasShowInfo: true
+    property bool hasPenaltySettings: false
+    // The race's penalty precisions, in the order of the choices.
+    readonly property var penaltyPrecisions: [Vek3Enum.POINT_PRECISION_UNIT, Vek3Enum.POINT_PRECISION_DEC,
+        Vek3Enum.POINT_PRECISION_CEN, Vek3Enum.POINT_PRECISION_MIL]
     readonly property var realTimeRanking: typeof RealTimeRankingModel !== "undefined" ? RealTimeRankingModel : null
     readonly property int ticksPerSecond: 50000
 
@@ -46,6 +51,8 @@ PageBase {
     Component.onCompleted: {
         displayModeChoice.currentIndex = race && race.displayMode === Vek3Enum.SHOW_TOTAL ? 1 : 0
         showInfoToggle.checked = program && hasShowInfo ? program.isShowInfo : false
+        penaltyAccuracyChoice.currentIndex = race ? Math.max(0, penaltyPrecisions.indexOf(race.pointPrecision)) : 0
+        averagePenaltyToggle.checked = race && hasPenaltySettings ? race.useAveragePenalty : false
         printCronoToggle.checked = typeof printer !== "undefined" && printer ? printer.isPrintCrono : false
         printAllToggle.checked = program ? program.isPrintAllNetTimesAtStop : false
         startField.text = program ? seconds(program.confirmTimeStart) : ""
@@ -63,8 +70,9 @@ PageBase {
         anchors.top: parent.top
         spacing: 4
 
-        readonly property var order: (settingsPage.hasShowInfo ? [displayModeChoice, showInfoToggle]
-                                                                        : [displayModeChoice]).concat(
+        readonly property var order: [displayModeChoice].concat(
+            settingsPage.hasShowInfo ? [showInfoToggle] : [],
+            settingsPage.hasPenaltySettings ? [penaltyAccuracyChoice, averagePenaltyToggle] : [],
             [printCronoToggle, printAllToggle, startField, lapField, stopField, lockedPopupToggle, orlemToggle])
 
         function focusRow(item) {
@@ -84,6 +92,10 @@ PageBase {
         }
         // The description of the row with the focus.
         function description() {
+            if (penaltyAccuracyChoice.activeFocus)
+                return qsTr("Set the precision of Penalties")
+            if (averagePenaltyToggle.activeFocus)
+                return qsTr("Use the average penalty for the ranking calculation")
             if (printAllToggle.activeFocus)
                 return qsTr("Print all net times at stop")
             if (lockedPopupToggle.activeFocus)
@@ -126,6 +138,32 @@ PageBase {
                 if (!program)
                     return
                 program.isShowInfo = checked
+                settingsPage.changed()
+            }
+        }
+        ChoiceRow {
+            id: penaltyAccuracyChoice
+            objectName: "penaltyAccuracyChoice"
+            visible: settingsPage.hasPenaltySettings
+            width: Math.min(parent.width, 640)
+            caption: qsTr("Penalty accuracy")
+            model: [qsTr("1s"), qsTr("1/10s"), qsTr("1/100s"), qsTr("1/1000s")]
+            onChosen: {
+                if (!race)
+                    return
+                race.pointPrecision = settingsPage.penaltyPrecisions[index]
+                settingsPage.changed()
+            }
+        }
+        ToggleRow {
+            id: averagePenaltyToggle
+            objectName: "averagePenaltyToggle"
+            visible: settingsPage.hasPenaltySettings
+            caption: qsTr("Use Average Penalty")
+            onToggled: {
+                if (!race)
+                    return
+                race.useAveragePenalty = checked
                 settingsPage.changed()
             }
         }

@@ -458,6 +458,19 @@ int FunctionDisplayboard::fitNameText(const QString &name, QString *out, int *wi
     return answer;
 }
 
+void FunctionDisplayboard::splitName(QString &surname, QString &name, int width, int boardType, int size,
+                                     bool isForerunner) const
+{
+    int surnameWidth = width;
+    fitNameText(surname, &surname, &surnameWidth, boardType, size, isForerunner);
+    if (isForerunner) {
+        name.clear();
+        return;
+    }
+    int nameWidth = width;
+    fitNameText(name, &name, &nameWidth, boardType, size, false);
+}
+
 void FunctionDisplayboard::clearPages(int group)
 {
     // The stop waits for a refresh under way, and the refresh takes the

@@ -141,6 +141,10 @@ public:
     boost::optional<int> currentLaneOf(const DisplayboardCommand &command) const;
     boost::optional<int> laneOfBib(const boost::optional<int> &bib, int run) const;
     int fitNameText(const QString &name, QString *out, int *width, int boardType, int font, bool isForerunner) const;
+    // A name field in two parts, each fitted to width at the text size (1 or
+    // 2 small lines high); a forerunner's surname part is "Forerunner" and
+    // its name part empty.
+    void splitName(QString &surname, QString &name, int width, int boardType, int size, bool isForerunner) const;
     // Ends the cyclic refresh of group: once it returns, no page of the
     // group is drawn.
     void clearPages(int group);

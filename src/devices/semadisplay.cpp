@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/semaconstants.h"
+#include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "models/athleteslistmodelex.h"
 #include "race/datetime.h"
@@ -28,6 +29,15 @@ constexpr uint COUNTDOWN_FORMAT = 0x2024;
 constexpr uint TIME_OF_DAY_FORMAT = 0x4025;
 constexpr uint BOARD_DELTA_FORMAT = 0x2205;
 constexpr int LINE_CAPACITY = 42;
+// The competitor's name: text units of the surname part on graphic boards;
+// the name builder's arguments on character boards (the board type of a
+// text handed back, the row key, the field's widths without and with the
+// nation).
+constexpr int NAME_UNITS = 54;
+constexpr int NAME_TEXT_ONLY = 255;
+constexpr int NAME_ROW_KEY = '-';
+constexpr int NAME_WIDTH = 18;
+constexpr int NAME_WIDTH_WITH_NATION = 14;
 const char *const BLANK_LINE = "                                    ";
 
 bool isGraphic(int tab)
@@ -117,9 +127,8 @@ void Sema::writeCompetitorLine(bool graphic, int size)
         return;
     }
     const uint shown = *m_nextBib % 1000;
-    QString name;
-    if (m_race && m_race->athletesModel)
-        name = m_race->athletesModel->getNameByBibNumber(int(*m_nextBib), m_nextRun);
+    // In forerunner mode the board names the forerunner, not the athlete.
+    const bool forerunner = m_race && m_race->isForerunnerEnabled();
     if (graphic) {
         // Translated texts are never printf formats: the arguments go in by
         // arg, at the widths the board expects.
@@ -127,10 +136,12 @@ void Sema::writeCompetitorLine(bool graphic, int size)
         if (m_competitorLine == m_lastCompetitorLine)
             return;
         m_lastCompetitorLine = m_competitorLine;
-        QString surname = name.section(QLatin1Char(' '), 0, 0);
-        const QString given = name.section(QLatin1Char(' '), 1);
-        int width = 54;
-        DeviceDisplayboard::fitTextToWidth(int(number), surname, width, uint(size), false);
+        QString surname;
+        QString given;
+        if (m_race && m_race->athletesModel)
+            m_race->athletesModel->getNamePartsByBibNumber(int(*m_nextBib), int(m_race->currentRun()), surname,
+                                                           given);
+        board->splitName(surname, given, NAME_UNITS, int(number), size, forerunner);
         board->clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
         board->drawGraphicTextInTextUnits(int(number), 0, 360, 0, uint(size), "%s",
                                           latin1(m_competitorLine).constData());
@@ -152,7 +163,12 @@ void Sema::writeCompetitorLine(bool graphic, int size)
     } else {
         m_competitorLine = QStringLiteral(" %1").arg(shown, 3);
     }
-    const QString nameText = name.isEmpty() ? QString(8, QLatin1Char('-')) : name.left(8).leftJustified(8);
+    // The board's name builder fills the text (board type NAME_TEXT_ONLY
+    // draws nothing), as the character layouts' name fields are filled.
+    QString nameText;
+    board->athleteNameText(forerunner ? Vek3Enum::SHOW_FORERUNNER : Vek3Enum::NO_DISPLAY_MODE, int(*m_nextBib),
+                           m_nextRun.value_or(0), NAME_ROW_KEY, 1, NAME_TEXT_ONLY, 0, 0, 0, NAME_WIDTH,
+                           NAME_WIDTH_WITH_NATION, true, NAME_WIDTH, 0, &nameText, false);
     m_competitorLine = m_competitorLine.leftJustified(nameColumn, QLatin1Char(' '), true) + nameText;
     m_competitorLine = m_competitorLine.left(LINE_CAPACITY);
     if (m_competitorLine == m_lastCompetitorLine)

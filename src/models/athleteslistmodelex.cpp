@@ -205,6 +205,15 @@ bool AthletesListModelEx::getNameByBibNumber(const boost::optional<int> &bibNumb
     return true;
 }
 
+bool AthletesListModelEx::getNamePartsByBibNumber(const boost::optional<int> &bibNumber,
+                                                  const boost::optional<int> &run, QString &surname, QString &name)
+{
+    const AthleteNameCache::Entry athlete = bibNumber ? findAthlete(*bibNumber, run) : AthleteNameCache::Entry();
+    surname = athlete.surname ? athlete.surname->toUpper().trimmed() : QString();
+    name = athlete.name ? athlete.name->trimmed() : QString();
+    return athlete.found;
+}
+
 bool AthletesListModelEx::isEmpty(const QVariant &idRace)
 {
     try {

@@ -97,6 +97,10 @@ public:
     // false (both cleared) without bib or athlete.
     bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run, QString &name,
                             QString &nation);
+    // The surname (upper-cased) and the name apart, trimmed; false (both
+    // cleared) without bib or athlete.
+    bool getNamePartsByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                                 QString &surname, QString &name);
 
     // For writers of the open race's athletes that pass by this model: the
     // names read before are read again.

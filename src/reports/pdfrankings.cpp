@@ -143,9 +143,12 @@ bool PDFPrinter::printRankings(QObject *proxyModel, int rankResultType, bool run
                     addCell(table.cells, table.rows, column,
                             !status.isEmpty() ? status
                                               : jg + DateTime::displayNetTime(row.ticks("NetTime"), 0).trimmed());
-                    const QVariant gap = PdfReport::valueOf(row, "TimeGap");
+                    // The ranking leaves the leader's gap empty: it is 0.
+                    const bool leader = row.text("RankingPosition") == QLatin1String("1");
+                    QVariant gap = PdfReport::valueOf(row, "TimeGap");
+                    if (!gap.isValid() && leader)
+                        gap = qlonglong(0);
                     if (gap.isValid() && !showJumping && !(flags & NO_GAP)) {
-                        const bool leader = row.text("RankingPosition") == QLatin1String("1");
                         addCell(table.cells, table.rows, column + 1,
                                 DateTime::displayTimeGap(gap.toLongLong(), 0, boost::none, true).trimmed(),
                                 leader ? ReportColours::green() : ReportColours::red());

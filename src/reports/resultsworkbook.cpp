@@ -138,7 +138,7 @@ void ResultsWorkbook::writeTimeFormula(int row, int column, const QString &text)
 {
     m_timeColumns.append(column);
     if (!text.trimmed().isEmpty())
-        m_book.writeFormula(row, column, timeFormula(text), RIGHT);
+        m_book.writeFormula(row, column, timeFormula(text), timeFormulaResult(text), RIGHT);
 }
 
 void ResultsWorkbook::writeHeader(int row, const std::vector<Lead> &leads)
@@ -502,6 +502,11 @@ QString timeFormula(const QString &text)
     time.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QStringLiteral("=SUBSTITUTE(SUBSTITUTE(\"%1\",\",\",MID(1/2,2,1)),\".\",MID(1/2,2,1))")
         .arg(time, 0, QLatin1Char(' '));
+}
+
+QString timeFormulaResult(const QString &text)
+{
+    return text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 bool writeResultsWorkbook(const QString &path)

@@ -26,6 +26,10 @@ bool writeResultsWorkbook(const QString &path);
 // The formula of a time cell: the time text, trimmed, with its ',' and '.'
 // shown as the spreadsheet's own decimal separator.
 QString timeFormula(const QString &text);
+// The formula's result as the file stores it, for readers that do not
+// recalculate: worked out with the decimal point of the file's own formula
+// language.
+QString timeFormulaResult(const QString &text);
 
 } // namespace UI
 } // namespace Vek3

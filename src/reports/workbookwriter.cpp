@@ -36,7 +36,7 @@ QString shownText(const WorkbookWriter::Cell &cell)
     case WorkbookWriter::Cell::Kind::Number:
         return QString::number(cell.number);
     case WorkbookWriter::Cell::Kind::Formula:
-        return QStringLiteral("0");
+        return cell.isTextResult ? cell.textResult : QString::number(cell.number);
     case WorkbookWriter::Cell::Kind::Blank:
         break;
     }
@@ -112,8 +112,11 @@ bool writeCell(lxw_worksheet *sheet, Formats &formats, int row, int column, cons
         error = worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), format);
     } else if (cell.kind == WorkbookWriter::Cell::Kind::Number) {
         error = worksheet_write_number(sheet, r, c, cell.number, format);
+    } else if (cell.isTextResult) {
+        error = worksheet_write_formula_str(sheet, r, c, cell.text.toUtf8().constData(), format,
+                                            cell.textResult.toUtf8().constData());
     } else {
-        error = worksheet_write_formula_num(sheet, r, c, cell.text.toUtf8().constData(), format, 0);
+        error = worksheet_write_formula_num(sheet, r, c, cell.text.toUtf8().constData(), format, cell.number);
     }
     return error == LXW_NO_ERROR;
 }
@@ -259,19 +262,44 @@ void WorkbookWriter::writeNumber(const QString &reference, double value, const C
     writeNumber(at.first, at.second, value, format);
 }
 
-void WorkbookWriter::writeFormula(int row, int column, const QString &formula, const CellFormat &format)
+WorkbookWriter::Cell &WorkbookWriter::formulaAt(int row, int column, const QString &formula, const CellFormat &format)
 {
     Cell &cell = cellAt(row, column);
     cell.kind = Cell::Kind::Formula;
     cell.text = formula.startsWith(QLatin1Char('=')) ? formula : QLatin1Char('=') + formula;
     cell.number = 0;
+    cell.textResult.clear();
+    cell.isTextResult = false;
     cell.format = format;
+    return cell;
 }
 
-void WorkbookWriter::writeFormula(const QString &reference, const QString &formula, const CellFormat &format)
+void WorkbookWriter::writeFormula(int row, int column, const QString &formula, double result,
+                                  const CellFormat &format)
+{
+    formulaAt(row, column, formula, format).number = result;
+}
+
+void WorkbookWriter::writeFormula(int row, int column, const QString &formula, const QString &result,
+                                  const CellFormat &format)
+{
+    Cell &cell = formulaAt(row, column, formula, format);
+    cell.textResult = result;
+    cell.isTextResult = true;
+}
+
+void WorkbookWriter::writeFormula(const QString &reference, const QString &formula, double result,
+                                  const CellFormat &format)
 {
     const auto at = cellOf(reference);
-    writeFormula(at.first, at.second, formula, format);
+    writeFormula(at.first, at.second, formula, result, format);
+}
+
+void WorkbookWriter::writeFormula(const QString &reference, const QString &formula, const QString &result,
+                                  const CellFormat &format)
+{
+    const auto at = cellOf(reference);
+    writeFormula(at.first, at.second, formula, result, format);
 }
 
 void WorkbookWriter::setColumnWidth(int firstColumn, int lastColumn, double width)

@@ -4,7 +4,8 @@
 // rename a sheet nor size a column to its content, and drops a blank cell
 // that has no format. So sheet names are given late, widths come from the
 // cells' text, the current sheet is the active one, a blank cell gets the
-// default format and a formula is written with its cached value 0.
+// default format and a formula is written with its result as the caller
+// computed it, which readers that do not recalculate show.
 //
 // Rows and columns count from 1, as in "A1". Text is always a string cell:
 // a text that starts with "=" stays text; only writeFormula writes a formula.
@@ -65,9 +66,16 @@ public:
     void writeText(const QString &reference, const QString &text, const CellFormat &format = CellFormat());
     void writeNumber(int row, int column, double value, const CellFormat &format = CellFormat());
     void writeNumber(const QString &reference, double value, const CellFormat &format = CellFormat());
-    // formula without its leading "=" or with it.
-    void writeFormula(int row, int column, const QString &formula, const CellFormat &format = CellFormat());
-    void writeFormula(const QString &reference, const QString &formula, const CellFormat &format = CellFormat());
+    // formula without its leading "=" or with it, and its result: a number,
+    // or a text.
+    void writeFormula(int row, int column, const QString &formula, double result,
+                      const CellFormat &format = CellFormat());
+    void writeFormula(int row, int column, const QString &formula, const QString &result,
+                      const CellFormat &format = CellFormat());
+    void writeFormula(const QString &reference, const QString &formula, double result,
+                      const CellFormat &format = CellFormat());
+    void writeFormula(const QString &reference, const QString &formula, const QString &result,
+                      const CellFormat &format = CellFormat());
 
     // --- columns of the current sheet
     // Character widths; a width set here holds over sizing to content.
@@ -91,8 +99,13 @@ public:
     {
         enum class Kind { Blank, Text, Number, Formula };
         Kind kind = Kind::Blank;
+        // A formula's text.
         QString text;
+        // A number, or a formula's number result.
         double number = 0;
+        // A formula's text result, when it has one.
+        QString textResult;
+        bool isTextResult = false;
         CellFormat format;
     };
     struct Sheet
@@ -109,6 +122,7 @@ public:
 
 private:
     Cell &cellAt(int row, int column);
+    Cell &formulaAt(int row, int column, const QString &formula, const CellFormat &format);
     Sheet &current() { return m_sheets[m_current]; }
     const Sheet &current() const { return m_sheets[m_current]; }
     int indexOf(const QString &name) const;

@@ -392,8 +392,8 @@ const std::map<QString, Fixture> &fixtures()
              addRanking(race);
              storeBoardValues(race, {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1)});
          }},
-        // "rankedboards", then bib 5 finished, not arrived, and bib 6's
-        // finish annulled, both after bib 4.
+        // "rankedboards" with 12 stored with board 5, then bib 5 finished,
+        // not arrived, and bib 6's finish annulled, both after bib 4.
         {QStringLiteral("arrivals"),
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SINGLE_START);
@@ -402,7 +402,7 @@ const std::map<QString, Fixture> &fixtures()
              addPassage(race, 5, Vek3Enum::QSTOP, START - 20 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QNA);
              addStart(race, 6, START - 100 * SECOND);
              addPassage(race, 6, Vek3Enum::QSTOP, START - 10 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QANN);
-             storeBoardValues(race, {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1)});
+             storeBoardValues(race, {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1), qint64(12)});
          }},
         // A single start ranking lap 3 and showing lap ranks: bibs 1 to 3
         // started 100 s before START, passed lap 3 after 30.00, 25.00 and
@@ -861,6 +861,7 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
         {QStringLiteral("arrivals"),
          [](Values &v) {
              rankedTable(v, true);
+             v.boardData.append(qint64(12));
              tableEvent(v, 5, Vek3Enum::QSTART, START - 100 * SECOND, EventBits::START_BIT_FLAG);
              tableEvent(v, 5, Vek3Enum::QSTOP, START - 20 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QNA);
              tableEvent(v, 6, Vek3Enum::QSTART, START - 100 * SECOND, EventBits::START_BIT_FLAG);

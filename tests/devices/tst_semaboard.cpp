@@ -246,11 +246,16 @@ bool TestSemaBoard::registerAthlete(int bib, const QString &athlete)
     m_athletes.insert(bib, athlete);
     if (athlete == QLatin1String("-"))
         return true;
-    const QJsonArray athletes{QJsonObject{{QStringLiteral("idAthlete"), QUuid::createUuid().toString()},
-                                          {QStringLiteral("BibNumber"), bib},
-                                          {QStringLiteral("Surname"), athlete.section(QLatin1Char(' '), 0, 0)},
-                                          {QStringLiteral("Name"), athlete.section(QLatin1Char(' '), 1)}}};
-    return race().athletesModel->convertJSonArray(athletes);
+    // "|" parts a surname of several words from the name. Added to the
+    // athletes of the rows before.
+    const QChar parting = athlete.contains(QLatin1Char('|')) ? QLatin1Char('|') : QLatin1Char(' ');
+    const QJsonObject object{{QStringLiteral("idAthlete"), QUuid::createUuid().toString()},
+                             {QStringLiteral("BibNumber"), bib},
+                             {QStringLiteral("Surname"), athlete.section(parting, 0, 0)},
+                             {QStringLiteral("Name"), athlete.section(parting, 1)}};
+    const auto added = AthletesListModelEx::convertJSonToAthlete(object);
+    added->setidRace(race().race());
+    return race().athletesModel->importAthletes({added}, false) == 1;
 }
 
 void TestSemaBoard::boardRows()

@@ -96,6 +96,7 @@ private slots:
     void cleanupTestCase() { m_shared.reset(); }
     void openingPublishesClosingEndsTheWorker();
     void everyInitSetsTheOneWorkerGoing();
+    void aLaterShowingInPhaseModeCountsThePhasesRuns();
     void leavingThePage_data();
     void leavingThePage();
     void quitEndsAWorkerNeverResumed();
@@ -163,6 +164,23 @@ void TestDualTimerLife::everyInitSetsTheOneWorkerGoing()
     QVERIFY(cyclic->cyclicEvent(PrgDualTimer::LAMP_POLL_EVENT));
     QVERIFY(QMetaObject::invokeMethod(shown.root(), "setQuit"));
     QCOMPARE(closing.count(), 1);
+}
+
+// The runs of the total may have changed while the page was away (another
+// page, the rankings): showing it again in phase mode puts back the runs of
+// the current phase.
+void TestDualTimerLife::aLaterShowingInPhaseModeCountsThePhasesRuns()
+{
+    ShownRace shown;
+    PrgDualTimer &program = shown.program();
+    RunningRace &race = *shown.open.race();
+    QVERIFY(shown.root());
+    program.isUsePhaseBracket = true;
+    race.restoreCurrentRun(22);
+    race.resetRunsForTotal(true);
+    QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, shown.root())));
+    QCOMPARE(race.getListRunsForTotal(), (QVariantList{21, 22, 23}));
+    program.isUsePhaseBracket = false;
 }
 
 void TestDualTimerLife::leavingThePage_data()

@@ -16,8 +16,15 @@
 #include "entities/vek3enum.h"
 #include "app/infobarmessage.h"
 #include "intake/raweventslistmodel.h"
+#include "programs/dualtimer/prgdualtimer.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
+#include "programs/pconline/prgpconline.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/showjumping/showjumpingthread.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/traininglight/prgtraininglight.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -60,6 +67,17 @@ const struct
 } LINES[] = {{1, Vek3Enum::QSTART, 3, 0}, {2, 1, 5, 2}, {4, Vek3Enum::QSTOP, 4, 1}};
 
 using Act = std::function<void(QQuickItem *box)>;
+// A program object of no race whose all-lines slot is called.
+using AllLinesSlot = std::function<void()>;
+
+template <class Program>
+AllLinesSlot allLinesSlotOf()
+{
+    return [] {
+        Program program;
+        program.onAllLineStatusLockedHandle();
+    };
+}
 
 // The id of a named test event: a UUID, as the journal keeps only those.
 QString uid(const QString &name)
@@ -92,6 +110,8 @@ bool isRowConfirmed(const QString &name)
 
 } // namespace
 
+Q_DECLARE_METATYPE(AllLinesSlot)
+
 class TestLockedEvents : public QObject
 {
     Q_OBJECT
@@ -111,6 +131,8 @@ private slots:
     void handlingTheSelectedRowHandsOverTheLatestEvent();
     void quittingChangesNothing();
     void showJumpingListsNetTimesFromTheHorsesStart();
+    void everyProgramOpensTheDialogOfAllLines_data();
+    void everyProgramOpensTheDialogOfAllLines();
     void handsOverSingleLockedEvents();
 
     void isBufferedEventAsksNothingWhenNoEventWaits();
@@ -448,6 +470,36 @@ void TestLockedEvents::showJumpingListsNetTimesFromTheHorsesStart()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0), QVariant(DateTime::displayNetTime(12 * SECOND, 0)));
     QVERIFY(!shown.at(1).isValid());
+}
+
+void TestLockedEvents::everyProgramOpensTheDialogOfAllLines_data()
+{
+    QTest::addColumn<AllLinesSlot>("handle");
+    QTest::newRow("single start") << allLinesSlotOf<PrgSingleStart>();
+    QTest::newRow("swimming") << allLinesSlotOf<PrgSwimming>();
+    QTest::newRow("dual timer") << allLinesSlotOf<PrgDualTimer>();
+    QTest::newRow("parallel slalom") << allLinesSlotOf<PrgParallelSlalom>();
+    QTest::newRow("simple stopwatch") << allLinesSlotOf<PrgSimpleStopwatch>();
+    QTest::newRow("PC online") << allLinesSlotOf<PrgPcOnline>();
+    QTest::newRow("show jumping") << allLinesSlotOf<PrgShowJumping>();
+    QTest::newRow("training light") << allLinesSlotOf<PrgTrainingLight>();
+}
+
+// The hardware's "all lines" handle, as each program's init links it.
+void TestLockedEvents::everyProgramOpensTheDialogOfAllLines()
+{
+    QFETCH(AllLinesSlot, handle);
+    locked(STOP, QStringLiteral("stop"), 100);
+    QObject *listed = nullptr;
+    answerInTurn({[&](QQuickItem *box) {
+        listed = lockedModel();
+        m_driver->click(box, "buttonQuit");
+    }});
+    handle();
+
+    QVERIFY2(answeredAll(), "no dialog of the locked events");
+    QVERIFY(listed);
+    QCOMPARE(namesIn(4), QStringList{QStringLiteral("stop")});
 }
 
 void TestLockedEvents::handsOverSingleLockedEvents()

@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "crossthreadspy.h"
 #include "hubclient.h"
 #include "logcapture.h"
 #include "serialpartner.h"
@@ -22,6 +23,7 @@
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
@@ -70,6 +72,7 @@ private slots:
     void singleStartWithoutBibsIsKept();
     void stopOfATrackNotStartedIsSetAside();
     void withoutStartImpulsesTheFirstArrivalStartsThePair();
+    void winnerBehindASlowerEarlierFinisherGetsItsResult();
     void lineLocks_data();
     void lineLocks();
     void aLockedStartLineHoldsOnlyItsOwnImpulses_data();
@@ -222,6 +225,54 @@ void TestParallelSlalomLoop::withoutStartImpulsesTheFirstArrivalStartsThePair()
     QCOMPARE(worker.status1.load(), int(PSEnum::STOPPED_STATE));
     QCOMPARE(worker.lastLapOf(1)->time, 150 * HUNDREDTH);
     QCOMPARE(worker.runWinnerFlags.load(), ParallelSlalomThread::TRACK_B);
+}
+
+// Track 2 arrives first, 0.30 s slower than track 1 then is, with a max gap
+// of 0.20 s: track 2 is opened again and capped, and track 1's finish goes
+// back through the loop, so the winner has its one finish, its ranking row,
+// its time and its finish line.
+void TestParallelSlalomLoop::winnerBehindASlowerEarlierFinisherGetsItsResult()
+{
+    SlalomLoop loop([](PrgParallelSlalom &program, RunningRace &) {
+        program.maxGap = 20 * HUNDREDTH;
+        program.isAutoMaxGap = true;
+    });
+    QVERIFY(loop.isRunning());
+    ParallelSlalomThread &worker = loop.worker();
+    DravoTest::CrossThreadSpy times1(&worker, &ParallelSlalomThread::time1Changed);
+    const int before = loop.events().size();
+    loop.press(START_LINE_2, SECOND);
+    const qint64 start2 = loop.now();
+    loop.press(START_LINE, 2 * SECOND);
+    const qint64 start1 = loop.now();
+    loop.press(FINISH_LINE_2, 38 * SECOND + 30 * HUNDREDTH);
+    loop.press(FINISH_LINE_1, SECOND + 70 * HUNDREDTH);
+    const qint64 finish1 = loop.now();
+    QVERIFY2(loop.waitForEvents(before + 6), qPrintable(loop.describe(before).join(QLatin1Char(' '))));
+    QVERIFY(loop.settle());
+
+    QStringList described = loop.describe(before);
+    described.sort();
+    QCOMPARE(described, (QStringList{"1/1:0:RS", "1/1:65535:RP", "1/1:65535:RP:a", "2/1:0:BS", "2/1:65535:BP",
+                                     "2/1:65535:BP:a"}));
+    // Track 1's valid finish is at its own instant; track 2's is capped.
+    EventsListModelEx &events = *loop.race().eventsModel;
+    const EventPtr stop1 = events.findStop(QVariant(), 1, 1, {});
+    const EventPtr stop2 = events.findStop(QVariant(), 2, 1, {});
+    QVERIFY(stop1 && stop2);
+    QCOMPARE(*stop1->getTicks(), finish1);
+    QCOMPARE(*stop2->getTicks(), start2 + 40 * SECOND + 20 * HUNDREDTH);
+    QCOMPARE(worker.lastLapOf(1)->time, 40 * SECOND);
+    QCOMPARE(*stop1->getTicks() - start1, 40 * SECOND);
+    QCOMPARE(worker.status1.load(), int(PSEnum::STOPPED_STATE));
+    QCOMPARE(worker.status2.load(), int(PSEnum::STOPPED_STATE));
+    QCOMPARE(worker.runWinnerFlags.load(), ParallelSlalomThread::TRACK_R);
+
+    QTRY_COMPARE(loop.race().realTimeRankingModel->rowCount(), 2);
+    QTRY_VERIFY(!times1.isEmpty() && times1.last().at(0).toString().contains(QStringLiteral("40.00")));
+    const QString printed = loop.recorder().printedText();
+    QVERIFY2(printed.contains(QStringLiteral("STOP RED")) && printed.contains(QStringLiteral("40.00")),
+             qPrintable(printed));
 }
 
 void TestParallelSlalomLoop::lineLocks_data()

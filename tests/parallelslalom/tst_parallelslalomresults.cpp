@@ -274,10 +274,11 @@ void TestParallelSlalomResults::earlierFinisherSlowerIsReopenedAndCapped()
     PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.worker.showRunResult1(row, winner);
 
-    // Track 1 keeps its stored finish: closed, nothing queued for it.
-    QVERIFY(pair.waiting(RawEventsListModel::STOP_BUFFER).isEmpty());
-    QCOMPARE(pair.worker.status1.load(), int(PSEnum::STOPPED_STATE));
-    QVERIFY(!pair.annulled(1));
+    // Track 1's finish goes back to the loop in place of the stored one:
+    // still running until the loop takes it (the loop's own test).
+    QCOMPARE(pair.waiting(RawEventsListModel::STOP_BUFFER), QStringList{cap(START1 + 40 * SECOND, Vek3Enum::QSTOP)});
+    QCOMPARE(pair.worker.status1.load(), int(PSEnum::RUNNING_STATE));
+    QVERIFY(pair.annulled(1));
     QVERIFY(pair.annulled(2));
     QCOMPARE(pair.worker.status2.load(), int(PSEnum::RUNNING_STATE));
     QVERIFY(pair.worker.isTimeRunning2);

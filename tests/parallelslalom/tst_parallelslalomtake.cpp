@@ -19,6 +19,7 @@
 #include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
+#include "links/serial.h"
 #include "models/eventslistmodelex.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
@@ -358,9 +359,13 @@ void TestParallelSlalomTake::dragsterArming()
         in = {true, false, true, true, false, true};
         return 1;
     };
+    QSignalSpy written(desk.open.app().serial(), &Serial::written);
 
     desk.worker.watchStartLight();
     QVERIFY(desk.worker.stagedSince);
+    // The changed inputs light the four lamps of the external light, once.
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(written.at(0), (QVariantList{2, QByteArray("#01000F\r")}));
     clock.advance(100000);
     desk.worker.watchStartLight();
     QVERIFY2(!light.sequenceBase(), "exactly 2 s staged arms nothing");

@@ -19,6 +19,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Wenlo::Vek3::UI;
 
 namespace {
@@ -30,10 +32,31 @@ const QByteArray MENU_PAGE("import QtQuick 2.15\nimport \"qrc:/prgs/PrgPcOnline\
 void enterNumber(QQuickWindow &window, QQuickItem &field, const QString &number)
 {
     QVERIFY(QMetaObject::invokeMethod(&field, "focusEntry"));
-    for (const QChar digit : number)
-        QTest::keyClick(&window, Qt::Key(Qt::Key_0 + digit.digitValue()));
+    for (const QChar c : number)
+        QTest::keyClick(&window, c == QLatin1Char('-') ? Qt::Key_Minus : Qt::Key(Qt::Key_0 + c.digitValue()));
     QTest::keyClick(&window, Qt::Key_Return);
 }
+
+// A race of the code with the settings page shown over its window.
+struct ShownSettings
+{
+    explicit ShownSettings(const QString &code)
+        : open(code)
+        , window(open.app().getMainWindow())
+    {
+        if (!window)
+            return;
+        page = std::make_unique<AppTest::TestPage>(open.engine(), window->contentItem(), SETTINGS_PAGE);
+        window->requestActivate();
+    }
+    bool ready() const { return page && page->root(); }
+    RunningRace &race() { return *open.race(); }
+    PrgPcOnline &program() { return *open.race()->prgPcOnline; }
+
+    RaceTest::OpenRace open;
+    QQuickWindow *window;
+    std::unique_ptr<AppTest::TestPage> page;
+};
 
 } // namespace
 
@@ -47,6 +70,7 @@ private slots:
     void settingsPageLabelsTheConfirmTime_data();
     void settingsPageLabelsTheConfirmTime();
     void settingsPageStoresTypedNumbers();
+    void vintageCarsAskTheTubesNumber();
     void menuListsTheEntriesOfTheCode_data();
     void menuListsTheEntriesOfTheCode();
 
@@ -86,14 +110,12 @@ void TestPcOnlinePages::settingsPageLabelsTheConfirmTime()
 
 void TestPcOnlinePages::settingsPageStoresTypedNumbers()
 {
-    RaceTest::OpenRace open(QStringLiteral("PC_ST"));
-    RunningRace &race = *open.race();
-    PrgPcOnline &program = *race.prgPcOnline;
-    QQuickWindow *window = open.app().getMainWindow();
-    QVERIFY(window);
-    AppTest::TestPage page(open.engine(), window->contentItem(), SETTINGS_PAGE);
-    QVERIFY(page.root());
-    window->requestActivate();
+    ShownSettings shown(QStringLiteral("PC_ST"));
+    QVERIFY(shown.ready());
+    RunningRace &race = shown.race();
+    PrgPcOnline &program = shown.program();
+    QQuickWindow *window = shown.window;
+    AppTest::TestPage &page = *shown.page;
 
     QQuickItem *confirm = page.item("confirmField");
     confirm->setProperty("text", QString());
@@ -113,6 +135,35 @@ void TestPcOnlinePages::settingsPageStoresTypedNumbers()
     enterNumber(*window, *page.item("holdoffManualField"), QStringLiteral("30"));
     QCOMPARE(race.holdoffTimes.value(Vek3Enum::QSTOP_LINE), qint64(1500));
     QCOMPARE(race.holdoffTimes.value(Vek3Enum::QSTART_LINE), qint64(4000));
+}
+
+// The stage's tubes number: asked only in the vintage-car configuration,
+// stored with the race at once; -1 is a single tube.
+void TestPcOnlinePages::vintageCarsAskTheTubesNumber()
+{
+    ShownSettings shown(QStringLiteral("AS_AS"));
+    QVERIFY(shown.ready());
+    RunningRace &race = shown.race();
+    PrgPcOnline &program = shown.program();
+
+    QQuickItem *tubes = shown.page->item("tubesCountField");
+    QVERIFY(tubes && tubes->isVisible());
+    QCOMPARE(tubes->property("caption").toString(), QStringLiteral("Insert the tubes number"));
+    QCOMPARE(tubes->property("text").toString(), QString::number(program.tubesCount));
+    for (const int count : {3, -1}) {
+        tubes->setProperty("text", QString());
+        enterNumber(*shown.window, *tubes, QString::number(count));
+        QCOMPARE(program.tubesCount.load(), count);
+        QCOMPARE(race.loadLongLongValue(race.getIdRace(), QStringLiteral("TubesCount"), 99), qint64(count));
+    }
+    // Below a single tube: refused.
+    tubes->setProperty("text", QString());
+    enterNumber(*shown.window, *tubes, QStringLiteral("-2"));
+    QCOMPARE(program.tubesCount.load(), -1);
+
+    // Another configuration does not ask.
+    program.configNoBibNumberAssignment();
+    QTRY_VERIFY(!tubes->isVisible());
 }
 
 void TestPcOnlinePages::menuListsTheEntriesOfTheCode_data()

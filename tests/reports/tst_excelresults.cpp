@@ -111,18 +111,23 @@ void TestExcelResults::timeFormula_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("result");
 
-    QTest::newRow("a time") << "1:02.34" << formulaOf("1:02.34");
-    QTest::newRow("trimmed") << "  +2.66 " << formulaOf("+2.66");
+    QTest::newRow("a time") << "1:02.34" << formulaOf("1:02.34") << "1:02.34";
+    QTest::newRow("trimmed") << "  +2.66 " << formulaOf("+2.66") << "+2.66";
+    QTest::newRow("a decimal comma") << "1:02,34" << formulaOf("1:02,34") << "1:02.34";
     // A translated word with quotes stays inside the string literal.
-    QTest::newRow("quotes doubled") << "1 \"Day\" 0:00.10" << formulaOf("1 \"\"Day\"\" 0:00.10");
+    QTest::newRow("quotes doubled") << "1 \"Day\" 0:00.10" << formulaOf("1 \"\"Day\"\" 0:00.10")
+                                    << "1 \"Day\" 0:00.10";
 }
 
 void TestExcelResults::timeFormula()
 {
     QFETCH(QString, text);
     QFETCH(QString, formula);
+    QFETCH(QString, result);
     QCOMPARE(Wenlo::Vek3::UI::timeFormula(text), formula);
+    QCOMPARE(Wenlo::Vek3::UI::timeFormulaResult(text), result);
 }
 
 void TestExcelResults::seedRuns(ExportFixture &fixture)
@@ -171,7 +176,8 @@ void TestExcelResults::sheetsBlocksAndClimate()
     const QJsonObject time = book.cell(QStringLiteral("I3"), 0);
     QCOMPARE(time.value("type").toString(), QStringLiteral("f"));
     QCOMPARE(time.value("value").toString(), formulaOf(QStringLiteral("1:02.34")));
-    QCOMPARE(time.value("cached").toVariant().toInt(), 0);
+    // Its result stored with it, for readers that do not recalculate.
+    QCOMPARE(time.value("cached").toString(), QStringLiteral("1:02.34"));
     QCOMPARE(time.value("align").toString(), QStringLiteral("right"));
     // The leader has no gap; the others theirs.
     QCOMPARE(valueAt(book, "J2", 0), ABSENT);

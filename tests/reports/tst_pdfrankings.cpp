@@ -104,6 +104,14 @@ Ranked timed(int position, int bib, qint64 seconds, qint64 gapSeconds, const QSt
     return row;
 }
 
+// The leader's gap as the ranking gives it: an empty text.
+Ranked leaderOf(qint64 seconds)
+{
+    Ranked row = timed(1, 1, seconds, 0, QStringLiteral("LEADER"));
+    row.gap = QString();
+    return row;
+}
+
 // The line of the text that holds part; empty for none.
 QString lineWith(const QString &text, const QString &part)
 {
@@ -240,7 +248,7 @@ void TestPdfRankings::sections()
 void TestPdfRankings::totalCells()
 {
     RankingList list(*m_fixture);
-    list.append(timed(1, 1, 60, 0, QStringLiteral("LEADER")));
+    list.append(leaderOf(60));
     list.append(timed(2, 2, 61, 1, QStringLiteral("SECOND")));
     list.append(timed(3, 3, 62, 2, QStringLiteral("JUDGED"), Vek3Enum::QRANK_JG));
     list.append(timed(4, 4, 63, 3, QStringLiteral("DISQUALIFIED"), Vek3Enum::QRANK_SQ));
@@ -254,6 +262,10 @@ void TestPdfRankings::totalCells()
     const QString text = pdf->text();
     QVERIFY2(text.contains(QLatin1String("TOTAL")), qPrintable(text));
 
+    // The leader's gap is 0.
+    const QString leader = lineWith(text, QStringLiteral("LEADER"));
+    QVERIFY2(leader.trimmed().endsWith(QLatin1Char(' ') + DateTime::displayTimeGap(0, 0, boost::none, true).trimmed()),
+             qPrintable(leader));
     const QString second = lineWith(text, QStringLiteral("SECOND"));
     QVERIFY2(second.contains(DateTime::displayNetTime(61 * SECOND, 0).trimmed()), qPrintable(second));
     QVERIFY2(second.contains(DateTime::displayTimeGap(SECOND, 0, boost::none, true).trimmed()), qPrintable(second));
@@ -278,7 +290,7 @@ void TestPdfRankings::totalCells()
 void TestPdfRankings::gapColours()
 {
     RankingList list(*m_fixture);
-    list.append(timed(1, 1, 60, 0, QStringLiteral("LEADER")));
+    list.append(leaderOf(60));
     list.append(timed(2, 2, 61, 1, QStringLiteral("SECOND")));
     const auto pdf = print(list, Vek3Enum::RANK_TOTAL, 0, QStringLiteral("colours.pdf"));
     QVERIFY(pdf);

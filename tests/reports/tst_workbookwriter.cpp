@@ -26,7 +26,7 @@ class TestWorkbookWriter : public QObject
 private slots:
     void textStaysText_data();
     void textStaysText();
-    void formulaKeepsItsCachedZero();
+    void formulaKeepsItsResult();
     void blankCellsAreStored();
     void sheetsAreNamedAndChosenLate();
     void formats();
@@ -70,17 +70,21 @@ void TestWorkbookWriter::textStaysText()
     QCOMPARE(back.cell("C2").value("value").toString(), text);
 }
 
-void TestWorkbookWriter::formulaKeepsItsCachedZero()
+void TestWorkbookWriter::formulaKeepsItsResult()
 {
     WorkbookWriter book;
-    book.writeFormula("B1", "SUM(A2:A3)");
-    book.writeFormula(2, 2, "=1+1");
+    book.writeFormula("B1", "SUM(A2:A3)", 7.5);
+    book.writeFormula(2, 2, "=1+1", 2);
+    book.writeFormula(3, 2, "=\"1:02\"&\".34\"", QStringLiteral("1:02.34"));
     const WorkbookReadBack back(saved(book));
     QVERIFY2(back.ok(), qPrintable(back.error()));
     QCOMPARE(back.cell("B1").value("type").toString(), QStringLiteral("f"));
     QCOMPARE(back.cell("B1").value("value").toString(), QStringLiteral("=SUM(A2:A3)"));
-    QCOMPARE(back.cell("B1").value("cached").toString(), QStringLiteral("0"));
+    QCOMPARE(back.cell("B1").value("cached").toString(), QStringLiteral("7.5"));
     QCOMPARE(back.cell("B2").value("value").toString(), QStringLiteral("=1+1"));
+    QCOMPARE(back.cell("B2").value("cached").toString(), QStringLiteral("2"));
+    QCOMPARE(back.cell("B3").value("type").toString(), QStringLiteral("f"));
+    QCOMPARE(back.cell("B3").value("cached").toString(), QStringLiteral("1:02.34"));
 }
 
 void TestWorkbookWriter::blankCellsAreStored()

@@ -9,7 +9,9 @@
 #include "eventrecorder.h"
 #include "jumpingrace.h"
 
+#include "app/application.h"
 #include "app/queuemessage.h"
+#include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
@@ -557,9 +559,13 @@ void TestShowJumpingChangeover::boardKey()
     QFETCH(QString, command);
     program().isShowCountdownOnDisplayboard = showCountdown;
     worker().setStatus(SJEnum::COUNTDOWN, false, true);
+    // A result's hold on group 0, which would keep the key's command waiting.
+    TimerSoftware &hold = m_race->app().softwareTimer(0);
+    hold.counter() = 500;
     m_recorder->clear();
     worker().operatorAction(BDISP, false, false);
     QCOMPARE(m_recorder->boardCommands(), QStringList{command});
+    QVERIFY2(!hold.isRunning(), "the key leaves group 0's hold running");
     RunningDisplayboard &board = *m_race->race().displayboard.load();
     // Alt toggles between cleared and enabled.
     worker().operatorAction(BDISP, false, true);

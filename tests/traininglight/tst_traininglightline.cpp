@@ -1,13 +1,16 @@
 // A training race timed end to end: the page loaded (offscreen), its worker
 // running on its thread, three runners started, lapped and stopped on the
 // event generator's keys with the clock stepped; what is stored, how the
-// rows move and what the serial outputs, the printer and the boards get.
+// rows move, what a partner of the serial hub reads on loopback, and what
+// the printer and the boards get.
 
 #include "testmain.h"
 
 #include "crossthreadspy.h"
 #include "eventrecorder.h"
+#include "hubclient.h"
 #include "openrace.h"
+#include "serialpartner.h"
 #include "testpage.h"
 
 #include "app/application.h"
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<EventRecorder> m_recorder;
+    std::unique_ptr<SerialPartner> m_partner;
     std::unique_ptr<AppTest::TestPage> m_page;
     qint64 m_t0 = 0;
 };
@@ -92,6 +96,8 @@ void TestTrainingLightLine::initTestCase()
     race.physic2logic.insert(Vek3Enum::QLAP_LINE, 1);
     race.physic2logic.insert(Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP);
     m_recorder = std::make_unique<EventRecorder>(m_open->app(), race.displayboard.load());
+    m_partner = std::make_unique<SerialPartner>(*m_open->app().serial());
+    QVERIFY(m_partner->isConnected());
     QQuickWindow *window = m_open->app().getMainWindow();
     QVERIFY(window);
     // The page's completion makes the worker; the showing sets it going.
@@ -105,6 +111,7 @@ void TestTrainingLightLine::initTestCase()
 void TestTrainingLightLine::cleanupTestCase()
 {
     m_recorder.reset();
+    m_partner.reset();
     if (m_open && m_open->race() && m_open->race()->prgTrainingLight)
         program().closeThreads();
     m_page.reset();
@@ -190,8 +197,16 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QCOMPARE(*stop->getTicks() - *start->getTicks(), 40 * SECOND);
     for (const EventPtr &stored : {start, lap, stop})
         QTRY_VERIFY(confirmedInJournal(stored));
-    QTRY_COMPARE(m_recorder->reasonsOf(start), QStringLiteral("0"));
-    QTRY_COMPARE(m_recorder->reasonsOf(stop), QStringLiteral("0"));
+    // A partner of the hub hears the three starts, then runner 1's lap and
+    // its finish, each with its time record after it (the finish 40.00 s).
+    const auto heard = [this] { return DravoTest::hubEventRecords(m_partner->records().join("\n") + "\n"); };
+    const QStringList expected{QStringLiteral("00001:0"), QStringLiteral("00002:0"), QStringLiteral("00003:0"),
+                               QStringLiteral("00001:0"), QStringLiteral("00001:1"), QStringLiteral("00001:0"),
+                               QStringLiteral("00001:1")};
+    QVERIFY2(m_partner->waitForRecords([&](const QList<QByteArray> &) { return heard().size() >= expected.size(); }),
+             qPrintable(heard().join(QLatin1Char(' '))));
+    QVERIFY2(heard() == expected, qPrintable(heard().join(QLatin1Char(' '))));
+    QVERIFY2(m_partner->records().last().contains("4000"), m_partner->records().join('|').constData());
     QTRY_VERIFY(!ranks.isEmpty());
     QTRY_COMPARE(ranks.last().at(1).toString(), QStringLiteral("1"));
     QCOMPARE(ranks.last().at(0).toInt(), 3);

@@ -1,6 +1,7 @@
 // The vintage-car pages, keys only: the main menu's program entry opens the
-// program's menu, S its settings (no "Show info" row), the tubes-sequence page
-// adds and edits a trial that the race stores, and the trials page lists the
+// program's menu with its entries in order, S its settings (no "Show info"
+// row; the penalties' precision and average), the tubes-sequence page adds
+// and edits a trial that the race stores, and the trials page (M) lists the
 // finished runs and prints the one chosen; Timing shows the sixty rows and
 // sets the worker going.
 #include "openrace.h"
@@ -18,6 +19,7 @@
 #include "race/runningrace.h"
 #include "testmain.h"
 
+#include <QAbstractItemModel>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -33,6 +35,19 @@ QString stored(const QString &name)
     return DravoTest::RaceFile::scalar(QStringLiteral("SELECT DataValue FROM Settings WHERE ParameterName = :name"),
                                        {{QStringLiteral(":name"), name}})
         .toString();
+}
+
+// The titles of a program menu's entries, in order.
+QStringList menuTitles(QQuickItem *list)
+{
+    QStringList titles;
+    const auto *model = list ? qobject_cast<QAbstractItemModel *>(list->property("model").value<QObject *>()) : nullptr;
+    if (!model)
+        return titles;
+    const int titleRole = model->roleNames().key("title");
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data(titleRole).toString();
+    return titles;
 }
 
 } // namespace
@@ -60,10 +75,29 @@ void TestVintagePages::menuSettingsTubesAndTrialsByKeys()
     window.press(Qt::Key_F12);
     QVERIFY(window.waitForPage("menuVintageCarsTraining"));
     window.grab(QStringLiteral("vintagecars_menu"));
+    QCOMPARE(menuTitles(window.item("vintageCarsMenuList")),
+             (QStringList{"Timing", "Rankings", "Teams", "Groups", "Printouts", "Starting lists", "Tubes Sequence",
+                          "Disqualified", "Computer Communication", "Calculator", "Configuration"}));
 
+    // The penalties' precision and average, stored with the race.
+    race.setPointPrecision(Vek3Enum::POINT_PRECISION_UNIT);
+    race.setUseAveragePenalty(false);
     window.press(Qt::Key_S);
     QVERIFY(window.waitForPage("settingsVintageCarsTraining"));
     QTRY_COMPARE(window.focusName(), QStringLiteral("displayModeChoice"));
+    window.press(Qt::Key_Down);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("penaltyAccuracyChoice"));
+    QCOMPARE(window.item("settingDescription")->property("text").toString(),
+             QStringLiteral("Set the precision of Penalties"));
+    window.press(Qt::Key_Right);
+    window.press(Qt::Key_Right);
+    QTRY_COMPARE(race.pointPrecision(), Vek3Enum::POINT_PRECISION_CEN);
+    QCOMPARE(stored(QStringLiteral("PointPrecision")), QStringLiteral("500"));
+    window.press(Qt::Key_Down);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("averagePenaltyToggle"));
+    window.press(Qt::Key_Space);
+    QTRY_VERIFY(race.useAveragePenalty());
+    QCOMPARE(stored(QStringLiteral("UseAveragePenalty")), QStringLiteral("1"));
     window.press(Qt::Key_Down);
     QTRY_COMPARE(window.focusName(), QStringLiteral("printCronoToggle"));
     window.press(Qt::Key_Down);
@@ -76,7 +110,7 @@ void TestVintagePages::menuSettingsTubesAndTrialsByKeys()
     QVERIFY(window.waitForPage("menuVintageCarsTraining"));
 
     // A trial added and edited: tubes 1 to 3 in 12.5 s.
-    window.press(Qt::Key_F2);
+    window.press(Qt::Key_F7);
     QVERIFY(window.waitForPage("tubesSequence"));
     window.press(Qt::Key_Insert);
     QTRY_COMPARE(window.focusName(), QStringLiteral("fromTubeFieldEntry"));
@@ -100,7 +134,7 @@ void TestVintagePages::menuSettingsTubesAndTrialsByKeys()
     QVERIFY(window.waitForPage("menuVintageCarsTraining"));
 
     // The run of car 8 listed with its two trials, then printed.
-    window.press(Qt::Key_F3);
+    window.press(Qt::Key_M);
     QVERIFY(window.waitForPage("memoVintageCarsTraining"));
     QTRY_VERIFY(window.item("trialsRun_0"));
     QVERIFY(!window.item("trialsRun_1"));

@@ -7,7 +7,9 @@ import "../../styles"
 // The PC-online settings: Up/Down or Tab go from row to row, Left/Right
 // choose, Space or Enter switch, Enter stores a number. Every change is saved
 // with the race parameters. The two race hold-offs are set for the tube or
-// manual inputs of the race at once. Escape goes back.
+// manual inputs of the race at once. In the vintage-car configuration the
+// stage's tubes number is asked too (0 several tubes, -1 a single tube).
+// Escape goes back.
 PageBase {
     id: settingsPcOnline
     objectName: "settingsPcOnline"
@@ -24,10 +26,11 @@ PageBase {
             race.saveRaceParameters("")
     }
 
-    // A typed whole number (at least 0) handed to set; false for none.
-    function storeNumber(field, set) {
+    // A typed whole number (at least lowest, 0 when not given) handed to
+    // set; false for none.
+    function storeNumber(field, set, lowest) {
         var value = parseInt(field.text, 10)
-        if (isNaN(value) || value < 0)
+        if (isNaN(value) || value < (lowest === undefined ? 0 : lowest))
             return false
         set(value)
         changed()
@@ -40,6 +43,7 @@ PageBase {
             return
         fastTubeField.text = String(program.holdHoffTimeFastTube)
         confirmField.text = String(program.timeToConfirm)
+        tubesCountField.text = String(program.tubesCount)
         insertNumberField.text = String(program.timeToInsertNumber)
         printSkippedToggle.checked = program.isPrintSkippedEvents
         resendField.text = String(program.resendDataCount)
@@ -58,9 +62,10 @@ PageBase {
         anchors.top: parent.top
         spacing: 4
 
-        readonly property var order: [holdoffTubeField, holdoffManualField, fastTubeField, confirmField,
-            insertNumberField, printSkippedToggle, resendField, checkEventsToggle, sendOnlyToggle,
-            alwaysInEditToggle, printImmediatelyToggle, bibModeChoice]
+        readonly property var order: [holdoffTubeField, holdoffManualField, fastTubeField, confirmField].concat(
+            settingsPcOnline.isVintageCars ? [tubesCountField] : [],
+            [insertNumberField, printSkippedToggle, resendField, checkEventsToggle, sendOnlyToggle,
+             alwaysInEditToggle, printImmediatelyToggle, bibModeChoice])
 
         function focusRow(item) {
             if (item.field)
@@ -159,6 +164,19 @@ PageBase {
                 if (program)
                     program.timeToConfirm = seconds
             })
+        }
+        FormField {
+            id: tubesCountField
+            objectName: "tubesCountField"
+            visible: settingsPcOnline.isVintageCars
+            width: Math.min(parent.width, 640)
+            captionWidth: 320
+            caption: qsTr("Insert the tubes number")
+            validator: IntValidator { bottom: -1; top: 999 }
+            onEntered: settingsPcOnline.storeNumber(tubesCountField, function (count) {
+                if (program)
+                    program.tubesCount = count
+            }, -1)
         }
         FormField {
             id: insertNumberField

@@ -7,6 +7,7 @@ ProgramMenuPage {
     objectName: "menuVintageCarsTraining"
     title: qsTr("Vintage cars training")
     settingsPage: "qrc:/prgs/PrgVintageCarsTraining/SettingsVintageCarsTraining.qml"
+    memoPage: "qrc:/prgs/PrgVintageCarsTraining/MemoVintageCarsTraining.qml"
     listName: "vintageCarsMenuList"
     entryPrefix: "vintageCarsEntry_"
     entries: MenuVintageCarsTrainingModel {}

@@ -104,6 +104,8 @@ void PrgDualTimer::init(QObject *form)
             else
                 app->isBufferedEvent(true, true);
         }
+        if (isUsePhaseBracket)
+            setRunsForTotal();
         Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
         emit uiStatusRefresh();
     }
@@ -209,8 +211,8 @@ void PrgDualTimer::pollLamps(unsigned)
 
 void PrgDualTimer::onQmlDestroyed(QObject *) {}
 
-// The emulator has no line-lock notice nor locked-events popup: the
-// hardware's line signals are heard and show nothing.
+// The emulator has no line-lock notice: the hardware's line signals are
+// heard and show nothing; the locked events of all lines have their dialog.
 void PrgDualTimer::onLineStatusStartLockedChanged(bool) {}
 void PrgDualTimer::onLineStatusLapLockedChanged(bool) {}
 void PrgDualTimer::onLineStatusStopLockedChanged(bool) {}
@@ -219,7 +221,11 @@ void PrgDualTimer::onLineStatusStartLockedHandle() {}
 void PrgDualTimer::onLineStatusLapLockedHandle() {}
 void PrgDualTimer::onLineStatusStopLockedHandle() {}
 void PrgDualTimer::onLineStatusAuxLockedHandle() {}
-void PrgDualTimer::onAllLineStatusLockedHandle() {}
+
+void PrgDualTimer::onAllLineStatusLockedHandle()
+{
+    RawEventsListModel::handleAllLocked(RawEventsListModel::EventPtr());
+}
 
 // --- properties
 

@@ -4,9 +4,7 @@
 // for the start check; both lanes ready for more than 2 s arm the automatic
 // sequence. A lamp event takes the road of any input (a journal row, then
 // the front of the Start buffer), pushed once the light's mutex is released.
-//
-// The lamps of the dragster light are not driven in this build:
-// sendSerialLights stands in for them.
+// The lamps go to the external light on the light's serial output.
 
 #include "programs/parallelslalom/parallelslalomthread.h"
 
@@ -16,7 +14,6 @@
 #include "intake/journaledinput.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventcopy.h"
-#include "programs/parallelslalom/parallelslalomlogging.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -71,11 +68,6 @@ int ParallelSlalomThread::printStartCheck(const EventPtr &event, int bib, int ru
     return light->printStartCheck(event, shown, run, &start, &reactionA, &reactionB) ? 1 : 0;
 }
 
-void ParallelSlalomThread::sendSerialLights(bool l1, bool l2, bool l3, bool l4)
-{
-    qCDebug(lcParallelSlalom).noquote() << QStringLiteral("Start light lamps %1%2%3%4").arg(l1).arg(l2).arg(l3).arg(l4);
-}
-
 void ParallelSlalomThread::watchStartLight()
 {
     StartLightInputs inputs{};
@@ -92,7 +84,7 @@ void ParallelSlalomThread::watchStartLight()
         std::vector<std::pair<EventPtr, int>> lampEvents;
         if (light && !light->isOff()) {
             if (light->offMode == 0) {
-                sendSerialLights(l1, l2, l3, l4);
+                light->sendSerialLights(l1, l2, l3, l4);
             } else {
                 std::lock_guard<std::recursive_mutex> lock(light->sequenceMutex);
                 const boost::optional<int> step = light->currentStep();
@@ -100,7 +92,7 @@ void ParallelSlalomThread::watchStartLight()
                     light->offMode = 0;
                     light->startTime = boost::none;
                     light->clearActivationTime();
-                    sendSerialLights(l1, l2, l3, l4);
+                    light->sendSerialLights(l1, l2, l3, l4);
                     dragsterAppliedInput = 0;
                 } else if (step && (*step == 1 || *step == 2)) {
                     const qint64 at = DateTime::roundTimeLowPrecision(DateTime::getDateTime());

@@ -326,14 +326,7 @@ void ParallelSlalomThread::applyMaxGap(int track, const Result &row, qint64 d)
         return start ? start->getTicks() : boost::none;
     };
     if (d > 0) {
-        if (m_eventsModel) {
-            if (Entities::EntityPtr<Entities::Event> finish =
-                    m_eventsModel->findStop(QVariant(), int(row.BibNumber), int(row.Run), {})) {
-                EventsListModelEx::EventChange change;
-                change.setMask = Vek3Enum::QANN;
-                m_eventsModel->modifyEvent(finish, change);
-            }
-        }
+        annulFinish(int(row.BibNumber), int(row.Run));
         printFormat(1, "Max gap %s overflow", nullptr, colourOf(x), "\r\n", "\r\n");
         const boost::optional<TrackPassage> theirs = lastLapOf(y);
         if (const boost::optional<qint64> start = startTicks(x))
@@ -342,29 +335,23 @@ void ParallelSlalomThread::applyMaxGap(int track, const Result &row, qint64 d)
         return;
     }
 
-    // The earlier finisher was slower: X keeps the finish it has, stored
-    // already; Y is opened again and capped.
+    // The earlier finisher was slower: Y is opened again and capped, and X's
+    // finish goes back to the loop, which takes it as X's finish while Y
+    // runs (X's ranking row, time, lines and weather). The copy replaces
+    // the finish stored already, so X keeps one.
     const qint64 tx = *row.RunTime;
-    {
-        QMutexLocker lock(&eventsMutex);
-        m_lastLap[indexOf(x)] = TrackPassage{false, quint32(Vek3Enum::QSTOP), tx};
+    if (const Entities::EntityPtr<Entities::Event> finish = annulFinish(int(row.BibNumber), int(row.Run))) {
+        if (const boost::optional<qint64> ticks = finish->getTicks())
+            queueCappedFinish(x, *ticks);
     }
-    (x == 1 ? status1 : status2) = PSEnum::STOPPED_STATE;
-    emitStatus(x);
-    (x == 1 ? isTimeRunning1 : isTimeRunning2) = false;
 
     const int bibY = y == 1 ? bibNumber1 : bibNumber2;
     const int runY = y == 1 ? run1 : run2;
-    if (m_eventsModel) {
-        if (Entities::EntityPtr<Entities::Event> finish = m_eventsModel->findStop(QVariant(), bibY, runY, {})) {
-            EventsListModelEx::EventChange change;
-            change.setMask = Vek3Enum::QANN;
-            m_eventsModel->modifyEvent(finish, change);
-            if (m_serial)
-                m_serial->serialOutEvent(true, true, finish, 'a', false);
-            if (m_printer)
-                m_printer->printEvent(finish);
-        }
+    if (const Entities::EntityPtr<Entities::Event> finish = annulFinish(bibY, runY)) {
+        if (m_serial)
+            m_serial->serialOutEvent(true, true, finish, 'a', false);
+        if (m_printer)
+            m_printer->printEvent(finish);
     }
     maxGapOverflowFlags = 0;
     printFormat(0, "STOP %s annulled!", nullptr, colourOf(y), "", "\r\n");
@@ -391,6 +378,19 @@ void ParallelSlalomThread::applyMaxGap(int track, const Result &row, qint64 d)
     if (const boost::optional<qint64> start = startTicks(y))
         queueCappedFinish(y, *start + tx + maxGap);
     maxGapOverflowFlags = bitOf(y);
+}
+
+Entities::EntityPtr<Entities::Event> ParallelSlalomThread::annulFinish(int bib, int run)
+{
+    if (!m_eventsModel)
+        return {};
+    Entities::EntityPtr<Entities::Event> finish = m_eventsModel->findStop(QVariant(), bib, run, {});
+    if (finish) {
+        EventsListModelEx::EventChange change;
+        change.setMask = Vek3Enum::QANN;
+        m_eventsModel->modifyEvent(finish, change);
+    }
+    return finish;
 }
 
 bool ParallelSlalomThread::queueCappedFinish(int track, qint64 ticks)

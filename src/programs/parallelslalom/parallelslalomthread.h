@@ -337,8 +337,6 @@ private:
     int printStartCheck(const Entities::EntityPtr<Entities::Event> &event, int bib, int run,
                         const Entities::EntityPtr<Entities::Event> &start, boost::optional<qint64> &reactionA,
                         boost::optional<qint64> &reactionB);
-    // Stand-in of the start light's lamp command: the light drives no lamp yet.
-    void sendSerialLights(bool l1, bool l2, bool l3, bool l4);
     // --- storing (the current impulse)
     // The impulse stored for the track with the flags (Aux = the pair's
     // challenge); null when the store refused it (the impulse stays open).
@@ -378,6 +376,8 @@ private:
     void showRunResult(int track, Result &row, int &winnerFlags);
     // The max-gap rule of a run result; d = X's run time minus Y's.
     void applyMaxGap(int track, const Result &row, qint64 d);
+    // Annuls the bib's valid finish of the run; the finish, null without one.
+    Entities::EntityPtr<Entities::Event> annulFinish(int bib, int run);
     void showRunBoards(int track, bool showGap, qint64 gap, int &winnerFlags);
     void putResultCommand(int group, int code, int track, uint divisor);
     void putTrackCommand(int group, int code, int track);

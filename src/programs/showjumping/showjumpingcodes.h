@@ -71,6 +71,8 @@ constexpr int KEY_F4 = 0x01000033;
 constexpr int KEY_F5 = 0x01000034;
 constexpr int KEY_BOARD = 0x0100003F;
 constexpr int KEYPAD_TIMER = 8;
+// The display timer of board group 0: its hold delays the group's next command.
+constexpr int BOARD_DELAY_TIMER = 0;
 
 constexpr qint64 TICKS_PER_SECOND = 50000;
 

@@ -114,8 +114,10 @@ void ShowJumpingThread::boardKey(bool alt)
     if (current == SJEnum::IDLE || current == SJEnum::WAITING || current == SJEnum::WAITING_NO_COUNTDOWN
         || current == SJEnum::COUNTDOWN) {
         {
+            // The bib is shown at once: no queued command nor hold before it.
             QMutexLocker lock(&board->commandGroup(0).mutex);
             board->clearCommandQueue(0);
+            idleTimer(BOARD_DELAY_TIMER);
         }
         const bool countdown = current == SJEnum::COUNTDOWN && program && program->isShowCountdownOnDisplayboard;
         sendCommand(countdown ? BOARD_RUNNING_TIME : BOARD_BIB, bib, run, ANY_CHANNEL, int(runningRace->displayMode()),

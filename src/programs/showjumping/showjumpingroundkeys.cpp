@@ -37,7 +37,6 @@ using EventPtr = ShowJumpingThread::EventPtr;
 constexpr int NO_DISPLAY_MODE = 8;
 constexpr uint PRINT_ATTRIBUTE = 2;
 constexpr int PHASE_BLINK_TIMER = 16;
-constexpr int BOARD_DELAY_TIMER = 0;
 constexpr int TABLE_C_RUN = 4;
 constexpr int BOARD_TOTAL = 129;
 constexpr int BOARD_PENALTY = 134;

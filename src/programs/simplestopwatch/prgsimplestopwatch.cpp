@@ -389,7 +389,7 @@ void PrgSimpleStopwatch::onLineStatusAuxLockedHandle()
 
 void PrgSimpleStopwatch::onAllLineStatusLockedHandle()
 {
-    handleLockedLine(QString(), QMap<int, bool>(), false, {});
+    RawEventsListModel::handleAllLocked(RawEventsListModel::EventPtr());
 }
 
 // --- edit permissions

@@ -18,6 +18,7 @@
 #include "entities/wenloexception.h"
 #include "app/inputbox.h"
 #include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
 #include "intake/keyemitter.h"
 #include "app/msgbox.h"
 #include "models/eventslistmodelex.h"
@@ -359,7 +360,7 @@ void PrgSingleStart::onLineStatusAuxLockedHandle()
 
 void PrgSingleStart::onAllLineStatusLockedHandle()
 {
-    showLockedEvents(QString(), QMap<int, bool>(), false, {});
+    RawEventsListModel::handleAllLocked(RawEventsListModel::EventPtr());
 }
 
 void PrgSingleStart::onHandleBDispKey(bool altPressed)

@@ -374,7 +374,7 @@ void PrgSwimming::onQuitFromEdit()
 
 void PrgSwimming::onQmlDestroyed(QObject *) {}
 
-// The raw-events model's locked-line handler and dialog show nothing here.
+// The raw-events model's locked-line notice is empty in this build.
 void PrgSwimming::onLineStatusStartLockedChanged(bool) {}
 void PrgSwimming::onLineStatusLapLockedChanged(bool) {}
 void PrgSwimming::onLineStatusStopLockedChanged(bool) {}
@@ -383,7 +383,11 @@ void PrgSwimming::onLineStatusStartLockedHandle() {}
 void PrgSwimming::onLineStatusLapLockedHandle() {}
 void PrgSwimming::onLineStatusStopLockedHandle() {}
 void PrgSwimming::onLineStatusAuxLockedHandle() {}
-void PrgSwimming::onAllLineStatusLockedHandle() {}
+
+void PrgSwimming::onAllLineStatusLockedHandle()
+{
+    RawEventsListModel::handleAllLocked(RawEventsListModel::EventPtr());
+}
 
 void PrgSwimming::onTableViewEventChanged(int)
 {
