@@ -71,6 +71,21 @@ QByteArray bufferOf(Serial &serial, int port)
     return serial.takeAll(port);
 }
 
+// A hub serving at most maxClients, time standing still: a client is silent
+// past its grace only when the test steps the clock.
+struct LimitedHub
+{
+    explicit LimitedHub(int maxClients)
+    {
+        operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), maxClients);
+        serial.start();
+    }
+
+    SteppedTickClock clock{QDateTime(QDate(2026, 5, 17), QTime(10, 0))};
+    Serial serial;
+    QSignalSpy received{&serial, &Serial::receiveBTProtobufData};
+};
+
 void writeStopRecord(Serial &serial, int bib)
 {
     serial.serialOutRecord(SerialEnum::SERIAL_CHANNEL_PCA, LinksTest::sampleTicks(), 0, bib, boost::none, 1, 3,
@@ -531,11 +546,9 @@ void TestSerialHub::aClientThatNeverReadsIsDropped()
 // served.
 void TestSerialHub::clientsPastTheLimitAreRefused()
 {
-    SteppedTickClock clock(QDateTime(QDate(2026, 5, 17), QTime(10, 0)));
-    operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), 2);
-    Serial serial;
-    serial.start();
-    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    LimitedHub hub(2);
+    Serial &serial = hub.serial;
+    QSignalSpy &received = hub.received;
     const auto first = connectClient(serial);
     const auto second = connectClient(serial);
     QVERIFY(first && second);
@@ -569,11 +582,9 @@ void TestSerialHub::clientsPastTheLimitAreRefused()
 void TestSerialHub::aSilentClientGivesWayAndAReaderKeepsItsPlace()
 {
     constexpr qint64 TICKS_PER_MS = 50;
-    SteppedTickClock clock(QDateTime(QDate(2026, 5, 17), QTime(10, 0)));
-    operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), 3);
-    Serial serial;
-    serial.start();
-    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    LimitedHub hub(3);
+    Serial &serial = hub.serial;
+    QSignalSpy &received = hub.received;
     const auto reader = connectClient(serial);
     QVERIFY(reader);
     const int stalled[] = {DravoTest::connectStalledClient(serial.serverPort()),
@@ -599,7 +610,7 @@ void TestSerialHub::aSilentClientGivesWayAndAReaderKeepsItsPlace()
             QCoreApplication::processEvents();
     }
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(readerHas(RECORDS), WAIT_MS);
-    clock.advance((ClientLimit::IDLE_GRACE_MS + 1000) * TICKS_PER_MS);
+    hub.clock.advance((ClientLimit::IDLE_GRACE_MS + 1000) * TICKS_PER_MS);
     writeStopRecord(serial, RECORDS);
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(readerHas(RECORDS + 1), WAIT_MS);
 

@@ -60,6 +60,20 @@ std::unique_ptr<QTcpSocket> askAndLeave(quint16 port)
     return client;
 }
 
+// Starts the run, its output dropped (nobody reads it: it must not fill a
+// pipe and stall the process); the serial link's port once it listens, 0
+// when it did not come so far.
+quint16 startedHub(DravoRun &run)
+{
+    run.process().setStandardOutputFile(QProcess::nullDevice());
+    run.process().start(DravoTest::dravoBinary(), QStringList());
+    if (!run.process().waitForStarted()
+        || !DravoTest::waitFor([&] { return run.logContains(QStringLiteral("Version: ")); }, START_TIMEOUT_MS))
+        return 0;
+    DravoTest::waitFor([&] { return run.listeningPort(QStringLiteral("The serial link")) != 0; }, WAIT_MS);
+    return run.listeningPort(QStringLiteral("The serial link"));
+}
+
 // The crash line of the log and the first frames of its stack trace.
 QStringList crashLines(const QStringList &log)
 {
@@ -93,13 +107,8 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     DravoRun run;
     // Every client in flight is served.
     run.setSetting(QStringLiteral("SerialMaxClients"), 2 * IN_FLIGHT);
-    // Nobody reads the process's output: it must not fill a pipe and stall it.
-    run.process().setStandardOutputFile(QProcess::nullDevice());
-    run.process().start(DravoTest::dravoBinary(), QStringList());
-    QVERIFY(run.process().waitForStarted());
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.listeningPort(QStringLiteral("The serial link")) != 0, WAIT_MS);
-    const quint16 port = run.listeningPort(QStringLiteral("The serial link"));
+    const quint16 port = startedHub(run);
+    QVERIFY(port != 0);
     QVERIFY(askAndLeave(port) != nullptr);
 
     QElapsedTimer clock;
@@ -185,12 +194,8 @@ void TestSerialHubProcess::answersAPartnerWhileIdleConnectionsAreHeld()
     constexpr int ANSWER_MS = 60000;
     DravoRun run;
     run.process().descriptorLimit = descriptorLimit;
-    run.process().setStandardOutputFile(QProcess::nullDevice());
-    run.process().start(DravoTest::dravoBinary(), QStringList());
-    QVERIFY(run.process().waitForStarted());
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.listeningPort(QStringLiteral("The serial link")) != 0, WAIT_MS);
-    const quint16 port = run.listeningPort(QStringLiteral("The serial link"));
+    const quint16 port = startedHub(run);
+    QVERIFY(port != 0);
 
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < IDLE; ++i) {
@@ -234,7 +239,10 @@ void TestSerialHubProcess::answersAPartnerWhileIdleConnectionsAreHeld()
              qPrintable(QStringLiteral("no answer in %1 tries; the log's end:\n%2")
                             .arg(tries)
                             .arg(run.logLines().mid(qMax(run.logLines().size() - 20, 0)).join(QLatin1Char('\n')))));
-    qInfo("A partner was answered %lld ms after it first connected (%d tries), %ld of %d idle connections held",
+    // Connected as the idle clients see it: the system's queue completes the
+    // connections the hub has not taken yet.
+    qInfo("A partner was answered %lld ms after it first connected (%d tries), %ld of %d idle connections still "
+          "connected",
           waited.elapsed(), tries, long(held()), IDLE);
     if (descriptorLimit == 0)
         QCOMPARE(int(held()), IDLE);
