@@ -1,7 +1,8 @@
 // The JSON envelope of the network and serial links (Utils::parseJsonData).
 // Holds for any text: a refused text leaves every output as it was; an
 // accepted one, written again by createJsonData (plain and framed), reads
-// back to the same outputs.
+// back to the same outputs; the bytes as a link hands them over read as
+// their text does.
 
 #include "fuzzsupport.h"
 
@@ -24,7 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString section = QStringLiteral("#section");
     QString id = QStringLiteral("#id");
     QJsonArray array = sentinel;
-    if (!Utils::parseJsonData(text, type, section, id, array)) {
+    const bool accepted = Utils::parseJsonData(text, type, section, id, array);
+    QString byteType, byteSection, byteId;
+    QJsonArray byteArray;
+    require(Utils::parseJsonData(DravoFuzz::bytes(data, size), byteType, byteSection, byteId, byteArray) == accepted,
+            "the bytes are accepted as their text is");
+    require(!accepted || (byteType == type && byteSection == section && byteId == id && byteArray == array),
+            "the bytes read as their text does");
+    if (!accepted) {
         require(type == QLatin1String("#type") && section == QLatin1String("#section") && id == QLatin1String("#id")
                     && array == sentinel,
                 "a refused envelope leaves the outputs as they were");

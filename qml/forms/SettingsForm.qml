@@ -1,10 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../styles"
 
 // The operator's settings: language, window layout, date and time formats,
-// the high-contrast timing page and the PIN. Each choice is stored at once;
+// the high-contrast timing page, the PIN, and the other hosts each port takes
+// once it is opened to the network (addresses or subnets; none: this
+// computer only). Each choice is stored at once, a partner list on Enter;
 // a new PIN needs the old one first. F3 prints the release header, F4
 // ("Print setup") the whole configuration; F5 opens the printer's options.
 PageBase {
@@ -12,10 +15,19 @@ PageBase {
     objectName: "settingsForm"
 
     title: qsTr("Settings")
-    keyHints: qsTr("Up/Down, Tab: field  Left/Right: choose  F2: PIN  F3: print version  F4: Print setup  F5: printer  Esc: back")
+    keyHints: qsTr("Up/Down, Tab: field  Left/Right: choose  Enter: store partners  F2: PIN  F3: print version  F4: Print setup  F5: printer  Esc: back")
 
     readonly property var languages: ["en_EN", "it_IT", "de_DE", "fr_FR", "es_ES", "zh_CN"]
     readonly property var languageNames: ["English", "Italiano", "Deutsch", "Français", "Español", "中文"]
+
+    function storePartners(row, key) {
+        var refusal = PartnerLists.setList(key, row.text)
+        if (refusal.length > 0)
+            infoBarMessage.showInfoMessage(refusal, 3000, Style.warning)
+        else
+            infoBarMessage.showInfoMessage(qsTr("Partners stored"), 2000, Style.confirmation)
+        row.text = PartnerLists.list(key)
+    }
 
     function changePin() {
         pinPanel.ask(qsTr("The current PIN, then the new one"))
@@ -59,10 +71,15 @@ PageBase {
         // Up/Down and Tab/Shift+Tab go from row to row; a row takes
         // Left/Right itself.
         function move(by) {
-            var rows = [languageChoice, layoutChoice, dateChoice, timeChoice, contrastChoice, logChoice]
+            var rows = [languageChoice, layoutChoice, dateChoice, timeChoice, contrastChoice, logChoice,
+                        serialPartners, boardPartners, netPartners]
             for (var i = 0; i < rows.length; ++i) {
-                if (rows[i].activeFocus) {
-                    rows[Math.max(0, Math.min(rows.length - 1, i + by))].forceActiveFocus()
+                if (rows[i].activeFocus || (rows[i].field && rows[i].field.activeFocus)) {
+                    var next = rows[Math.max(0, Math.min(rows.length - 1, i + by))]
+                    if (next.field)
+                        next.focusEntry()
+                    else
+                        next.forceActiveFocus()
                     return
                 }
             }
@@ -151,6 +168,33 @@ PageBase {
                 application.isLogEnabled = index === 1
                 application.saveSettings()
             }
+        }
+        FormField {
+            width: Math.min(parent.width, 640)
+            id: serialPartners
+            objectName: "serialPartners"
+            captionWidth: 260
+            caption: qsTr("Serial link partners")
+            text: PartnerLists.list("SerialAllowedPartners")
+            onEntered: settingsForm.storePartners(serialPartners, "SerialAllowedPartners")
+        }
+        FormField {
+            width: Math.min(parent.width, 640)
+            id: boardPartners
+            objectName: "boardPartners"
+            captionWidth: 260
+            caption: qsTr("Displayboard partners")
+            text: PartnerLists.list("DisplayboardAllowedPartners")
+            onEntered: settingsForm.storePartners(boardPartners, "DisplayboardAllowedPartners")
+        }
+        FormField {
+            width: Math.min(parent.width, 640)
+            id: netPartners
+            objectName: "netPartners"
+            captionWidth: 260
+            caption: qsTr("PC-to-PC partners")
+            text: PartnerLists.list("NetAllowedPartners")
+            onEntered: settingsForm.storePartners(netPartners, "NetAllowedPartners")
         }
     }
 

@@ -184,6 +184,10 @@ public:
     // True, with every output filled, when text is such an envelope; false
     // leaves every output as it was.
     static bool parseJsonData(const QString &text, QString &type, QString &section, QString &id, QJsonArray &data);
+    // The same for UTF-8 text as it came from a link, without a copy in
+    // UTF-16 (a list of megabytes would cost three times its size).
+    static bool parseJsonData(const QByteArray &utf8, QString &type, QString &section, QString &id,
+                              QJsonArray &data);
     // The frame 0x00, the COBS block's length as "%08X", the COBS-encoded
     // Envelope with header.msg_id = msgId and the payload (an Ack, Response,
     // Events, Request or Synchronizationes; any other kind is dropped). Empty

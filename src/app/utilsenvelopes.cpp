@@ -82,6 +82,45 @@ bool readLengthField(const char *digits, quint32 &length)
     return true;
 }
 
+// Strict UTF-8, as QString::fromUtf8 takes it without replacing anything:
+// no overlong form, no surrogate, nothing past U+10FFFF.
+bool isUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        const uchar lead = *p++;
+        if (lead < 0x80)
+            continue;
+        // The continuation bytes, the lead's bits and the least code point
+        // that needs that many bytes.
+        int more = 3;
+        uint code = lead & 0x07;
+        uint least = 0x10000;
+        if ((lead & 0xE0) == 0xC0) {
+            more = 1;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            more = 2;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) != 0xF0) {
+            return false;
+        }
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (*p & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString Utils::createJsonData(const QString &type, const QString &section, const QString &id,
@@ -105,10 +144,17 @@ QString Utils::createJsonData(const QString &type, const QString &section, const
 
 bool Utils::parseJsonData(const QString &text, QString &type, QString &section, QString &id, QJsonArray &data)
 {
+    return parseJsonData(text.toUtf8(), type, section, id, data);
+}
+
+bool Utils::parseJsonData(const QByteArray &utf8, QString &type, QString &section, QString &id, QJsonArray &data)
+{
     try {
-        if (text.isEmpty())
+        if (utf8.isEmpty())
             return false;
-        const QJsonDocument document = JsonText::read(text.toUtf8());
+        // Bytes that are no UTF-8 read as replacement characters, as through
+        // a QString; UTF-8 is read as it came, without that copy.
+        const QJsonDocument document = JsonText::read(isUtf8(utf8) ? utf8 : QString::fromUtf8(utf8).toUtf8());
         if (document.isNull() || document.isEmpty())
             return false;
         const QJsonObject envelope = document.object();

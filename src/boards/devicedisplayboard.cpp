@@ -26,6 +26,7 @@ namespace UI {
 
 const char *const DeviceDisplayboard::KEY_TCP_PORT = "DisplayboardTcpPort";
 const char *const DeviceDisplayboard::KEY_OPEN_TO_NETWORK = "DisplayboardOpenToNetwork";
+const char *const DeviceDisplayboard::KEY_ALLOWED_PARTNERS = "DisplayboardAllowedPartners";
 const char *const DeviceDisplayboard::KEY_MAX_CLIENTS = "DisplayboardMaxClients";
 
 namespace {
@@ -59,7 +60,8 @@ DeviceDisplayboard::DeviceDisplayboard(RunningRace *race, QObject *parent)
     : QTcpServer(parent)
     , m_runningRace(race)
     , m_boardData(race ? std::make_unique<RaceBoardDataSource>(*race) : nullptr)
-    , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
+    , m_clientLimit(this, LINE_NAME, KEY_MAX_CLIENTS)
+    , m_partners(LINE_NAME, KEY_ALLOWED_PARTNERS)
 {
     new AcceptErrorRecovery(this, LINE_NAME);
     connect(this, &DeviceDisplayboard::displayboardDataInternal, this, &DeviceDisplayboard::displayboardData,
@@ -87,9 +89,11 @@ bool DeviceDisplayboard::listenForBoards()
 {
     const QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     m_clientLimit.read(settings);
-    return listenOnLine(*this, settings,
-                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
-                         tr("The displayboard link could not open TCP port %1: %2")});
+    const bool listening = listenOnLine(*this, settings,
+                                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
+                                         tr("The displayboard link could not open TCP port %1: %2")});
+    m_partners.setOpenToNetwork(listening && !serverAddress().isLoopback());
+    return listening;
 }
 
 void DeviceDisplayboard::closeBoardLink()
@@ -101,6 +105,8 @@ void DeviceDisplayboard::closeBoardLink()
 
 void DeviceDisplayboard::incomingConnection(qintptr socketDescriptor)
 {
+    if (!m_partners.admit(socketDescriptor))
+        return;
     SocketThread *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
     if (client)
         connect(this, &DeviceDisplayboard::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);

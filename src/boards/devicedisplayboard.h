@@ -1,9 +1,10 @@
 #pragma once
 // The lowest class of the race's displayboard object: the board link and
 // the board frames. Board links connect on TCP port 21967 (loopback only
-// unless "DisplayboardOpenToNetwork" is true), at most
-// "DisplayboardMaxClients" of them at once, and each gets every frame from
-// then on. The writers turn a line of text, a time, a clear or a picture into
+// unless "DisplayboardOpenToNetwork" is true, and then from loopback and the
+// hosts of "DisplayboardAllowedPartners" only), at most
+// "DisplayboardMaxClients" of them at once (below a quarter of the
+// descriptor limit: ClientLimit), and each gets every frame from then on. The writers turn a line of text, a time, a clear or a picture into
 // a frame; character lines are echoed to the alpha emulator of the user
 // interface (displayboardData), graphic drawing goes to the dot-matrix
 // emulator worker this object owns ("EmulatorDisplayboard thread").
@@ -19,6 +20,7 @@
 
 #include "boards/boarddatasource.h"
 #include "links/clientlimit.h"
+#include "links/partneraddresses.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -45,9 +47,9 @@ class DeviceDisplayboard : public QTcpServer
     Q_OBJECT
 public:
     static constexpr quint16 DEFAULT_TCP_PORT = 21967;
-    static constexpr int DEFAULT_MAX_CLIENTS = 32;
     static const char *const KEY_TCP_PORT;
     static const char *const KEY_OPEN_TO_NETWORK;
+    static const char *const KEY_ALLOWED_PARTNERS;
     static const char *const KEY_MAX_CLIENTS;
     // The board index that addresses every board (the blank letter).
     static constexpr int ALL_BOARDS = 0xFF;
@@ -167,6 +169,7 @@ private:
     RunningRace *const m_runningRace;
     std::unique_ptr<BoardDataSource> m_boardData;
     ClientLimit m_clientLimit;
+    PartnerAddresses m_partners;
     QMutex m_deviceMutex{QMutex::Recursive};
     EmulatorDisplayboardThread *m_emulator = nullptr;
 };

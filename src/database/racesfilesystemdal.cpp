@@ -9,6 +9,7 @@
 #include "orm/finalclose.h"
 #include "orm/datetimetext.h"
 #include "racefilefolder.h"
+#include "readonlyfile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -108,8 +109,6 @@ RacesFileSystemDal::RacesFileSystemDal()
     : m_connectionName(uniqueConnectionName(QStringLiteral("RacesFileSystemConnection")))
     , m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName))
 {
-    // A header write may meet the open race's connections on the same file.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Orm::Database::instance().busyTimeout()));
 }
 
 RacesFileSystemDal::~RacesFileSystemDal()
@@ -144,7 +143,7 @@ RacesFileSystemDal::RacePtr RacesFileSystemDal::add(RacePtr race)
     const QString path = racePath(race);
     if (path.isEmpty())
         return {};
-    const QString error = openFile(path);
+    const QString error = openFile(path, true);
     if (!error.isNull())
         throwOpenError(path, error);
     m_db.close();
@@ -160,7 +159,10 @@ RacesFileSystemDal::RacePtr RacesFileSystemDal::update(RacePtr race)
     const QString path = racePath(race);
     if (path.isEmpty())
         return {};
-    const QString error = openFile(path);
+    const QString refusal = refusalForWriting(path);
+    if (!refusal.isEmpty())
+        throwWriteError(path, refusal);
+    const QString error = openFile(path, true);
     if (!error.isNull())
         throwOpenError(path, error);
     const FileCloser closer(m_db);
@@ -195,7 +197,7 @@ void RacesFileSystemDal::clear()
 
 RacesFileSystemDal::RacePtr RacesFileSystemDal::openRace(const QString &path)
 {
-    const QString error = openFile(path);
+    const QString error = openFile(path, false);
     if (!error.isNull()) {
         logOpenError(path, error);
         return {};
@@ -206,13 +208,19 @@ RacesFileSystemDal::RacePtr RacesFileSystemDal::openRace(const QString &path)
     return found ? race : RacePtr();
 }
 
-QString RacesFileSystemDal::openFile(const QString &path)
+QString RacesFileSystemDal::openFile(const QString &path, bool forWriting)
 {
     // SQLite creates a missing file on open: a race file that is not there is
     // an error, never a new empty file.
     if (!QFileInfo(path).isFile())
         return QObject::tr("no such file");
+    if (!forWriting) {
+        const QString error = openReadOnly(m_db, path, readingView(path));
+        return error.isEmpty() ? QString() : error;
+    }
     Orm::waitForFinalClose(path);
+    // A header write may meet the open race's connections on the same file.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Orm::Database::instance().busyTimeout()));
     m_db.setDatabaseName(path);
     if (m_db.open()) {
         // Whatever file sits in the folder, its schema runs no function with side effects.

@@ -47,8 +47,10 @@ public:
     // reads the header back into the same entity; an empty pointer without a
     // "Path". Columns the race did not change keep their stored value (a NULL
     // stays NULL, and an unset or invalid date never clears the stored one).
-    // Throws WenloException when the file cannot be opened, holds no race or
-    // another race than this one, or refuses the write.
+    // Throws WenloException when the file cannot be opened for writing
+    // (refusalForWriting: read-only or damaged), holds no race or another
+    // race than this one, or refuses the write; a refused file is left as it
+    // was.
     RacePtr update(RacePtr race) override;
     // Deletes the race's file (see RaceFileFolder::remove); an empty pointer.
     // Throws WenloException when the file is not a race file of the folder, is
@@ -60,8 +62,10 @@ public:
     RacePtr openRace(const QString &path) override;
 
 private:
-    // Opens the connection on the file at path: a null text on success, else the error.
-    QString openFile(const QString &path);
+    // Opens the connection on the file at path, for writing or for reading
+    // only (without making companions beside it): a null text on success,
+    // else the error.
+    QString openFile(const QString &path, bool forWriting);
     // Runs the header query on the open file and, when it gives a row, reads
     // it into race; a failing query is logged.
     bool readHeader(const QString &path, Race &race);

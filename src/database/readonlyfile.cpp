@@ -4,6 +4,7 @@
 #include "databasefiles.h"
 #include "orm/finalclose.h"
 #include "orm/sqlerror.h"
+#include "racefiledamage.h"
 #include "schemaupgrades.h"
 #include "schemaversion.h"
 
@@ -19,18 +20,14 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
-namespace {
-
 // A live read-only look at a file in the write-ahead log makes its "-wal" and
 // "-shm", and cannot remove them again. Without a companion the main file
 // holds everything, so a snapshot sees the same; a companion that an unclean
 // stop left holds rows that only a live look sees.
-ReadOnlyView probeView(const QString &path)
+ReadOnlyView readingView(const QString &path)
 {
     return anyCompanionExists(path) ? ReadOnlyView::Live : ReadOnlyView::Snapshot;
 }
-
-} // namespace
 
 QString readOnlyUri(const QString &path, ReadOnlyView view)
 {
@@ -68,25 +65,47 @@ QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view)
     return QString();
 }
 
-QString probeRaceFile(const QString &path)
+namespace {
+
+// probeRaceFile, with the version looked at only when asked.
+QString lookBeforeWriting(const QString &path, bool version)
 {
+    const QFileInfo file(path);
+    // Opened for writing, SQLite would take it for reading only and still
+    // make the log's companions beside it.
+    if (file.isFile() && !file.isWritable())
+        return QObject::tr("the file is read-only");
     const QString name = uniqueConnectionName(QStringLiteral("RaceFileProbe"));
     QString refusal;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        refusal = openReadOnly(db, path, probeView(path));
-        if (refusal.isEmpty()) {
+        refusal = openReadOnly(db, path, readingView(path));
+        if (refusal.isEmpty() && version) {
             try {
-                const QVersionNumber version = readSchemaVersion(db);
-                refusal = version.isNull() ? QObject::tr("it holds no race database") : newerSchemaRefusal(version);
+                const QVersionNumber found = readSchemaVersion(db);
+                refusal = found.isNull() ? QObject::tr("it holds no race database") : newerSchemaRefusal(found);
             } catch (const Orm::SqlError &e) {
                 refusal = e.get().text();
             }
         }
+        if (refusal.isEmpty())
+            refusal = damageOf(db, file.size());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return refusal;
+}
+
+} // namespace
+
+QString probeRaceFile(const QString &path)
+{
+    return lookBeforeWriting(path, true);
+}
+
+QString refusalForWriting(const QString &path)
+{
+    return lookBeforeWriting(path, false);
 }
 
 } // namespace Dal_QxORM

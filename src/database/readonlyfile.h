@@ -20,6 +20,11 @@ namespace Dal_QxORM {
 
 enum class ReadOnlyView { Snapshot, Live };
 
+// How the file at path is looked at when only read: live when a companion
+// lies beside it (an unclean stop left rows in its log), else a snapshot,
+// which makes no companion.
+ReadOnlyView readingView(const QString &path);
+
 // The SQLite URI that opens path for reading only.
 QString readOnlyUri(const QString &path, ReadOnlyView view);
 
@@ -27,12 +32,17 @@ QString readOnlyUri(const QString &path, ReadOnlyView view);
 // trusted_schema off on it. Empty when open; else why not (db is closed).
 QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view);
 
-// Empty when path holds a race database that this Dravo can open (it has a
-// version row, and the version is not newer: newerSchemaRefusal); else why
-// not. Reads on a connection of its own on the calling thread and writes
-// nothing: as a snapshot, unless a companion lies beside the file (live
-// then), so a file without companions is left without any. Never throws.
+// Empty when path holds a race database that this Dravo can open for
+// writing (the file may be written, it has a version row, the version is
+// not newer: newerSchemaRefusal, and it is whole: damageOf); else why not.
+// Every road that opens a race file for writing asks it first. Reads on a
+// connection of its own on the calling thread and writes nothing: as a
+// snapshot, unless a companion lies beside the file (live then), so a file
+// without companions is left without any. Never throws.
 QString probeRaceFile(const QString &path);
+// The same without the version: for a write into a file that was opened
+// before (a race header).
+QString refusalForWriting(const QString &path);
 
 } // namespace Dal_QxORM
 } // namespace Vek3

@@ -30,6 +30,7 @@ namespace UI {
 
 const char *const Serial::KEY_TCP_PORT = "SerialTcpPort";
 const char *const Serial::KEY_OPEN_TO_NETWORK = "SerialOpenToNetwork";
+const char *const Serial::KEY_ALLOWED_PARTNERS = "SerialAllowedPartners";
 const char *const Serial::KEY_MAX_CLIENTS = "SerialMaxClients";
 const char *const Serial::KEY_FRAME_TIMEOUT = "SerialFrameTimeout";
 const char *const Serial::KEY_OUTPUT_PROTOCOL = "SerialOutputProtocol";
@@ -91,7 +92,8 @@ Serial::Serial(QObject *parent)
     : QTcpServer(parent)
     , m_clientInputs(std::make_unique<SerialClientInputs>(PORT_BUFFER_LIMIT))
     , m_frameTimer(new QTimer(this))
-    , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
+    , m_clientLimit(this, LINE_NAME, KEY_MAX_CLIENTS)
+    , m_partners(LINE_NAME, KEY_ALLOWED_PARTNERS)
     , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
 {
     m_frameTimer->setInterval(FRAME_CHECK_MS);
@@ -137,6 +139,7 @@ void Serial::start()
     listenOnLine(*this, m_settings,
                  {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
                   tr("The serial link could not open TCP port %1: %2")});
+    m_partners.setOpenToNetwork(isListening() && !serverAddress().isLoopback());
 }
 
 void Serial::setRunningRace(RunningRace *race)
@@ -189,6 +192,8 @@ void Serial::incomingConnection(qintptr socketDescriptor)
 {
     // What was sent before the client came is not its output.
     flushOutput();
+    if (!m_partners.admit(socketDescriptor))
+        return;
     auto *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
     if (!client)
         return;

@@ -39,6 +39,7 @@
 #include "entities/event.h"
 #include "entities/serialenum.h"
 #include "links/clientlimit.h"
+#include "links/partneraddresses.h"
 #include "links/serialannouncer.h"
 #include "links/serialinputqueue.h"
 #include "links/serialoutdynamic.h"
@@ -114,14 +115,16 @@ public:
     using Event = Entities::Event;
 
     // The TCP port, the operator settings that move it and open it to the
-    // network (loopback only unless "SerialOpenToNetwork" is true), the most
-    // clients served at once ("SerialMaxClients"), the milliseconds a
-    // client's input may take to come whole ("SerialFrameTimeout"), and the
-    // key of the output protocol.
+    // network (loopback only unless "SerialOpenToNetwork" is true), the
+    // other hosts let in then ("SerialAllowedPartners", PartnerAddresses),
+    // the most clients served at once ("SerialMaxClients", below a quarter
+    // of the descriptor limit: ClientLimit), the milliseconds a client's
+    // input may take to come whole ("SerialFrameTimeout"), and the key of
+    // the output protocol.
     static constexpr quint16 DEFAULT_TCP_PORT = 21968;
-    static constexpr int DEFAULT_MAX_CLIENTS = 16;
     static const char *const KEY_TCP_PORT;
     static const char *const KEY_OPEN_TO_NETWORK;
+    static const char *const KEY_ALLOWED_PARTNERS;
     static const char *const KEY_MAX_CLIENTS;
     static const char *const KEY_FRAME_TIMEOUT;
     static const char *const KEY_OUTPUT_PROTOCOL;
@@ -575,6 +578,7 @@ private:
     std::atomic<qintptr> m_protobufLinkClient{-1};
     int m_connectedClients = 0;
     ClientLimit m_clientLimit;
+    PartnerAddresses m_partners;
     QSettings m_settings;
     std::atomic<RunningRace *> m_runningRace{nullptr};
     std::atomic<EventsListModelEx *> m_eventsModel{nullptr};

@@ -2,8 +2,12 @@
 
 #include "links/clientlimit.h"
 #include "links/linkslogging.h"
+#include "race/tickclock.h"
 
 #include <exception>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -13,11 +17,18 @@ SocketThread::SocketThread(qintptr descriptor, QObject *parent)
     : QObject(parent)
     , m_socket(new QTcpSocket(this))
     , m_descriptor(descriptor)
+    , m_connectedMs(monotonicMs())
 {
     if (!m_socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite))
         return;
     m_socket->setReadBufferSize(READ_BUFFER_LIMIT);
-    connect(m_socket, &QTcpSocket::readyRead, this, &SocketThread::readyRead, Qt::DirectConnection);
+    connect(
+        m_socket, &QTcpSocket::readyRead, this,
+        [this] {
+            m_heardMs = monotonicMs();
+            readyRead();
+        },
+        Qt::DirectConnection);
     connect(
         m_socket, &QTcpSocket::disconnected, this,
         [this] {
@@ -71,6 +82,31 @@ void SocketThread::setReadingPaused(bool paused)
         readyRead();
 }
 
+qint64 SocketThread::monotonicMs()
+{
+    constexpr qint64 TICKS_PER_MS = 50;
+    return TickClock::monotonic() / TICKS_PER_MS;
+}
+
+qint64 SocketThread::lastSignOfLife() const
+{
+    const qint64 took = unsentBytes() == 0 ? m_wroteMs : m_drainedMs;
+    return qMax(qMax(m_connectedMs, m_heardMs), took);
+}
+
+void SocketThread::drop()
+{
+    m_socket->abort();
+}
+
+qint64 SocketThread::unsentBytes() const
+{
+    int queued = 0;
+    if (::ioctl(int(m_socket->socketDescriptor()), SIOCOUTQ, &queued) != 0)
+        queued = 0;
+    return m_socket->bytesToWrite() + queued;
+}
+
 void SocketThread::readyRead()
 {
     if (m_readingPaused)
@@ -103,6 +139,10 @@ void SocketThread::write(const QByteArray &bytes)
         m_socket->abort();
         return;
     }
+    const qint64 nowMs = monotonicMs();
+    if (unsentBytes() == 0)
+        m_drainedMs = nowMs;
+    m_wroteMs = nowMs;
     m_socket->write(bytes);
     // Into the system's buffer at once: only what the client leaves there
     // stays in ours.

@@ -12,6 +12,10 @@
 // when that would pass OUTPUT_LIMIT the client is dropped, so a partner that
 // never reads cannot make the process grow without end.
 //
+// It keeps the signs of life its server weighs when it is full: when the
+// client connected, last sent, and last had taken everything it was sent
+// (nothing left unsent, in our buffer or the system's), in monotonic ms.
+//
 // Thread rules: created, used and destroyed on its server's thread; connect
 // to sendData from other threads with a queued connection.
 
@@ -52,6 +56,15 @@ public:
     void setReadingPaused(bool paused);
     bool isReadingPaused() const { return m_readingPaused; }
 
+    // The clock of the signs of life: TickClock's monotonic time in ms.
+    static qint64 monotonicMs();
+    // The latest of: its connection, its last input, and its last output
+    // when it has taken all of it (else when it last had).
+    qint64 lastSignOfLife() const;
+    // Closes the connection at once; the object goes as for any client that
+    // leaves.
+    void drop();
+
 signals:
     void error(QTcpSocket::SocketError socketerror);
     void dataReceived(QByteArray data);
@@ -64,11 +77,17 @@ public slots:
 
 private:
     void write(const QByteArray &bytes);
+    // Output not yet taken by the client: in our buffer and in the system's.
+    qint64 unsentBytes() const;
 
     // A child: it lives exactly as long as this object.
     QTcpSocket *const m_socket;
     const qintptr m_descriptor;
     bool m_readingPaused = false;
+    const qint64 m_connectedMs;
+    qint64 m_heardMs = 0;
+    qint64 m_wroteMs = 0;
+    qint64 m_drainedMs = 0;
 };
 
 } // namespace UI

@@ -51,6 +51,7 @@ private:
 } // namespace
 
 const char *const VekNet::KEY_TCP_PORT = "NetTcpPort";
+const char *const VekNet::KEY_ALLOWED_PARTNERS = "NetAllowedPartners";
 
 VekNet::VekNet(RunningRace *race, QObject *parent)
     : QObject(parent)

@@ -3,7 +3,9 @@
 // and the one worker (VekNetThread) that holds the connection. The master
 // listens on TCP port 21969 (the operator setting "NetTcpPort" moves it; 0
 // leaves it to the system), the slave connects to it on "127.0.0.1". The
-// master listens on loopback only unless isOpenToNetwork is set.
+// master listens on loopback only unless isOpenToNetwork is set, and then
+// takes loopback peers and the hosts of the operator setting
+// "NetAllowedPartners" only (PartnerAddresses).
 //
 // Messages the old worker had not seen acknowledged pass to the next worker
 // when the role changes or the link is switched off and on again; closing the
@@ -56,6 +58,7 @@ class VekNet : public QObject
 public:
     static constexpr quint16 PORT = 21969;
     static const char *const KEY_TCP_PORT;
+    static const char *const KEY_ALLOWED_PARTNERS;
     static constexpr int RESEND_INTERVAL_MS = 3000;
     // What may wait for a peer that does not read before the link drops it.
     static constexpr int MAX_PENDING_BYTES = 4 * 1024 * 1024;

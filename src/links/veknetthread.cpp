@@ -5,11 +5,11 @@
 #include "entities/wenloexception.h"
 #include "links/accepterrorrecovery.h"
 #include "links/linkslogging.h"
+#include "links/netdocumentapplier.h"
 #include "links/veknet.h"
 #include "models/athleteslistmodelex.h"
 #include "models/displayboardslistmodelex.h"
 #include "models/eventslistmodelex.h"
-#include "models/groupbibslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/rundefinitionslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -32,6 +32,7 @@ namespace {
 
 const QString TYPE_ACK = QStringLiteral("ACK");
 const QString SLAVE_HOST = QStringLiteral("127.0.0.1");
+const char LINE_NAME[] = "The network link";
 
 // Asks model, on its own thread, to send its whole content as list.
 void requestList(QObject *model, const QString &list, QSet<QString> &lists)
@@ -50,6 +51,7 @@ VekNetThread::VekNetThread(RunningRace *race, VekNet *net, const QString &addres
     , m_net(net)
     , m_address(address)
     , m_resendInterval(net ? net->resendInterval() : VekNet::RESEND_INTERVAL_MS)
+    , m_partners(LINE_NAME, VekNet::KEY_ALLOWED_PARTNERS)
 {
 }
 
@@ -57,6 +59,9 @@ VekNetThread::~VekNetThread() = default;
 
 void VekNetThread::process()
 {
+    m_applier = Utils::createWorker<NetDocumentApplier>(QStringLiteral("NetApply-") + m_address, m_race);
+    connect(m_applier, &NetDocumentApplier::applied, this, &VekNetThread::applied, Qt::DirectConnection);
+    m_applier->thread()->start(QThread::InheritPriority);
     m_resendTimer = new QTimer(this);
     m_resendTimer->setInterval(m_resendInterval);
     connect(m_resendTimer, &QTimer::timeout, this, [this] { send(QString()); });
@@ -64,8 +69,9 @@ void VekNetThread::process()
     const quint16 port = m_net ? m_net->port() : VekNet::PORT;
     if (m_net && m_net->isMaster()) {
         m_server = new QTcpServer(this);
-        new AcceptErrorRecovery(m_server, "The network link");
+        new AcceptErrorRecovery(m_server, LINE_NAME);
         connect(m_server, &QTcpServer::newConnection, this, &VekNetThread::newConnection);
+        m_partners.setOpenToNetwork(m_net->isOpenToNetwork());
         const QHostAddress where = m_net->isOpenToNetwork() ? QHostAddress::Any : QHostAddress::LocalHost;
         if (m_server->listen(where, port)) {
             m_listeningPort = m_server->serverPort();
@@ -201,15 +207,20 @@ void VekNetThread::handleDocument(const QByteArray &document)
     QString type, section, id;
     QJsonArray data;
     // No "ID": nobody could match an acknowledgement of it.
-    if (!Utils::parseJsonData(QString::fromUtf8(document), type, section, id, data) || id.isEmpty())
+    if (!Utils::parseJsonData(document, type, section, id, data) || id.isEmpty())
         return;
     if (type == TYPE_ACK) {
         acknowledged(id);
         return;
     }
     write(Utils::createJsonData(TYPE_ACK, QStringLiteral(""), id, QJsonArray(), true).toUtf8());
-    if (!data.isEmpty() && rememberApplied(id) && apply(type, section, data))
+    if (data.isEmpty() || !rememberApplied(id))
+        return;
+    if (m_applier) {
+        m_applier->post(type, section, id, data);
+    } else if (NetDocumentApplier(m_race).apply(type, section, data)) {
         emit applied(type, id);
+    }
 }
 
 bool VekNetThread::rememberApplied(const QString &id)
@@ -234,42 +245,6 @@ void VekNetThread::acknowledged(const QString &id)
         m_resendTimer->setInterval(0);
 }
 
-bool VekNetThread::apply(const QString &type, const QString &section, const QJsonArray &data)
-{
-    if (!m_race)
-        return false;
-    RunningRace &race = *m_race;
-    if (type == QLatin1String("Events")) {
-        if (race.eventsModel)
-            race.eventsModel->convertJSonArray(data, false, true);
-    } else if (type == QLatin1String("Athletes")) {
-        if (race.athletesModel)
-            race.athletesModel->convertJSonArray(data);
-    } else if (type == QLatin1String("StartingLists")) {
-        if (race.startingListModel)
-            race.startingListModel->convertJSonArray(data);
-        if (race.nextStartingListModel)
-            race.nextStartingListModel->refresh();
-    } else if (type == QLatin1String("Groups")) {
-        if (race.groupsModel)
-            race.groupsModel->convertJSonArray(data);
-    } else if (type == QLatin1String("GroupBibs")) {
-        if (race.groupBibsModel)
-            race.groupBibsModel->convertJSonArray(data, Entities::EntityPtr<Entities::Group>());
-    } else if (type == QLatin1String("RunDefinitions")) {
-        if (race.runDefinitionsModel)
-            race.runDefinitionsModel->convertJSonArray(data);
-    } else if (type == QLatin1String("Displayboards")) {
-        if (race.displayboardModel)
-            race.displayboardModel->convertJSonArray(data);
-    } else if (type == QLatin1String("Commands")) {
-        race.convertJSonArray(section, data);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void VekNetThread::setPeer(QTcpSocket *socket)
 {
     m_peerSocket = socket;
@@ -282,6 +257,11 @@ void VekNetThread::newConnection()
 {
     QTcpSocket *latest = nullptr;
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (!m_partners.admit(socket->peerAddress())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (latest)
             latest->close();
         latest = socket;
@@ -365,6 +345,9 @@ void VekNetThread::quitHandler()
     m_resendTimer = nullptr;
     delete m_reconnectTimer;
     m_reconnectTimer = nullptr;
+    // Once nothing is read any more: the documents acknowledged so far are
+    // applied before the link ends.
+    Utils::stopThread(&m_applier, true);
     if (m_peerConnected.exchange(false))
         emit peerConnectedChanged(false);
     emit finished();

@@ -9,15 +9,19 @@
 // that the link announces (VekNet::messageReady), stop-and-wait: only the
 // oldest unacknowledged message is on the wire, repeated every resend
 // interval (and to a peer connected anew) until its "ACK" comes, and the
-// next leaves at once after it. Received frames are acknowledged and applied
-// to the race; a message whose "ID" was applied recently is acknowledged
-// again but not applied again.
+// next leaves at once after it. Received frames are acknowledged at once and
+// applied to the race in their order by the worker's NetDocumentApplier, on
+// a thread of its own, so a large list stored meanwhile holds up no
+// acknowledgement; a message whose "ID" was applied recently is
+// acknowledged again but not applied again.
 //
 // Thread rules: created on the GUI thread and moved to its own; every slot
-// runs there. isPeerConnected may be read from any thread.
+// runs there. isPeerConnected may be read from any thread. applied is
+// emitted on the applier's thread.
 
 #include "links/netframescanner.h"
 #include "links/netsendqueue.h"
+#include "links/partneraddresses.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -37,6 +41,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class NetDocumentApplier;
 class RunningRace;
 class VekNet;
 
@@ -67,7 +72,7 @@ signals:
     void finished();
     void writeData(const QByteArray &data, const QString &destinationName);
     void peerConnectedChanged(bool connected);
-    // A received message was applied to the race.
+    // A received message was applied to the race (on the applier's thread).
     void applied(const QString &type, const QString &id);
 
 public slots:
@@ -86,8 +91,6 @@ private:
     void transmitHead();
     void handleDocument(const QByteArray &document);
     void acknowledged(const QString &id);
-    // False for a kind the link does not know.
-    bool apply(const QString &type, const QString &section, const QJsonArray &data);
     // Asks the race for new copies of the lists a new peer gets; their names.
     QSet<QString> pushAll();
     void write(const QByteArray &bytes);
@@ -107,6 +110,9 @@ private:
     QMutex m_receiveMutex;
     NetSendQueue m_sendQueue;
     QTcpServer *m_server = nullptr;
+    PartnerAddresses m_partners;
+    // Started by process, stopped by quitHandler.
+    NetDocumentApplier *m_applier = nullptr;
     QPointer<QTcpSocket> m_peerSocket;
     NetFrameScanner m_scanner;
     QStringList m_recentIds;

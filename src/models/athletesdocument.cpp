@@ -2,6 +2,7 @@
 
 #include "models/athleteslistmodelex.h"
 
+#include "app/applogging.h"
 #include "entities/athlete.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
@@ -118,6 +119,13 @@ void AthletesListModelEx::sendNetData()
 
 bool AthletesListModelEx::convertJSonArray(const QJsonArray &data)
 {
+    if (data.size() > MAX_ATHLETES) {
+        qCWarning(lcApp).noquote() << QStringLiteral("An \"Athletes\" list of %1 athletes is refused: a race holds "
+                                                     "at most %2")
+                                          .arg(data.size())
+                                          .arg(MAX_ATHLETES);
+        return false;
+    }
     EntityList<Athlete> received;
     try {
         const EntityPtr<Entities::Race> race = m_race ? m_race->race() : EntityPtr<Entities::Race>();

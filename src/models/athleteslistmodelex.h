@@ -11,6 +11,7 @@
 // threads add with addSafe.
 
 #include "biz/athleteslistmodel.h"
+#include "entities/vek3enum.h"
 #include "models/athletenamecache.h"
 #include "models/netsendtasks.h"
 
@@ -69,8 +70,13 @@ public:
     // One athlete object as written, and as read (no race set).
     static QJsonObject convertAthleteToJSon(const Athlete &athlete);
     static Entities::EntityPtr<Athlete> convertJSonToAthlete(const QJsonObject &object);
+    // A race numbers its athletes up to bib QMAX_ATHLETE_NUMBER: a received
+    // list of more is refused whole, before anything is made of it.
+    static constexpr int MAX_ATHLETES = Vek3Enum::QMAX_ATHLETE_NUMBER;
+
     // Replaces the open race's athletes by the received ones (importAthletes),
-    // then refreshes what shows athletes; false when the import stopped.
+    // then refreshes what shows athletes; false (logged) when the list holds
+    // more than MAX_ATHLETES or the import stopped.
     bool convertJSonArray(const QJsonArray &data);
     // From any thread, one blocking call into the model's thread: in one
     // transaction the open race's athletes become the received ones (with

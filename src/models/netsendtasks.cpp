@@ -1,5 +1,7 @@
 #include "models/netsendtasks.h"
 
+#include "app/descriptorlimit.h"
+#include "race/racelogging.h"
 #include "race/raceparts.h"
 #include "race/runningrace.h"
 
@@ -26,6 +28,19 @@ std::function<void()> linkTask(RunningRace *race, std::function<QString()> build
 
 } // namespace
 
+bool NetSendTasks::roomForAThread(const QString &what)
+{
+    // Qt ends the process when a new pool thread cannot make its wake-up
+    // descriptor: the send is left out instead.
+    const bool room = DescriptorLimit::spare(DescriptorLimit::FOR_A_THREAD);
+    if (!room && !m_refusalLogged.exchange(true))
+        qCWarning(lcRace).noquote() << "The PC-to-PC link leaves" << what
+                                    << "unsent: no descriptor is free for a thread";
+    if (room)
+        m_refusalLogged = false;
+    return room;
+}
+
 NetSendTasks::~NetSendTasks()
 {
     waitForAll();
@@ -35,7 +50,7 @@ QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> bui
                                  std::function<void(const QString &)> deliver)
 {
     std::function<void()> message = linkTask(race, std::move(build), std::move(deliver));
-    if (!message)
+    if (!message || !roomForAThread(QStringLiteral("a message")))
         return QFuture<void>();
     QFuture<void> task = QtConcurrent::run(std::move(message));
     QMutexLocker locker(&m_mutex);
@@ -50,6 +65,8 @@ QFuture<void> NetSendTasks::sendList(RunningRace *race, const QString &list, std
     if (!task)
         return QFuture<void>();
     QMutexLocker locker(&m_mutex);
+    if (!m_isSendingLists && !roomForAThread(QStringLiteral("a copy of \"%1\"").arg(list)))
+        return QFuture<void>();
     m_nextList = std::move(task);
     if (!m_isSendingLists) {
         m_isSendingLists = true;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 namespace Wenlo {
@@ -33,7 +34,8 @@ public:
     NetSendTasks &operator=(const NetSendTasks &) = delete;
 
     // Starts the task and returns it at once when race has an active link;
-    // otherwise does nothing and returns a finished future.
+    // otherwise (or without a descriptor for a thread) does nothing and
+    // returns a finished future.
     QFuture<void> send(RunningRace *race, std::function<QString()> build, std::function<void(const QString &)> deliver);
     // As send, for a copy of the whole list named list ("Events"); the
     // future ends once this copy, or a newer one, has been delivered.
@@ -42,6 +44,8 @@ public:
     void waitForAll();
 
 private:
+    // True when a pool thread could start; else logs what is left unsent.
+    bool roomForAThread(const QString &what);
     void keep(const QFuture<void> &task);
     // Runs the requested list copies until none is waiting; on a pool thread.
     void sendLists();
@@ -52,6 +56,7 @@ private:
     std::function<void()> m_nextList;
     QFuture<void> m_listSender;
     bool m_isSendingLists = false;
+    std::atomic<bool> m_refusalLogged{false};
 };
 
 } // namespace UI

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/msgbox.h"
 #include "app/utils.h"
+#include "database/poolwait.h"
 #include "entities/wenloexception.h"
 #include "reports/excel.h"
 #include "reports/listheader.h"
@@ -43,8 +44,10 @@ bool SheetImport::run(const char *function, QObject *form, const QString &listHe
     try {
         SheetImport import(function, askFirstRow());
         WaitOverlay overlay;
-        if (!import.m_sheet.open(path))
-            throw std::runtime_error(import.m_sheet.error().toStdString());
+        // Read on a pool thread: this one serves the links' clients meanwhile.
+        WorkbookReader &sheet = import.m_sheet;
+        if (!Dal_QxORM::runOnPoolProcessingEvents([&sheet, path] { return sheet.open(path); }))
+            throw std::runtime_error(sheet.error().toStdString());
         for (const ListHeaderCell &cell : listHeaderCells(held, listHeaderObjectName)) {
             if (cell.fieldName.isValid() && !cell.fieldName.isNull())
                 import.m_fields << cell.fieldName.toString();

@@ -1,6 +1,7 @@
 #pragma once
 // The common course of a spreadsheet import: the header question, the wait
-// overlay, the whole workbook read and checked, the form's list header as
+// overlay, the whole workbook read and checked (on a pool thread, while the
+// calling thread serves its events), the form's list header as
 // the column map (the k-th header cell that names a field is sheet column
 // k), and the rows from the first data row down to the first row whose
 // column-1 cell is missing or holds no value. The rows are only read here;

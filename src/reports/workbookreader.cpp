@@ -115,51 +115,65 @@ public:
 
     bool has(const QString &name) { return unzLocateFile(m_zip, name.toUtf8().constData(), 1) == UNZ_OK; }
 
-    // The entry inflated; the cap is checked while inflating, so a bomb
-    // stops after MAX_ENTRY_BYTES whatever its header claims.
-    QByteArray entry(const QString &name)
+    // Opens the entry for inflate(); one entry at a time.
+    void open(const QString &name)
     {
         if (!has(name))
             throw Refused(QStringLiteral("the workbook has no part %1").arg(name));
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw Refused(QStringLiteral("the part %1 cannot be read").arg(name));
-        QByteArray inflated;
-        char buffer[65536];
-        for (;;) {
-            const int count = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
-            if (count < 0) {
-                unzCloseCurrentFile(m_zip);
-                throw Refused(QStringLiteral("the part %1 is damaged").arg(name));
-            }
-            if (count == 0)
-                break;
-            if (inflated.size() + qint64(count) > WorkbookReader::MAX_ENTRY_BYTES) {
-                unzCloseCurrentFile(m_zip);
-                throw Refused(QStringLiteral("the part %1 inflates past %2 bytes")
-                                  .arg(name)
-                                  .arg(WorkbookReader::MAX_ENTRY_BYTES));
-            }
-            inflated.append(buffer, count);
+        m_part = name;
+        m_partBytes = 0;
+        m_open = true;
+    }
+
+    // The next piece of the open entry, empty at its end. The caps are
+    // checked while inflating, so a bomb stops at MAX_ENTRY_BYTES (or the
+    // workbook's MAX_INFLATED_BYTES) whatever its header claims.
+    QByteArray inflate()
+    {
+        if (!m_open)
+            return QByteArray();
+        QByteArray piece(PIECE_BYTES, Qt::Uninitialized);
+        const int count = unzReadCurrentFile(m_zip, piece.data(), PIECE_BYTES);
+        if (count < 0)
+            throw Refused(QStringLiteral("the part %1 is damaged").arg(m_part));
+        if (count == 0) {
+            m_open = false;
+            if (unzCloseCurrentFile(m_zip) != UNZ_OK)
+                throw Refused(QStringLiteral("the part %1 is damaged (checksum)").arg(m_part));
+            return QByteArray();
         }
-        if (unzCloseCurrentFile(m_zip) != UNZ_OK)
-            throw Refused(QStringLiteral("the part %1 is damaged (checksum)").arg(name));
-        return inflated;
+        m_partBytes += count;
+        m_inflated += count;
+        if (m_partBytes > WorkbookReader::MAX_ENTRY_BYTES)
+            throw Refused(QStringLiteral("the part %1 inflates past %2 bytes")
+                              .arg(m_part)
+                              .arg(WorkbookReader::MAX_ENTRY_BYTES));
+        if (m_inflated > WorkbookReader::MAX_INFLATED_BYTES)
+            throw Refused(QStringLiteral("the workbook inflates past %1 bytes").arg(WorkbookReader::MAX_INFLATED_BYTES));
+        piece.truncate(count);
+        return piece;
+    }
+
+    // Ends the open entry early (its reader found what it looked for).
+    void close()
+    {
+        if (m_open)
+            unzCloseCurrentFile(m_zip);
+        m_open = false;
     }
 
 private:
+    static constexpr int PIECE_BYTES = 64 * 1024;
+
     const QByteArray m_bytes;
     unzFile m_zip = nullptr;
+    QString m_part;
+    qint64 m_partBytes = 0;
+    qint64 m_inflated = 0;
+    bool m_open = false;
 };
-
-// --- the XML parts
-
-void checkXml(const QXmlStreamReader &xml, const QString &part)
-{
-    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        throw Refused(QStringLiteral("the part %1 is no valid XML: %2").arg(part, xml.errorString()));
-    if (xml.hasError())
-        throw Refused(QStringLiteral("the part %1 ends early").arg(part));
-}
 
 QString checkedText(const QString &text)
 {
@@ -167,6 +181,81 @@ QString checkedText(const QString &text)
         throw Refused(QStringLiteral("a text is longer than %1 characters").arg(WorkbookReader::MAX_TEXT_LENGTH));
     return text;
 }
+
+// One XML part read as it inflates, never whole in memory, its element
+// depth bounded: each open level costs the parser memory, so a small
+// archive of nested elements would cost gigabytes.
+class XmlPart
+{
+public:
+    XmlPart(Zip &zip, const QString &part) : m_zip(zip), m_part(part) { m_zip.open(part); }
+    ~XmlPart() { m_zip.close(); }
+    XmlPart(const XmlPart &) = delete;
+    XmlPart &operator=(const XmlPart &) = delete;
+
+    // The next token, fed from the entry as the parser asks for more.
+    QXmlStreamReader::TokenType readNext()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                const QByteArray more = m_zip.inflate();
+                if (!more.isEmpty()) {
+                    m_xml.addData(more);
+                    continue;
+                }
+            }
+            if (token == QXmlStreamReader::StartElement && ++m_depth > WorkbookReader::MAX_DEPTH)
+                throw Refused(QStringLiteral("the part %1 nests elements deeper than %2")
+                                  .arg(m_part)
+                                  .arg(WorkbookReader::MAX_DEPTH));
+            if (token == QXmlStreamReader::EndElement)
+                --m_depth;
+            return token;
+        }
+    }
+
+    // The text of the element just started, up to its end: with the text
+    // of its child elements, or (else) refused when it has one.
+    QString elementText(bool withChildren)
+    {
+        QString text;
+        const int depth = m_depth;
+        while (!atEnd()) {
+            readNext();
+            if (m_xml.isCharacters() || m_xml.isEntityReference()) {
+                text += m_xml.text();
+                checkedText(text);
+            } else if (m_xml.isEndElement() && m_depth < depth) {
+                break;
+            } else if (m_xml.isStartElement() && !withChildren) {
+                throw Refused(QStringLiteral("the part %1 holds an element inside a value").arg(m_part));
+            }
+        }
+        return text;
+    }
+
+    bool atEnd() const { return m_xml.atEnd(); }
+    QXmlStreamReader &xml() { return m_xml; }
+
+    // At the end of the reading: refused when the XML is broken or ended
+    // early.
+    void check() const
+    {
+        if (m_xml.hasError() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            throw Refused(QStringLiteral("the part %1 is no valid XML: %2").arg(m_part, m_xml.errorString()));
+        if (m_xml.hasError())
+            throw Refused(QStringLiteral("the part %1 ends early").arg(m_part));
+    }
+
+private:
+    Zip &m_zip;
+    const QString m_part;
+    QXmlStreamReader m_xml;
+    int m_depth = 0;
+};
+
+// --- the XML parts
 
 // The folder of a part ("xl/" of "xl/workbook.xml") and a relation's target
 // resolved from it.
@@ -207,9 +296,10 @@ QHash<QString, Relation> relations(Zip &zip, const QString &relsPart, const QStr
     QHash<QString, Relation> found;
     if (!zip.has(relsPart))
         return found;
-    QXmlStreamReader xml(zip.entry(relsPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
+    XmlPart reader(zip, relsPart);
+    QXmlStreamReader &xml = reader.xml();
+    while (!reader.atEnd()) {
+        reader.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
             if (found.size() >= WorkbookReader::MAX_ENTRIES)
                 throw Refused(QStringLiteral("the part %1 holds too many relations").arg(relsPart));
@@ -219,7 +309,7 @@ QHash<QString, Relation> relations(Zip &zip, const QString &relsPart, const QStr
                           resolve(fromPart, attributes.value(QLatin1String("Target")).toString())});
         }
     }
-    checkXml(xml, relsPart);
+    reader.check();
     return found;
 }
 
@@ -234,16 +324,17 @@ QString targetOfType(const QHash<QString, Relation> &found, const QString &typeE
 
 // Text of an <si> or <is>: its <t>, or the <t> of its runs; phonetic
 // readings are left out.
-QString richText(QXmlStreamReader &xml, const QString &part)
+QString richText(XmlPart &reader)
 {
+    QXmlStreamReader &xml = reader.xml();
     QString text;
     int depth = 1;
     bool phonetic = false;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("t") && !phonetic) {
             // Reads up to and with the end of <t>.
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            text += reader.elementText(true);
         } else if (xml.isStartElement()) {
             ++depth;
             if (xml.name() == QLatin1String("rPh"))
@@ -255,7 +346,7 @@ QString richText(QXmlStreamReader &xml, const QString &part)
         }
         checkedText(text);
     }
-    checkXml(xml, part);
+    reader.check();
     return text;
 }
 
@@ -264,16 +355,17 @@ QVector<QString> sharedStrings(Zip &zip, const QString &part)
     QVector<QString> strings;
     if (part.isEmpty() || !zip.has(part))
         return strings;
-    QXmlStreamReader xml(zip.entry(part));
-    while (!xml.atEnd()) {
-        xml.readNext();
+    XmlPart reader(zip, part);
+    QXmlStreamReader &xml = reader.xml();
+    while (!reader.atEnd()) {
+        reader.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
             if (strings.size() >= WorkbookReader::MAX_CELLS)
                 throw Refused(QStringLiteral("the workbook holds more than %1 texts").arg(WorkbookReader::MAX_CELLS));
-            strings.append(richText(xml, part));
+            strings.append(richText(reader));
         }
     }
-    checkXml(xml, part);
+    reader.check();
     return strings;
 }
 
@@ -284,10 +376,11 @@ QVector<bool> dateStyles(Zip &zip, const QString &part)
     if (part.isEmpty() || !zip.has(part))
         return styles;
     QHash<int, QString> formats;
-    QXmlStreamReader xml(zip.entry(part));
+    XmlPart reader(zip, part);
+    QXmlStreamReader &xml = reader.xml();
     bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (!reader.atEnd()) {
+        reader.readNext();
         if (xml.isStartElement()) {
             const auto attributes = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
@@ -305,7 +398,7 @@ QVector<bool> dateStyles(Zip &zip, const QString &part)
             inCellXfs = false;
         }
     }
-    checkXml(xml, part);
+    reader.check();
     return styles;
 }
 
@@ -409,9 +502,10 @@ bool WorkbookReader::read(const QByteArray &zipBytes)
         // The first sheet of the workbook's list.
         QString sheetPart;
         {
-            QXmlStreamReader xml(zip.entry(workbook));
-            while (!xml.atEnd() && sheetPart.isEmpty()) {
-                xml.readNext();
+            XmlPart reader(zip, workbook);
+            QXmlStreamReader &xml = reader.xml();
+            while (!reader.atEnd() && sheetPart.isEmpty()) {
+                reader.readNext();
                 if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
                     const QString id = xml.attributes().value(RELATIONSHIPS_NS, QLatin1String("id")).toString();
                     sheetPart = bookRelations.value(id).target;
@@ -420,7 +514,7 @@ bool WorkbookReader::read(const QByteArray &zipBytes)
                 }
             }
             if (sheetPart.isEmpty())
-                checkXml(xml, workbook);
+                reader.check();
             if (sheetPart.isEmpty())
                 throw Refused(QStringLiteral("the workbook has no sheet"));
         }
@@ -428,11 +522,12 @@ bool WorkbookReader::read(const QByteArray &zipBytes)
             = sharedStrings(zip, targetOfType(bookRelations, QStringLiteral("/sharedStrings")));
         const QVector<bool> dates = dateStyles(zip, targetOfType(bookRelations, QStringLiteral("/styles")));
 
-        QXmlStreamReader xml(zip.entry(sheetPart));
+        XmlPart reader(zip, sheetPart);
+        QXmlStreamReader &xml = reader.xml();
         int row = 0;
         int column = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (!reader.atEnd()) {
+            reader.readNext();
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == QLatin1String("row")) {
@@ -464,14 +559,14 @@ bool WorkbookReader::read(const QByteArray &zipBytes)
             QString raw;
             bool hasValue = false;
             int depth = 1;
-            while (depth > 0 && !xml.atEnd()) {
-                xml.readNext();
+            while (depth > 0 && !reader.atEnd()) {
+                reader.readNext();
                 if (xml.isStartElement()) {
                     if (xml.name() == QLatin1String("v")) {
-                        raw = checkedText(xml.readElementText());
+                        raw = reader.elementText(false);
                         hasValue = true;
                     } else if (xml.name() == QLatin1String("is")) {
-                        raw = richText(xml, sheetPart);
+                        raw = richText(reader);
                         hasValue = true;
                     } else {
                         ++depth;
@@ -514,7 +609,7 @@ bool WorkbookReader::read(const QByteArray &zipBytes)
             m_cells.insert(qint64(row) * (MAX_COLUMNS + 1) + column, cell);
             m_lastRow = qMax(m_lastRow, row);
         }
-        checkXml(xml, sheetPart);
+        reader.check();
         return true;
     } catch (const std::exception &refused) {
         m_cells.clear();

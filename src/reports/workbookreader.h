@@ -2,9 +2,11 @@
 // Reads the first worksheet of an .xlsx workbook (a zip of XML parts) into
 // memory: each stored cell's value (text, number or boolean) and, told by
 // its number format, whether it holds a date-time. A workbook is outside
-// input, so every part is bounded while it is read: an entry that inflates
-// past MAX_ENTRY_BYTES stops inflating at once, and a sheet past the row,
-// column or cell caps, or a text past MAX_TEXT_LENGTH, is refused whole.
+// input, so every part is bounded while it is read: a part is parsed as it
+// inflates, piece by piece, never held whole; a part that inflates past
+// MAX_ENTRY_BYTES, a workbook past MAX_INFLATED_BYTES, elements nested
+// deeper than MAX_DEPTH, a sheet past the row, column or cell caps, or a
+// text past MAX_TEXT_LENGTH, is refused whole at once.
 //
 // Thread rules: an object is used by one thread at a time.
 
@@ -34,6 +36,9 @@ class WorkbookReader
 public:
     static constexpr qint64 MAX_FILE_BYTES = 64 * 1024 * 1024;
     static constexpr qint64 MAX_ENTRY_BYTES = 64 * 1024 * 1024;
+    static constexpr qint64 MAX_INFLATED_BYTES = 128 * 1024 * 1024;
+    // A sheet nests its values five or six levels deep.
+    static constexpr int MAX_DEPTH = 32;
     static constexpr int MAX_ENTRIES = 4096;
     static constexpr int MAX_ROWS = 100000;
     static constexpr int MAX_COLUMNS = 1024;

@@ -4,6 +4,7 @@
 
 #include "app/appfonts.h"
 #include "app/application.h"
+#include "app/descriptorlimit.h"
 #include "app/applogging.h"
 #include "app/guardedexec.h"
 #include "app/logmessagehandler.h"
@@ -38,6 +39,9 @@ int main(int argc, char *argv[])
     // Before anything else: a stop request during start-up must not kill the
     // process with the default action.
     ProcessSignals::install();
+    // Before any thread starts: each client, thread and file takes one, and
+    // the line servers size their caps from the limit.
+    const int descriptors = DescriptorLimit::raiseToHard();
     // Debug lines go to the log file; on the console only when asked for.
     const bool verbose = askedForVerbose(argc, argv) || qEnvironmentVariableIsSet("QT_LOGGING_RULES");
     if (!verbose)
@@ -67,6 +71,7 @@ int main(int argc, char *argv[])
     registerQmlTypes();
     const QString dataDirectory = publishSwitchesAndPaths(app, *rootContext);
     enableApplicationLogging();
+    qCInfo(lcApp) << "The process may hold" << descriptors << "descriptors";
 
     applicationPointer = QSharedPointer<Application>::create(&app, &engine, dataDirectory, rootContext);
     applicationPointer->init();

@@ -20,6 +20,7 @@
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "links/partnerlists.h"
 #include "models/athleteslistsproxymodel.h"
 #include "models/availabledisplayboardslistsproxymodel.h"
 #include "models/displayboardslistsproxymodel.h"
@@ -95,6 +96,8 @@ void registerQmlTypes()
     qmlRegisterType<BTDevicesEnum>(QML_URI, 1, 0, "BTDevicesEnum");
     qmlRegisterSingletonType<ProgramPages>(QML_URI, 1, 0, "ProgramPages",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProgramPages; });
+    qmlRegisterSingletonType<PartnerLists>(QML_URI, 1, 0, "PartnerLists",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new PartnerLists; });
 }
 
 } // namespace UI

@@ -8,6 +8,7 @@
 // (TestRaceFileChecks) share one application: each opens a race of its own.
 
 #include "testmain.h"
+#include "damagedracefile.h"
 
 #include "appfixture.h"
 #include "openrace.h"
@@ -34,6 +35,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +44,11 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::RunningRace;
@@ -97,6 +104,42 @@ void createForeignSqliteFile(const QString &path)
 
 // Every race file of ours is in the write-ahead log.
 const QString WRITE_AHEAD_LOG = QStringLiteral("PRAGMA journal_mode = WAL");
+
+// The file at path made read-only for this process: by its permissions, and
+// for root, who writes whatever they say, by the immutable attribute as
+// well. False when this file system cannot make it so.
+bool makeReadOnly(const QString &path)
+{
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        return false;
+    if (::geteuid() == 0) {
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool immutable = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0
+                               && (flags |= FS_IMMUTABLE_FL, ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (!immutable)
+            return false;
+    }
+    return !QFileInfo(path).isWritable();
+}
+
+// Undoes makeReadOnly, so the file can go with its folder.
+void makeWritable(const QString &path)
+{
+    if (::geteuid() == 0) {
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 // A version above ours, with the current schema's tables.
 QVersionNumber newerVersion()
@@ -336,6 +379,7 @@ void TestRaceFileChecks::importRefusesWhatIsNotARaceDatabase_data()
     QTest::newRow("empty file") << "empty";
     QTest::newRow("foreign SQLite database") << "foreign";
     QTest::newRow("damaged race database") << "damaged";
+    QTest::newRow("race database with its Athletes root page overwritten") << "root Athletes";
     QTest::newRow("no such file") << "missing";
 }
 
@@ -369,6 +413,9 @@ void TestRaceFileChecks::importRefusesWhatIsNotARaceDatabase()
         for (int i = 4096; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>((i * 7) & 0xff);
         writeFile(bad, bytes);
+    } else if (kind.startsWith(QLatin1String("root "))) {
+        QVERIFY(app.exportDB(bad));
+        QVERIFY(DravoTest::overwriteRootPage(bad, kind.mid(5)));
     }
 
     const QString openFile = app.databaseFileName();
@@ -524,6 +571,13 @@ void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst_data()
     QTest::newRow("foreign SQLite database") << "foreign" << noRace;
     QTest::newRow("foreign SQLite database in the write-ahead log") << "foreign log" << noRace;
     QTest::newRow("damaged race database") << "damaged" << noRace;
+    // Told by SQLite's check after this prefix.
+    const QString damaged = QStringLiteral("HalvoDB_picked.hdb not opened: the file is damaged: ");
+    QTest::newRow("Events root page overwritten") << "root Events" << damaged;
+    QTest::newRow("Athletes root page overwritten") << "root Athletes" << damaged;
+    QTest::newRow("StartingLists root page overwritten") << "root StartingLists" << damaged;
+    QTest::newRow("read-only race database")
+        << "read-only" << QStringLiteral("HalvoDB_picked.hdb not opened: the file is read-only");
     QTest::newRow("race database of a newer schema")
         << "newer"
         << QStringLiteral("HalvoDB_picked.hdb not opened: it was written by a newer Dravo (schema version %1; this Dravo "
@@ -553,6 +607,10 @@ void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst()
     const QString openFile = app.databaseFileName();
 
     QString path = QDir(AppTest::dataFolder()).filePath(QStringLiteral("HalvoDB_picked.hdb"));
+    const auto writableAgain = qScopeGuard([&] {
+        if (kind == QLatin1String("read-only") && QFileInfo::exists(path))
+            makeWritable(path);
+    });
     if (kind == QLatin1String("empty")) {
         writeFile(path, QByteArray());
     } else if (kind == QLatin1String("text")) {
@@ -570,6 +628,15 @@ void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst()
         for (int i = 4096; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>((i * 7) & 0xff);
         writeFile(path, bytes);
+    } else if (kind.startsWith(QLatin1String("root "))) {
+        QVERIFY(app.exportDB(path));
+        runOn(path, {WRITE_AHEAD_LOG});
+        QVERIFY(DravoTest::overwriteRootPage(path, kind.mid(5)));
+    } else if (kind == QLatin1String("read-only")) {
+        QVERIFY(app.exportDB(path));
+        runOn(path, {WRITE_AHEAD_LOG});
+        if (!makeReadOnly(path))
+            QSKIP("this file system cannot make a file read-only for this process");
     } else if (kind == QLatin1String("newer")) {
         QVERIFY(app.exportDB(path));
         markNewer(path);
@@ -586,8 +653,9 @@ void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst()
     QSignalSpy notices(&app.infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
 
     // The race-files page lists the files whose race it can read, as it can
-    // that of a newer one, and opens the chosen one.
-    if (kind == QLatin1String("newer"))
+    // that of a newer, a damaged or a read-only one, reading each without
+    // making a companion, and opens the chosen one.
+    if (kind == QLatin1String("newer") || kind == QLatin1String("read-only") || kind.startsWith(QLatin1String("root ")))
         QVERIFY(driver.call("listedPaths").toStringList().contains(path));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
     QVERIFY(!driver.call("reopen", {path, id}).toBool());
@@ -595,7 +663,10 @@ void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst()
     QCOMPARE(FileState(path), before);
     QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
     QCOMPARE(notices.count(), notice.isEmpty() ? 0 : 1);
-    if (!notice.isEmpty())
+    // A notice that ends in ": " is followed by what SQLite found.
+    if (notice.endsWith(QLatin1String(": ")))
+        QVERIFY2(notices.at(0).at(0).toString().startsWith(notice), qPrintable(notices.at(0).at(0).toString()));
+    else if (!notice.isEmpty())
         QCOMPARE(notices.at(0).at(0).toString(), notice);
     QCOMPARE(app.databaseFileName(), openFile);
     QCOMPARE(app.idRace().toString(), id);

@@ -4,6 +4,7 @@
 // by default, a failed listen, the port freed on close, a stalled client,
 // the limit of boards).
 
+#include "outsideaddress.h"
 #include "stalledclient.h"
 #include "testmain.h"
 #include "trywait.h"
@@ -14,9 +15,11 @@
 #include "entities/vek3enum.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
+#include "race/steppedtickclock.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QThread>
@@ -68,6 +71,7 @@ private slots:
     void listensOnLoopbackAndClosingFreesThePort();
     void aClientThatNeverReadsIsDropped();
     void boardsPastTheLimitAreRefused();
+    void boardsFromAnotherHostOnlyWhenListed();
 };
 
 void TestDisplayboardLink::framesOfTheWriters()
@@ -433,6 +437,8 @@ void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
 // boards served go on getting every frame.
 void TestDisplayboardLink::boardsPastTheLimitAreRefused()
 {
+    // Time stands still: the board served stays within its grace.
+    SteppedTickClock clock(QDateTime(QDate(2026, 5, 17), QTime(10, 0)));
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     settings.setValue(QLatin1String(DeviceDisplayboard::KEY_MAX_CLIENTS), 1);
     BoardFixture f;
@@ -448,6 +454,44 @@ void TestDisplayboardLink::boardsPastTheLimitAreRefused()
 
     f.board.writeLine(0x0001, "AB");
     QCOMPARE(f.receive(*served, 9), QByteArray("\x1b" "AS01AB\x03\x16", 9));
+}
+
+// A board port opened to the network takes loopback boards and the hosts
+// of "DisplayboardAllowedPartners" only: another host is closed at once and
+// logged with its address, and gets no frame.
+void TestDisplayboardLink::boardsFromAnotherHostOnlyWhenListed()
+{
+    const QHostAddress outside = DravoTest::outsideAddress();
+    if (outside.isNull())
+        QSKIP("no network address besides loopback");
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    const auto closedAgain = qScopeGuard([&settings] {
+        settings.remove(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK));
+        settings.remove(QLatin1String(DeviceDisplayboard::KEY_ALLOWED_PARTNERS));
+    });
+    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK), true);
+    BoardFixture f;
+    QTcpSocket *local = f.connectClient();
+    QVERIFY(local);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The displayboard link refuses a connection from %1: not "
+                                                          "among DisplayboardAllowedPartners")
+                                               .arg(outside.toString()));
+    QTcpSocket stranger;
+    stranger.connectToHost(outside, f.board.serverPort());
+    QVERIFY(stranger.waitForConnected(WAIT_MS));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+
+    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_ALLOWED_PARTNERS), outside.toString() + QStringLiteral("/32"));
+    QTcpSocket listed;
+    listed.connectToHost(outside, f.board.serverPort());
+    QVERIFY(listed.waitForConnected(WAIT_MS));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 2, WAIT_MS);
+    f.board.writeLine(0x0001, "AB");
+    const QByteArray frame("\x1b" "AS01AB\x03\x16", 9);
+    QCOMPARE(f.receive(*local, 9), frame);
+    QCOMPARE(f.receive(listed, 9), frame);
+    QCOMPARE(stranger.readAll(), QByteArray());
 }
 
 #include "tst_displayboardlink.moc"

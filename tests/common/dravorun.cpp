@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 namespace DravoTest {
 
@@ -23,6 +24,10 @@ QString dravoBinary()
 
 void DravoProcess::setupChildProcess()
 {
+    if (descriptorLimit > 0) {
+        const rlimit limit{rlim_t(descriptorLimit), rlim_t(descriptorLimit)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (!blockStopSignals)
         return;
     sigset_t stops;

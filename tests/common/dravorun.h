@@ -14,11 +14,14 @@ namespace DravoTest {
 QString dravoBinary();
 
 // Started, when asked, with SIGTERM and SIGINT blocked, as a launcher may
-// start it: a stop signal sent at once stays pending until Dravo lets it in.
+// start it: a stop signal sent at once stays pending until Dravo lets it in;
+// and, when asked, with a descriptor limit of its own (soft and hard), as a
+// small system gives it.
 class DravoProcess : public QProcess
 {
 public:
     bool blockStopSignals = false;
+    int descriptorLimit = 0;
 
 protected:
     void setupChildProcess() override;

@@ -3,7 +3,9 @@
 // hold on the connection, the port settings, records from several threads,
 // and accepting again after the descriptors ran out.
 
+#include "descriptorsusedup.h"
 #include "hubclient.h"
+#include "outsideaddress.h"
 #include "stalledclient.h"
 #include "testmain.h"
 #include "trywait.h"
@@ -15,11 +17,15 @@
 #include "links/serialbuffer.h"
 #include "links/serialclientinputs.h"
 #include "links/serialinputframer.h"
+#include "links/clientlimit.h"
+#include "links/partnerlists.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
+#include "race/steppedtickclock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -65,46 +71,26 @@ QByteArray bufferOf(Serial &serial, int port)
     return serial.takeAll(port);
 }
 
+// A hub serving at most maxClients, time standing still: a client is silent
+// past its grace only when the test steps the clock.
+struct LimitedHub
+{
+    explicit LimitedHub(int maxClients)
+    {
+        operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), maxClients);
+        serial.start();
+    }
+
+    SteppedTickClock clock{QDateTime(QDate(2026, 5, 17), QTime(10, 0))};
+    Serial serial;
+    QSignalSpy received{&serial, &Serial::receiveBTProtobufData};
+};
+
 void writeStopRecord(Serial &serial, int bib)
 {
     serial.serialOutRecord(SerialEnum::SERIAL_CHANNEL_PCA, LinksTest::sampleTicks(), 0, bib, boost::none, 1, 3,
                            Vek3Enum::QSTOP, '0', boost::none, 0, QString());
 }
-
-// Every descriptor the process may still open but spare, with the soft
-// limit lowered to a little above those in use; all given back at the end.
-class DescriptorsUsedUp
-{
-public:
-    explicit DescriptorsUsedUp(int spare)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        int highest = 0;
-        const QDir open(QStringLiteral("/proc/self/fd"));
-        for (const QString &name : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            highest = qMax(highest, name.toInt());
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = qMin<rlim_t>(m_saved.rlim_cur, rlim_t(highest) + 64);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC); taken >= 0;
-             taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
-            m_taken << taken;
-        for (int i = 0; i < spare && !m_taken.isEmpty(); ++i)
-            ::close(m_taken.takeLast());
-    }
-    ~DescriptorsUsedUp()
-    {
-        for (const int taken : qAsConst(m_taken))
-            ::close(taken);
-        ::setrlimit(RLIMIT_NOFILE, &m_saved);
-    }
-    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
-    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
-
-private:
-    rlimit m_saved{};
-    QVector<int> m_taken;
-};
 
 } // namespace
 
@@ -131,6 +117,8 @@ private slots:
     void twoThreadsNumberEveryRecordOnce();
     void aClientThatNeverReadsIsDropped();
     void clientsPastTheLimitAreRefused();
+    void aSilentClientGivesWayAndAReaderKeepsItsPlace();
+    void aPortOpenToTheNetworkTakesOnlyListedHosts();
     void acceptsAgainAfterTheDescriptorsRanOut();
     void inputsAreCutWhole_data();
     void inputsAreCutWhole();
@@ -552,14 +540,15 @@ void TestSerialHub::aClientThatNeverReadsIsDropped()
     ::close(stalled);
 }
 
-// Clients past the limit are closed at once, with one warning for the whole
-// run of refusals; a client that comes after a served one left is served.
+// Clients past the limit are closed at once while the clients served are
+// within their grace (time stands still here), with one warning for the
+// whole run of refusals; a client that comes after a served one left is
+// served.
 void TestSerialHub::clientsPastTheLimitAreRefused()
 {
-    operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), 2);
-    Serial serial;
-    serial.start();
-    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    LimitedHub hub(2);
+    Serial &serial = hub.serial;
+    QSignalSpy &received = hub.received;
     const auto first = connectClient(serial);
     const auto second = connectClient(serial);
     QVERIFY(first && second);
@@ -586,6 +575,107 @@ void TestSerialHub::clientsPastTheLimitAreRefused()
     QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("N"));
 }
 
+// A full hub does not lock a partner out: the client silent longest gives
+// way to a newcomer once it has been silent for the grace. Clients that never
+// read the records they are sent go first; a partner that reads them keeps
+// its place; with nobody silent long enough, a newcomer is refused.
+void TestSerialHub::aSilentClientGivesWayAndAReaderKeepsItsPlace()
+{
+    constexpr qint64 TICKS_PER_MS = 50;
+    LimitedHub hub(3);
+    Serial &serial = hub.serial;
+    QSignalSpy &received = hub.received;
+    const auto reader = connectClient(serial);
+    QVERIFY(reader);
+    const int stalled[] = {DravoTest::connectStalledClient(serial.serverPort()),
+                           DravoTest::connectStalledClient(serial.serverPort())};
+    const auto closeStalled = qScopeGuard([&stalled] {
+        for (const int descriptor : stalled)
+            ::close(descriptor);
+    });
+    QVERIFY(stalled[0] >= 0 && stalled[1] >= 0);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(SocketThread::connectedClients(&serial), 3, WAIT_MS);
+
+    // More records than the two stalled clients' windows take: their output
+    // backs up, while the reader takes all of it.
+    QByteArray got;
+    const auto readerHas = [&](int records) {
+        got += reader->readAll();
+        return got.size() >= records * RECORD_SIZE;
+    };
+    constexpr int RECORDS = 4000;
+    for (int i = 0; i < RECORDS; ++i) {
+        writeStopRecord(serial, i);
+        if (i % 500 == 499)
+            QCoreApplication::processEvents();
+    }
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(readerHas(RECORDS), WAIT_MS);
+    hub.clock.advance((ClientLimit::IDLE_GRACE_MS + 1000) * TICKS_PER_MS);
+    writeStopRecord(serial, RECORDS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(readerHas(RECORDS + 1), WAIT_MS);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link is full (3 clients): the client silent for "));
+    const auto first = connectClient(serial);
+    QVERIFY(first);
+    const auto second = connectClient(serial);
+    QVERIFY(second);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(SocketThread::connectedClients(&serial), 3, WAIT_MS);
+    send(*second, "S", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("S"));
+
+    // The reader took its last record at once and the newcomers are within
+    // their grace: nobody gives way.
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link refuses a client: it serves 3, the most "
+                                                          "that SerialMaxClients allows"));
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    QVERIFY(refused.waitForConnected(WAIT_MS));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    QCOMPARE(reader->state(), QAbstractSocket::ConnectedState);
+    writeStopRecord(serial, RECORDS + 1);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(readerHas(RECORDS + 2), WAIT_MS);
+}
+
+// A hub opened to the network takes loopback clients and the hosts of its
+// partner list only; a refused host is closed at once and logged with its
+// address. The settings page stores no list with an entry that is no
+// address.
+void TestSerialHub::aPortOpenToTheNetworkTakesOnlyListedHosts()
+{
+    const QHostAddress outside = DravoTest::outsideAddress();
+    if (outside.isNull())
+        QSKIP("no network address besides loopback");
+    operatorSettings()->setValue(QLatin1String(Serial::KEY_OPEN_TO_NETWORK), true);
+    Serial serial;
+    serial.start();
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    const auto local = connectClient(serial);
+    QVERIFY(local);
+    send(*local, "L", received);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link refuses a connection from %1: not among "
+                                                          "SerialAllowedPartners")
+                                               .arg(outside.toString()));
+    QTcpSocket stranger;
+    stranger.connectToHost(outside, serial.serverPort());
+    QVERIFY(stranger.waitForConnected(WAIT_MS));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+
+    PartnerLists page;
+    const QString key = QLatin1String(Serial::KEY_ALLOWED_PARTNERS);
+    QCOMPARE(page.setList(key, QStringLiteral("10.0.0.0/8 relay.example")), QStringLiteral("No address: relay.example"));
+    QVERIFY(page.list(key).isEmpty());
+    QCOMPARE(page.setList(key, QStringLiteral("10.0.0.0/8, %1").arg(outside.toString())), QString());
+    QCOMPARE(page.list(key), QStringLiteral("10.0.0.0/8, %1").arg(outside.toString()));
+    QTcpSocket partner;
+    QSignalSpy connected(&serial, &Serial::btAppConnectedChanged);
+    partner.connectToHost(outside, serial.serverPort());
+    QVERIFY(partner.waitForConnected(WAIT_MS));
+    QVERIFY(connected.wait(WAIT_MS));
+    send(partner, "P", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("LP"));
+}
+
 // A server that could not accept for want of descriptors logs it once and
 // accepts again once there are descriptors: the client that waited in the
 // system's queue meanwhile is served, and so is the next one, without a
@@ -600,7 +690,7 @@ void TestSerialHub::acceptsAgainAfterTheDescriptorsRanOut()
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link could not accept a client"));
     std::unique_ptr<QTcpSocket> waiting;
     {
-        DescriptorsUsedUp usedUp(1);
+        DravoTest::DescriptorsUsedUp usedUp(1);
         waiting = std::make_unique<QTcpSocket>();
         waiting->connectToHost(QHostAddress::LocalHost, serial.serverPort());
         QVERIFY(waiting->waitForConnected(WAIT_MS));

@@ -1,20 +1,24 @@
 // The serial hub of the real executable under clients that connect, ask for
-// a status and leave at once, thousands in a row: the process lives on and
+// a status and leave at once, thousands in a row, and under a thousand
+// connections that never send and never read: the process lives on and
 // still answers the next client. In a process of its own, so that a crash
 // fails this test and not the whole run.
 
 #include "dravorun.h"
 #include "testmain.h"
 #include "trywait.h"
+#include "waitfor.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include <sys/socket.h>
 
@@ -56,6 +60,20 @@ std::unique_ptr<QTcpSocket> askAndLeave(quint16 port)
     return client;
 }
 
+// Starts the run, its output dropped (nobody reads it: it must not fill a
+// pipe and stall the process); the serial link's port once it listens, 0
+// when it did not come so far.
+quint16 startedHub(DravoRun &run)
+{
+    run.process().setStandardOutputFile(QProcess::nullDevice());
+    run.process().start(DravoTest::dravoBinary(), QStringList());
+    if (!run.process().waitForStarted()
+        || !DravoTest::waitFor([&] { return run.logContains(QStringLiteral("Version: ")); }, START_TIMEOUT_MS))
+        return 0;
+    DravoTest::waitFor([&] { return run.listeningPort(QStringLiteral("The serial link")) != 0; }, WAIT_MS);
+    return run.listeningPort(QStringLiteral("The serial link"));
+}
+
 // The crash line of the log and the first frames of its stack trace.
 QStringList crashLines(const QStringList &log)
 {
@@ -74,6 +92,8 @@ class TestSerialHubProcess : public QObject
 private slots:
     void initTestCase();
     void survivesClientsThatLeaveRightAfterTheirRequest();
+    void answersAPartnerWhileIdleConnectionsAreHeld_data();
+    void answersAPartnerWhileIdleConnectionsAreHeld();
 };
 
 void TestSerialHubProcess::initTestCase()
@@ -87,13 +107,8 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     DravoRun run;
     // Every client in flight is served.
     run.setSetting(QStringLiteral("SerialMaxClients"), 2 * IN_FLIGHT);
-    // Nobody reads the process's output: it must not fill a pipe and stall it.
-    run.process().setStandardOutputFile(QProcess::nullDevice());
-    run.process().start(DravoTest::dravoBinary(), QStringList());
-    QVERIFY(run.process().waitForStarted());
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.listeningPort(QStringLiteral("The serial link")) != 0, WAIT_MS);
-    const quint16 port = run.listeningPort(QStringLiteral("The serial link"));
+    const quint16 port = startedHub(run);
+    QVERIFY(port != 0);
     QVERIFY(askAndLeave(port) != nullptr);
 
     QElapsedTimer clock;
@@ -152,6 +167,88 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     qInfo("The next client was answered %.1f s after its first request (%d refused while the queue was full)",
           waited.elapsed() / 1e3, refused);
 
+    run.signal(SIGTERM);
+    QVERIFY(run.process().waitForFinished(START_TIMEOUT_MS));
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+}
+
+void TestSerialHubProcess::answersAPartnerWhileIdleConnectionsAreHeld_data()
+{
+    QTest::addColumn<int>("descriptorLimit");
+    QTest::newRow("the system's descriptor limit") << 0;
+    QTest::newRow("120 descriptors") << 120;
+}
+
+// A partner that comes while a thousand connections that never send and
+// never read are held is served and answered. With the system's descriptor
+// limit the hub holds them all beside it; with 120 descriptors it holds what
+// the limit leaves room for, and the partner takes the place of one that has
+// been silent past the grace (a refused partner connects again, as partners
+// do). The process lives on and ends cleanly.
+void TestSerialHubProcess::answersAPartnerWhileIdleConnectionsAreHeld()
+{
+    QFETCH(int, descriptorLimit);
+    constexpr int IDLE = 1000;
+    constexpr int TRY_MS = 2000;
+    constexpr int ANSWER_MS = 60000;
+    DravoRun run;
+    run.process().descriptorLimit = descriptorLimit;
+    const quint16 port = startedHub(run);
+    QVERIFY(port != 0);
+
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < IDLE; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    // Each is connected, or was closed by the hub; none still on its way.
+    const auto settled = [&] {
+        return std::all_of(idle.cbegin(), idle.cend(), [](const std::unique_ptr<QTcpSocket> &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState
+                   || socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(settled(), ANSWER_MS);
+    const auto held = [&] {
+        return std::count_if(idle.cbegin(), idle.cend(), [](const std::unique_ptr<QTcpSocket> &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+
+    QElapsedTimer waited;
+    waited.start();
+    int tries = 0;
+    QByteArray received;
+    while (!received.contains(LAST_REPLY) && waited.elapsed() < ANSWER_MS) {
+        QTcpSocket partner;
+        partner.connectToHost(QHostAddress::LocalHost, port);
+        if (!partner.waitForConnected(WAIT_MS))
+            break;
+        ++tries;
+        partner.write(LAST_REQUEST);
+        received.clear();
+        DravoTest::waitFor(
+            [&] {
+                received += partner.readAll();
+                return received.contains(LAST_REPLY) || partner.state() != QAbstractSocket::ConnectedState;
+            },
+            TRY_MS);
+    }
+    QVERIFY2(received.contains(LAST_REPLY),
+             qPrintable(QStringLiteral("no answer in %1 tries; the log's end:\n%2")
+                            .arg(tries)
+                            .arg(run.logLines().mid(qMax(run.logLines().size() - 20, 0)).join(QLatin1Char('\n')))));
+    // Connected as the idle clients see it: the system's queue completes the
+    // connections the hub has not taken yet.
+    qInfo("A partner was answered %lld ms after it first connected (%d tries), %ld of %d idle connections still "
+          "connected",
+          waited.elapsed(), tries, long(held()), IDLE);
+    if (descriptorLimit == 0)
+        QCOMPARE(int(held()), IDLE);
+    QVERIFY(held() > 0);
+
+    idle.clear();
     run.signal(SIGTERM);
     QVERIFY(run.process().waitForFinished(START_TIMEOUT_MS));
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);

@@ -4,7 +4,10 @@
 // reconnection, role changes, the worker's life, and what a peer hears of a
 // change of many events.
 
+#include "athletesmessage.h"
+#include "descriptorsusedup.h"
 #include "logcapture.h"
+#include "outsideaddress.h"
 #include "testmain.h"
 #include "trywait.h"
 
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -109,14 +113,17 @@ public:
     }
 
     // The next document from the link; an empty type after the time-out.
-    Received next(int timeoutMs = WAIT_MS)
+    // Without events, this thread serves no call the link makes into it
+    // meanwhile.
+    Received next(int timeoutMs = WAIT_MS, bool withEvents = true)
     {
         QElapsedTimer timer;
         timer.start();
         while (m_documents.isEmpty() && timer.elapsed() < timeoutMs) {
             if (m_socket->bytesAvailable() == 0)
                 m_socket->waitForReadyRead(20);
-            QCoreApplication::processEvents();
+            if (withEvents)
+                QCoreApplication::processEvents();
             m_documents += m_scanner.feed(m_socket->readAll());
         }
         if (m_documents.isEmpty())
@@ -139,6 +146,17 @@ public:
     }
 
     QTcpSocket *socket() const { return m_socket; }
+
+    // Writes bytes whole, however many.
+    bool writeAll(const QByteArray &bytes)
+    {
+        write(bytes);
+        while (m_socket->bytesToWrite() > 0) {
+            if (!m_socket->waitForBytesWritten(WAIT_MS))
+                return false;
+        }
+        return true;
+    }
 
 private:
     QTcpSocket *m_socket;
@@ -175,6 +193,9 @@ private slots:
     void hostileFramesAreRefusedWithinBoundedMemory_data();
     void hostileFramesAreRefusedWithinBoundedMemory();
     void peerThatStopsReadingIsDroppedAndGetsItsHeadAgain();
+    void aListOfMoreAthletesThanARaceHoldsIsRefusedWithinBoundedMemory();
+    void aLargeListIsStoredWhileTheLinkGoesOnAnswering();
+    void aCopyWithoutADescriptorForItsThreadIsLeftOut();
     void aPeerHearsOnlyOfCommittedFlagChanges_data();
     void aPeerHearsOnlyOfCommittedFlagChanges();
 
@@ -449,24 +470,45 @@ void TestVekNet::roleChangeKeepsUnsentMessages()
     QCOMPARE(peer->next().id, second);
 }
 
+// The master listens on loopback only unless opened to the network; then it
+// takes loopback peers and the hosts of "NetAllowedPartners" only, and logs
+// a refused host with its address.
 void TestVekNet::masterListensOnLoopbackUnlessOpened()
 {
-    QHostAddress outside;
-    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
-            outside = address;
-    }
+    const QHostAddress outside = DravoTest::outsideAddress();
     if (outside.isNull())
         QSKIP("no network address besides loopback");
     net().setIsMaster(true);
-    for (const bool open : {false, true}) {
-        net().setIsOpenToNetwork(open);
-        net().setIsActive(true);
+    net().setIsOpenToNetwork(false);
+    net().setIsActive(true);
+    {
         QTcpSocket socket;
         socket.connectToHost(outside, masterPort());
-        QCOMPARE(socket.waitForConnected(WAIT_MS), open);
-        net().setIsActive(false);
+        QVERIFY(!socket.waitForConnected(WAIT_MS));
     }
+    net().setIsActive(false);
+
+    net().setIsOpenToNetwork(true);
+    net().setIsActive(true);
+    const quint16 port = masterPort();
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The network link refuses a connection from %1: not among "
+                                                          "NetAllowedPartners")
+                                               .arg(outside.toString()));
+    QTcpSocket stranger;
+    stranger.connectToHost(outside, port);
+    QVERIFY(stranger.waitForConnected(WAIT_MS));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    QVERIFY(!net().isConnected());
+
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    const auto unlisted = qScopeGuard([&settings] { settings.remove(QLatin1String(VekNet::KEY_ALLOWED_PARTNERS)); });
+    settings.setValue(QLatin1String(VekNet::KEY_ALLOWED_PARTNERS), outside.toString());
+    QTcpSocket partner;
+    partner.connectToHost(outside, port);
+    QVERIFY(partner.waitForConnected(WAIT_MS));
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    QCOMPARE(partner.state(), QAbstractSocket::ConnectedState);
+    net().setIsActive(false);
 }
 
 void TestVekNet::peerAfterReconnectStormGetsCurrentCopiesOnly()
@@ -601,6 +643,74 @@ void TestVekNet::hostileFramesAreRefusedWithinBoundedMemory()
     QCOMPARE(appliedCount(), 0);
     const qint64 peak = qint64(DravoTest::processStatusKb("VmHWM")) * 1024;
     QVERIFY2(peak < 300LL * 1024 * 1024, qPrintable(QStringLiteral("peak resident %1 MB").arg(peak >> 20)));
+}
+
+// 150,000 athletes (13.6 MB), more than a race numbers: refused whole with
+// a reason, the race keeps its athletes, the process grows by a small
+// multiple of the message, and the link answers the next message.
+void TestVekNet::aListOfMoreAthletesThanARaceHoldsIsRefusedWithinBoundedMemory()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    AthletesListModelEx &athletes = *m_open->race()->athletesModel;
+    const int before = athletes.rowCount();
+    const QString id = newId();
+    QByteArray framed = DravoTest::athletesMessage(id, 150000);
+    QVERIFY(framed.size() > 13 * 1024 * 1024 && framed.size() < NetFrameScanner::DEFAULT_MAX_FRAME_BYTES);
+    DravoTest::expectMessage(QtWarningMsg,
+                             QStringLiteral("An \"Athletes\" list of 150000 athletes is refused: a race holds at most "));
+    DravoTest::resetPeakResident();
+    const qint64 start = qint64(DravoTest::processStatusKb("VmRSS")) * 1024;
+    QVERIFY(peer->writeAll(framed));
+    framed.clear();
+    QCOMPARE(peer->next(30000).id, id);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(appliedCount(), 1, 30000);
+    const QString ping = newId();
+    peer->write(message(QStringLiteral("Unknown"), ping));
+    QCOMPARE(peer->next().id, ping);
+    QCOMPARE(athletes.rowCount(), before);
+    const qint64 grown = qint64(DravoTest::processStatusKb("VmHWM")) * 1024 - start;
+    qInfo("peak %lld MB above the start for a 13.6 MB list", grown >> 20);
+    QVERIFY2(grown < 200LL * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
+}
+
+// A list a race holds is stored on the applier's thread: the link
+// acknowledges the next message while this thread, which the storing must
+// call into, is still busy waiting for that acknowledgement; then the list
+// is stored whole.
+void TestVekNet::aLargeListIsStoredWhileTheLinkGoesOnAnswering()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    const QString list = newId();
+    const QString ping = newId();
+    QVERIFY(peer->writeAll(DravoTest::athletesMessage(list, 10000) + message(QStringLiteral("Unknown"), ping)));
+    QCOMPARE(peer->next(WAIT_MS, false).id, list);
+    QCOMPARE(peer->next(WAIT_MS, false).id, ping);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(appliedCount(), 1, 60000);
+    QCOMPARE(m_open->race()->athletesModel->rowCount(), 10000);
+}
+
+// A list copy asked while the process has no descriptor left for the pool
+// thread it may need (Qt would end the process: a thread cannot start
+// without its wake-up descriptor) is left out with a warning; once
+// descriptors are free again, the next copy goes out.
+void TestVekNet::aCopyWithoutADescriptorForItsThreadIsLeftOut()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    AthletesListModelEx &athletes = *m_open->race()->athletesModel;
+    {
+        DravoTest::DescriptorsUsedUp usedUp(0);
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The PC-to-PC link leaves a copy of \"Athletes\" unsent: "
+                                                              "no descriptor is free for a thread"));
+        athletes.sendNetData();
+    }
+    athletes.sendNetData();
+    const Received copy = peer->next();
+    QCOMPARE(copy.type, QStringLiteral("Athletes"));
+    peer->write(message(QStringLiteral("ACK"), copy.id, QJsonArray()));
+    QVERIFY(peer->next(QUIET_MS).type.isEmpty());
 }
 
 void TestVekNet::peerThatStopsReadingIsDroppedAndGetsItsHeadAgain()

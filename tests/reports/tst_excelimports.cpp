@@ -26,7 +26,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
@@ -104,6 +109,7 @@ private slots:
     void unreadableWorkbooks_data();
     void unreadableWorkbooks();
     void refusedAndStoppedStores();
+    void theWorkbookIsReadWhileThisThreadServesItsEvents();
     void roundTrips();
 
 private:
@@ -266,7 +272,7 @@ void TestExcelImports::unreadableWorkbooks()
     } else if (kind == QLatin1String("rows")) {
         QVERIFY(writeZip(path, minimalWorkbook(R"(<row r="1"><c><v>5</v></c></row><row r="100001"><c><v>6</v></c></row>)")));
     } else if (kind == QLatin1String("bomb")) {
-        QVERIFY(writeZipWithZeros(path, {}, QStringLiteral("xl/workbook.xml"), WorkbookReader::MAX_ENTRY_BYTES + 1));
+        QVERIFY(writeZipWithFill(path, {}, QStringLiteral("xl/workbook.xml"), WorkbookReader::MAX_ENTRY_BYTES + 1, ' '));
     } else if (kind == QLatin1String("no list")) {
         path = sheet(QStringLiteral("good.xlsx"), "[5]");
         form = m_fixture->qml("import QtQuick 2.15\nItem {}\n");
@@ -280,6 +286,40 @@ void TestExcelImports::unreadableWorkbooks()
     QCOMPARE(startingList(1), QStringList{"9|1|"});
     QCOMPARE(athletes(), QStringList{"9|Old|One||"});
     QVERIFY(m_fixture->overlayShownAndHidden());
+}
+
+// The workbook is read off this thread, which goes on serving its events
+// (the serial hub and the links' clients live on it) meanwhile: read from a
+// pipe whose writer gives it the workbook only once this thread has served
+// an event posted after the reading began.
+void TestExcelImports::theWorkbookIsReadWhileThisThreadServesItsEvents()
+{
+    QFile source(sheet(QStringLiteral("source.xlsx"), "[5, 'Rossi']"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray workbook = source.readAll();
+    const QString pipe = m_fixture->path(QStringLiteral("pipe.xlsx"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QObject *form = m_fixture->qml(formWithHeader({"BibNumber", "Surname"}));
+
+    std::promise<void> served;
+    std::future<void> servedSeen = served.get_future();
+    bool servedBeforeWritten = false;
+    std::thread writer([&] {
+        // Returns once the import opens the pipe to read.
+        QFile out(pipe);
+        if (!out.open(QIODevice::WriteOnly))
+            return;
+        QMetaObject::invokeMethod(qApp, [&served] { served.set_value(); }, Qt::QueuedConnection);
+        servedBeforeWritten = servedSeen.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        out.write(workbook);
+    });
+    answer(Qt::Key_F3);
+    const bool imported = m_fixture->excel().importAthletesFromExcel(form, QStringLiteral("listViewHeader"), pipe);
+    writer.join();
+    QCoreApplication::processEvents();
+    QVERIFY(servedBeforeWritten);
+    QVERIFY(imported);
+    QVERIFY(athletes().contains(QStringLiteral("5|Rossi|||")));
 }
 
 void TestExcelImports::refusedAndStoppedStores()

@@ -7,10 +7,12 @@
 
 #include "testmain.h"
 
+#include "processmemory.h"
 #include "workbookmaker.h"
 
 #include "reports/workbookreader.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +28,7 @@ private slots:
     void inlineStrings();
     void refused_data();
     void refused();
+    void aDeeplyNestedWorkbookIsRefusedWithinBoundedMemory();
     void dateTimeFormats_data();
     void dateTimeFormats();
 
@@ -121,6 +124,11 @@ void TestWorkbookReader::refused_data()
     QTest::newRow("text not held") << "sheet" << QByteArray(R"(<row><c t="s"><v>3</v></c></row>)")
                                    << QByteArray("<si><t>a</t></si>") << "does not hold";
     QTest::newRow("broken XML") << "sheet" << QByteArray(R"(<row><c><v>1</v></row>)") << QByteArray() << "XML";
+    QTest::newRow("elements nested past the cap")
+        << "sheet" << QByteArray("<row><c>" + QByteArray("<x>").repeated(WorkbookReader::MAX_DEPTH) + "</c></row>")
+        << QByteArray() << "nests elements deeper than";
+    QTest::newRow("a value holding an element") << "sheet" << QByteArray(R"(<row><c><v>1<x/></v></c></row>)")
+                                                << QByteArray() << "element inside a value";
     QTest::newRow("number cell without number") << "sheet" << QByteArray(R"(<row><c><v>x</v></c></row>)")
                                                  << QByteArray() << "no number";
 }
@@ -141,11 +149,11 @@ void TestWorkbookReader::refused()
     } else if (kind == QLatin1String("empty zip")) {
         QVERIFY(writeZip(path, {{"readme.txt", "no workbook here"}}));
     } else if (kind == QLatin1String("bomb")) {
-        QVERIFY(writeZipWithZeros(path, {}, QStringLiteral("xl/workbook.xml"), pastCap));
+        QVERIFY(writeZipWithFill(path, {}, QStringLiteral("xl/workbook.xml"), pastCap, ' '));
     } else if (kind == QLatin1String("strings bomb")) {
         QVector<ZipPart> parts = minimalWorkbook(R"(<row><c t="s"><v>0</v></c></row>)", "<si><t>a</t></si>");
         parts.removeLast();
-        QVERIFY(writeZipWithZeros(path, parts, QStringLiteral("xl/sharedStrings.xml"), pastCap));
+        QVERIFY(writeZipWithFill(path, parts, QStringLiteral("xl/sharedStrings.xml"), pastCap, ' '));
     } else if (kind == QLatin1String("sheet")) {
         QVERIFY(writeZip(path, minimalWorkbook(sheet, strings)));
     }
@@ -154,6 +162,24 @@ void TestWorkbookReader::refused()
     QVERIFY2(reader.error().contains(why), qPrintable(reader.error()));
     QCOMPARE(reader.cellCount(), 0);
     QVERIFY(!reader.cell(1, 1));
+}
+
+// A small workbook whose sheet nests fifteen million elements (45 MB once
+// inflated): refused at the depth cap as soon as it passes it, without
+// inflating the rest or growing with the nesting.
+void TestWorkbookReader::aDeeplyNestedWorkbookIsRefusedWithinBoundedMemory()
+{
+    const QString path = m_dir.filePath(QStringLiteral("nested.xlsx"));
+    QVERIFY(writeZip(path, minimalWorkbook("<row><c>" + QByteArray("<a>").repeated(15000000))));
+    qInfo("the workbook holds %lld bytes", QFileInfo(path).size());
+    DravoTest::resetPeakResident();
+    const qint64 before = qint64(DravoTest::processStatusKb("VmRSS")) * 1024;
+    WorkbookReader reader;
+    QVERIFY(!reader.open(path));
+    const qint64 grown = qint64(DravoTest::processStatusKb("VmHWM")) * 1024 - before;
+    QVERIFY2(reader.error().contains(QStringLiteral("nests elements deeper than")), qPrintable(reader.error()));
+    qInfo("peak %lld MB above the start", grown >> 20);
+    QVERIFY2(grown < 64LL * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
 }
 
 void TestWorkbookReader::dateTimeFormats_data()

@@ -22,17 +22,17 @@ bool addPart(zipFile zip, const QString &name, const QByteArray &bytes)
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
-// length zeros as raw deflate blocks that end with a full flush, so that
-// copies of them follow one another in one stream; with finish, the last
-// block of a stream instead. Empty when deflate fails.
-QByteArray deflatedZeros(int length, bool finish)
+// length bytes fill as raw deflate blocks that end with a full flush, so
+// that copies of them follow one another in one stream; with finish, the
+// last block of a stream instead. Empty when deflate fails.
+QByteArray deflatedFill(int length, char fill, bool finish)
 {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
-    QByteArray zeros(length, '\0');
+    QByteArray bytes(length, fill);
     QByteArray out(int(deflateBound(&stream, uLong(length))) + 64, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(zeros.data());
+    stream.next_in = reinterpret_cast<Bytef *>(bytes.data());
     stream.avail_in = uInt(length);
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = uInt(out.size());
@@ -56,10 +56,10 @@ QString writeWithOpenpyxl(const QString &script, const QString &path)
 
 bool writeZip(const QString &path, const QVector<ZipPart> &parts)
 {
-    return writeZipWithZeros(path, parts, QString(), 0);
+    return writeZipWithFill(path, parts, QString(), 0, '\0');
 }
 
-bool writeZipWithZeros(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes)
+bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes, char fill)
 {
     zipFile zip = zipOpen64(path.toLocal8Bit().constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -68,14 +68,14 @@ bool writeZipWithZeros(const QString &path, const QVector<ZipPart> &parts, const
     for (const ZipPart &part : parts)
         ok = ok && addPart(zip, part.first, part.second);
     if (ok && !name.isEmpty()) {
-        // Deflating that many zeros takes longer than the tests around it:
+        // Deflating that many bytes takes longer than the tests around it:
         // one chunk is deflated and its blocks repeated, raw, in one stream.
         constexpr int CHUNK = 1 << 20;
         const qint64 chunks = (bytes + CHUNK - 1) / CHUNK;
-        const QByteArray block = deflatedZeros(CHUNK, false);
-        const QByteArray last = deflatedZeros(0, true);
-        const QByteArray zeros(CHUNK, '\0');
-        const uLong chunkCrc = crc32(0L, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(CHUNK));
+        const QByteArray block = deflatedFill(CHUNK, fill, false);
+        const QByteArray last = deflatedFill(0, fill, true);
+        const QByteArray chunk(CHUNK, fill);
+        const uLong chunkCrc = crc32(0L, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(CHUNK));
         zip_fileinfo info{};
         ok = !block.isEmpty() && !last.isEmpty()
              && zipOpenNewFileInZip2(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,

@@ -19,8 +19,9 @@ bool writeZip(const QString &path, const QVector<ZipPart> &parts);
 // The parts of a one-sheet workbook around that sheet XML (no styles, no
 // shared strings unless given).
 QVector<ZipPart> minimalWorkbook(const QByteArray &sheetXml, const QByteArray &sharedStringsXml = QByteArray());
-// A zip whose entry name is bytes zeros long once inflated (streamed, so
-// the test holds no such buffer), besides the parts.
-bool writeZipWithZeros(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes);
+// A zip whose entry name is bytes of fill, that many once inflated
+// (streamed, so the test holds no such buffer), besides the parts. Blanks
+// are XML that a reader reads on to the end; zeros are none.
+bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes, char fill);
 
 } // namespace ReportsTest

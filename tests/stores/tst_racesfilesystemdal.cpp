@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "damagedracefile.h"
 
 #include "database/racesfilesystemdal.h"
 #include "entities/configuration.h"
@@ -152,6 +153,40 @@ private slots:
         race->setidConfiguration(EntityPtr<Entities::Configuration>::create(idConfiguration));
         QVERIFY_EXCEPTION_THROWN(store.update(race), WenloException);
         QCOMPARE(store.openRace(path("HalvoDB_1.hdb"))->getRaceName(), QStringLiteral("Before"));
+    }
+
+    // A header write opens the file for writing: a file whose table was
+    // damaged is refused, says why, and stays byte for byte as it lay, and
+    // reading its header makes no companion beside it.
+    void updateRefusesADamagedFileAndLeavesItAsItLay_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("Events") << "Events";
+        QTest::newRow("Athletes") << "Athletes";
+        QTest::newRow("StartingLists") << "StartingLists";
+    }
+
+    void updateRefusesADamagedFileAndLeavesItAsItLay()
+    {
+        QFETCH(QString, table);
+        const QString file = path("HalvoDB_1.hdb");
+        StoreTest::createCurrentRaceFile(file, QStringLiteral("Before"));
+        QVERIFY(DravoTest::overwriteRootPage(file, table));
+        const QByteArray before = StoreTest::readAll(file);
+
+        RacesFileSystemDal store;
+        const auto race = store.openRace(file);
+        QVERIFY(race);
+        race->setRaceName(QStringLiteral("After"));
+        try {
+            store.update(race);
+            QFAIL("a damaged file was written");
+        } catch (const WenloException &refused) {
+            QVERIFY2(refused.message().contains(QStringLiteral("the file is damaged")), qPrintable(refused.message()));
+        }
+        QCOMPARE(StoreTest::readAll(file), before);
+        for (const char *companion : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFileInfo::exists(file + QLatin1String(companion)), companion);
     }
 
     void missingFileIsAnErrorAndNeverCreated()
