@@ -141,7 +141,7 @@ void TestExcelPages::exportsByKeys()
 void TestExcelPages::singleStartListsByKeys()
 {
     ExportFixture fixture;
-    fixture.addEvents({{0, 5, 1, 0, 1, 1, 100 * 50000}, {1, 6, 1, 0, 1, 1, 110 * 50000}});
+    fixture.addEvents({{0, 5, 1, 0, 1, 1, 100 * 50000, {}}, {1, 6, 1, 0, 1, 1, 110 * 50000, {}}});
     AppTest::BoxDriver driver(m_shared->fixture());
     QQuickWindow &window = *driver.window();
     DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
