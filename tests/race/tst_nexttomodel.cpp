@@ -104,6 +104,7 @@ private slots:
     void aCycleOverOneAthleteNeverWaitsForOthersRows();
     void changesInsideATransactionAreComputedAfterItsCommit();
     void closeThreadMidCycle();
+    void aWorkerToldToQuitLeavesItsWait();
     void queries();
     void recreateKeepsOtherRaces();
     void proxyFiltersAndSwaps();
@@ -668,6 +669,38 @@ void TestNextToModel::closeThreadMidCycle()
     clock.start();
     QVERIFY(!model().getNextTo(STOP, false));
     QVERIFY(clock.elapsed() < 1000);
+}
+
+// A line's worker waits in getNextTo for a cycle that cannot end yet; the
+// close of its program asks it to quit: it leaves the wait at once.
+void TestNextToModel::aWorkerToldToQuitLeavesItsWait()
+{
+    open(QStringLiteral("SI_AS"));
+    for (qint64 bib = 1; bib <= 30; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    settle();
+    QDeadlineTimer deadline(10000);
+    // As in closeThreadMidCycle: the next cycle over athlete 31 waits for
+    // this thread, which processes no events until the worker has ended.
+    const quint64 before = model().publishedCycles();
+    addEvent(31, 0, 31000, START_BIT_FLAG);
+    QVERIFY(publishedAfter(before, deadline));
+    const quint64 published = model().publishedCycles();
+    addEvent(31, STOP, 40000, STOP_BIT_FLAG);
+    std::atomic<bool> asking{false};
+    NextToPtr answer;
+    std::unique_ptr<QThread> stopWorker(QThread::create([&] {
+        asking = true;
+        answer = model().getNextTo(STOP, false);
+    }));
+    stopWorker->start();
+    while (!asking && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    stopWorker->requestInterruption();
+    QVERIFY(DravoTest::endsWithoutThisThread(*stopWorker));
+    QVERIFY(!answer);
+    QCOMPARE(model().publishedCycles(), published);
+    settle();
 }
 
 void TestNextToModel::queries()
