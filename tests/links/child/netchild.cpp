@@ -10,6 +10,7 @@
 // acceptWithoutDescriptors).
 
 #include "openrace.h"
+#include "serialpartner.h"
 
 #include "app/application.h"
 #include "links/accepterrorrecovery.h"
@@ -96,11 +97,7 @@ void uploadAndClose(RaceTest::OpenRace &open, int count)
     waited.start();
     while (!serial.isBtAppConnected() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QByteArray runners("$STARTL\r\n");
-    for (int bib = 1; bib <= count; ++bib)
-        runners += QByteArray::number(bib) + "\tITA\tRUNNER " + QByteArray::number(bib) + "\r\n";
-    runners += "$STOPL\r\n";
-    partner.write(runners);
+    partner.write(SerialPartner::competitorList(count));
     partner.flush();
     AthletesListModelEx &athletes = *open.race()->athletesModel;
     // Half of it stored: the reader has much to hand on when the close comes.
