@@ -9,6 +9,7 @@
 // Run: build/bench/bench_serial_uploads [entries, default 1000]
 
 #include "benchhome.h"
+#include "serialpartner.h"
 #include "openrace.h"
 
 #include "app/application.h"
@@ -83,11 +84,7 @@ int main(int argc, char **argv)
     StartingListsListModelEx &lists = *race.startingListModel;
 
     // --- competitor list
-    QByteArray runners("$STARTL\r\n");
-    for (int bib = 1; bib <= count; ++bib)
-        runners += QByteArray::number(bib) + "\tITA\tRUNNER " + QByteArray::number(bib) + "\r\n";
-    runners += "$STOPL\r\n";
-    partner.write(runners);
+    partner.write(SerialPartner::competitorList(count));
     partner.flush();
     const double uploadAthletes = waitUntil([&] { return athletes.rowCount() == count; });
 

@@ -17,6 +17,10 @@ ApplicationWindow {
     height: isHDLayout ? Style.hdHeight : Style.screenHeight
     color: Style.background
 
+    // The operator's quit waits for an answer while timing inputs wait for
+    // the journal.
+    onClosing: close.accepted = !application || application.mayQuit()
+
     // Touch and key activity of the whole window reach the hardware object,
     // which drops pointer events while the touch screen is off or in standby.
     Component.onCompleted: {

@@ -296,6 +296,11 @@ public:
     // kept ones are announced again to the program workers with
     // resendAllMessage.
     Q_INVOKABLE bool isBufferedEvent(bool resendAllMessage = false, bool askToDelete = true);
+    // Whether the operator's quit may go on: while timing inputs wait for a
+    // journal that refuses them (a full disk), the operator is asked first
+    // (they would be kept only in the second journal). GUI thread; blocks
+    // while the question is open.
+    Q_INVOKABLE bool mayQuit();
     Q_INVOKABLE bool copyLogFile(const QString &destFileName);
     Q_INVOKABLE void resetLogFile();
     Q_INVOKABLE bool existTranslationFile(const QString &file);
@@ -647,7 +652,8 @@ private:
     bool m_useHDReadyResolution = false;
     bool m_isCompleted = false;
     bool m_waitPleaseVisible = false;
-    bool m_isRaceClosing = false;
+    // Read by workers on their own threads.
+    std::atomic<bool> m_isRaceClosing{false};
     // Read by the links' threads while the GUI thread sets them.
     std::atomic<bool> m_isClosing{false};
     std::atomic<bool> m_isClosingBySigterm{false};

@@ -151,6 +151,8 @@ public:
     // Asks the intake worker to delete the consumed rows of the raw-events
     // journal; false without an intake worker.
     virtual bool clearJournalThroughIntake(Held &held) { Q_UNUSED(held) return false; }
+    // The timing inputs whose rows the journal has not taken yet.
+    virtual int unjournaledInputs(Held &held) const { Q_UNUSED(held) return 0; }
 
     // --- the raw inputs
 

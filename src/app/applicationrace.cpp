@@ -574,6 +574,17 @@ void Application::clearRawEvents()
     Biz::RawEventsBiz().removeConfirmed();
 }
 
+bool Application::mayQuit()
+{
+    const int unwritten = m_parts.unjournaledInputs(m_held);
+    if (unwritten == 0)
+        return true;
+    return messageBox().sure(
+        tr("%1 timing inputs are not journaled yet: the disk refuses them.\nThey are kept outside the race folder "
+           "until the next start.")
+            .arg(unwritten));
+}
+
 bool Application::isBufferedEvent(bool resendAllMessage, bool askToDelete)
 {
     return m_parts.isBufferedEvent(resendAllMessage, askToDelete);

@@ -1,5 +1,8 @@
 #include "app/loopworker.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -19,6 +22,12 @@ void LoopWorker::process()
 void LoopWorker::quitHandler()
 {
     m_gate.requestQuit();
+    // A wait of the loop outside the gate (a look-up of the next athlete)
+    // ends on its thread's interruption.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (own && instance && own != instance->thread())
+        own->requestInterruption();
     wakeLoop();
 }
 

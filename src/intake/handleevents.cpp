@@ -13,6 +13,8 @@
 #include "intake/eventgenerator.h"
 #include "intake/intakelogging.h"
 #include "intake/raweventslistmodel.h"
+#include "intake/unjournaledinputsfile.h"
+#include "intake/waitingjournalrows.h"
 #include "models/eventslistmodelex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -45,10 +47,7 @@ HandleEvents::HandleEvents(QObject *parent)
     , m_journalRetry(new QTimer(this))
 {
     m_journalRetry->setInterval(JOURNAL_RETRY_MS);
-    connect(m_journalRetry, &QTimer::timeout, this, [this] {
-        if (writeBacklog())
-            m_journalRetry->stop();
-    });
+    connect(m_journalRetry, &QTimer::timeout, this, &HandleEvents::retryJournal);
     // Connected here rather than at the thread's start, so a quit or a clear
     // asked before the thread runs waits in its queue instead of being lost.
     connect(this, &HandleEvents::quit, this, &HandleEvents::quitHandler, Qt::QueuedConnection);
@@ -72,7 +71,10 @@ HandleEvents::~HandleEvents() = default;
 
 void HandleEvents::process()
 {
+    takeRowsKeptElsewhere();
     journal();
+    // The rows kept elsewhere, journaled as soon as the journal takes them.
+    writeBacklog();
     seedHoldoff();
 
     const QSharedPointer<Application> application = applicationPointer;
@@ -95,10 +97,65 @@ void HandleEvents::quitHandler()
     m_inputs = QMetaObject::Connection();
     confirmQueued();
     m_journalRetry->stop();
+    retryConfirmations();
     if (!writeBacklog())
-        qCCritical(lcIntake) << m_backlog.size() << "timing inputs were never journaled";
+        keepBacklogElsewhere();
     m_rawEventsBiz.reset();
     emit finished();
+}
+
+void HandleEvents::takeRowsKeptElsewhere()
+{
+    // Older than any input this worker takes: the second journal's rows
+    // first, then those taken while no intake ran.
+    QList<EventPtr> older = UnjournaledInputsFile::read();
+    m_readBack = !older.isEmpty();
+    if (m_readBack)
+        qCWarning(lcIntake).noquote() << older.size() << "timing inputs the journal refused before the last quit are "
+                                      << "read back from" << UnjournaledInputsFile::path();
+    older += WaitingJournalRows::takeAll();
+    for (const EventPtr &row : qAsConst(older)) {
+        // Not dispatched yet: the open race takes them once they are written.
+        if (row->getFlag() & EventFlags::TAKEN)
+            noteHeldRow(row->getidEvent().toString());
+    }
+    m_backlog.prepend(older);
+    updateUnjournaled();
+}
+
+void HandleEvents::keepBacklogElsewhere()
+{
+    const int kept = m_backlog.size();
+    if (UnjournaledInputsFile::write(m_backlog.rows())) {
+        qCCritical(lcIntake).noquote() << kept << "timing inputs the journal refused are kept in"
+                                       << UnjournaledInputsFile::path() << "until the next start";
+        return;
+    }
+    qCCritical(lcIntake) << kept << "timing inputs were never journaled";
+}
+
+void HandleEvents::retryJournal()
+{
+    retryConfirmations();
+    if (!writeBacklog())
+        return;
+    if (m_confirmRetries.isEmpty())
+        m_journalRetry->stop();
+    // Held inputs whose rows waited for the journal are timed now.
+    dispatchHeldRows();
+}
+
+void HandleEvents::retryConfirmations()
+{
+    if (m_confirmRetries.isEmpty())
+        return;
+    const QVariantList keys = std::exchange(m_confirmRetries, {});
+    confirmEventsById(keys);
+}
+
+void HandleEvents::updateUnjournaled()
+{
+    m_unjournaled = m_backlog.size();
 }
 
 Biz::RawEventsBiz *HandleEvents::journal()
@@ -131,17 +188,30 @@ void HandleEvents::noticeUnjournaledInputs(const QString &cause)
 
 void HandleEvents::writeRow(const EventPtr &row)
 {
-    if (!journal())
-        return;
     // Behind the rows kept before it: the journal keeps the order of arrival.
-    m_backlog.append(row);
+    // Kept also while the journal cannot be opened: a held input has no
+    // other trace.
+    if (!m_backlog.append(row))
+        qCCritical(lcIntake) << "More than" << JournalBacklog::MAX_ROWS
+                             << "timing inputs wait for the journal: one is not journaled";
     if (!writeBacklog())
         m_journalRetry->start();
 }
 
 bool HandleEvents::writeBacklog()
 {
-    return m_backlog.isEmpty() || writeJournal([this](Biz::RawEventsBiz &store) { m_backlog.writeTo(store); });
+    if (m_backlog.isEmpty())
+        return true;
+    const bool written = writeJournal([this](Biz::RawEventsBiz &store) { m_backlog.writeTo(store); });
+    updateUnjournaled();
+    if (written && m_readBack) {
+        // The rows read back are in the journal now.
+        m_readBack = false;
+        UnjournaledInputsFile::remove();
+    }
+    if (!written && !m_journalRetry->isActive())
+        m_journalRetry->start();
+    return written;
 }
 
 void HandleEvents::rewriteRow(const EventPtr &row)
@@ -150,8 +220,13 @@ void HandleEvents::rewriteRow(const EventPtr &row)
         kept->setFlag(kept->getFlag() | row->getFlag());
         return;
     }
-    // Unconfirmed when refused, it is settled at the race's next opening.
-    writeJournal([&row](Biz::RawEventsBiz &store) { store.update(row); });
+    // A refused confirmation is tried again; any other change, refused,
+    // leaves the row as it was taken, settled at the race's next opening.
+    if (!writeJournal([&row](Biz::RawEventsBiz &store) { store.update(row); }) && (row->getFlag() & CONFIRMED_FLAG)) {
+        m_confirmRetries.append(row->getidEvent());
+        if (!m_journalRetry->isActive())
+            m_journalRetry->start();
+    }
 }
 
 bool HandleEvents::writeJournal(const std::function<void(Biz::RawEventsBiz &)> &write)
@@ -230,9 +305,10 @@ void HandleEvents::dispatchHeldRows()
 {
     if (m_isSuspended || m_heldRows.isEmpty())
         return;
-    // Without a race they wait for the next opening.
+    // Without a race they wait for the next opening; without their rows in
+    // the journal, for the retry that writes them.
     const QSharedPointer<RunningRace> race = currentRunningRace();
-    if (!race)
+    if (!race || !writeBacklog())
         return;
     const QSet<QString> held = std::exchange(m_heldRows, {});
     replayRows(race, &held);
@@ -413,14 +489,19 @@ void HandleEvents::confirmEventsById(const QVariantList &ids)
         return;
     // One transaction: the intake takes no input while it writes. An event
     // that never had a row (no race open, no journal) has nothing to
-    // confirm; rows left unconfirmed by a refusal are settled at the race's
-    // next opening.
-    writeJournal([&keys](Biz::RawEventsBiz &store) {
+    // confirm. A refused confirmation is tried again on the retry timer (a
+    // replay of its row meanwhile finds the event stored and confirms it).
+    const bool written = writeJournal([&keys](Biz::RawEventsBiz &store) {
         const int confirmed = store.confirmAll(keys);
         if (confirmed < keys.size())
             qCDebug(lcIntake) << "No journal row to confirm for" << keys.size() - confirmed << "of" << keys.size()
                               << "events";
     });
+    if (!written) {
+        m_confirmRetries += keys;
+        if (!m_journalRetry->isActive())
+            m_journalRetry->start();
+    }
 }
 
 } // namespace UI

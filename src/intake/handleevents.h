@@ -29,10 +29,15 @@
 //   keypad and hold-off steps, passed on arrival, are skipped; a row whose event the race
 //   already holds, or that waits in a buffer, is not dispatched again;
 // - a race close deletes only confirmed rows;
-// - a row the journal refuses (a full disk) is kept in memory and its input
-//   dispatched all the same; the kept rows are written in arrival order at
-//   the next input, on a retry timer, when a race opens or closes and at
-//   quit, each once, with the confirmation it got meanwhile.
+// - a row the journal refuses (a full disk), or that comes while it cannot
+//   be opened, is kept in memory (bounded) and its input dispatched all the
+//   same (a held one waits for its row); the kept rows are written in
+//   arrival order at the next input, on a retry timer, when a race opens or
+//   closes and at quit, each once, with the confirmation it got meanwhile; a
+//   refused confirmation is tried again on the timer. What the journal still
+//   refuses at quit goes to a second journal outside the race folder
+//   (UnjournaledInputsFile), which the next worker reads back first, with
+//   the rows refused while no intake ran (WaitingJournalRows).
 //
 // Thread rules: every slot runs on the intake thread, so inputs are handled
 // one at a time and the journal, the hold-off memory and lastEventId belong
@@ -151,6 +156,11 @@ public:
     // Writes the journal row of an event made outside the intake (a
     // software event), unconfirmed.
     void journalEvent(EventPtr row);
+    // Any thread: the timing inputs whose rows the journal has not taken
+    // yet (kept in memory; at quit they go to the second journal).
+    int unjournaledCount() const { return m_unjournaled; }
+    // Any thread: tells the operator that timing inputs are not journaled.
+    static void noticeUnjournaledInputs(const QString &cause);
 
 signals:
     void quit();
@@ -192,14 +202,24 @@ private:
     void confirmQueued();
     // A new row, written behind the kept ones, or kept with them.
     void writeRow(const EventPtr &row);
-    // The kept rows written; true when none is left.
+    // The kept rows written; true when none is left (otherwise the retry
+    // timer runs).
     bool writeBacklog();
+    // The retry timer: refused confirmations, then the kept rows; once these
+    // are in, the held inputs whose rows waited are dispatched.
+    void retryJournal();
+    void retryConfirmations();
+    // At the start: the rows of the second journal (read back from the last
+    // quit) and those taken while no intake ran, ahead of the backlog.
+    void takeRowsKeptElsewhere();
+    // At quit: the rows the journal still refuses, to the second journal.
+    void keepBacklogElsewhere();
+    void updateUnjournaled();
     // The row's changed flags written; a kept row takes them instead.
     void rewriteRow(const EventPtr &row);
     // Runs write on the journal; false without one or when it refused (the
     // first refusal of a burst is logged and shown, a success ends it).
     bool writeJournal(const std::function<void(Biz::RawEventsBiz &)> &write);
-    void noticeUnjournaledInputs(const QString &cause);
 
     using ChannelKey = QPair<int, int>; // bib, physical channel
     using DeviceKey = std::tuple<qint64, int, int>; // device id, logical channel, bib
@@ -295,6 +315,12 @@ private:
     bool m_journalFailureReported = false;
     // Rows the journal refused, and the writes it refused since it last took one.
     JournalBacklog m_backlog;
+    std::atomic<int> m_unjournaled{0};
+    // The backlog holds rows of the second journal, whose file goes once
+    // they are written.
+    bool m_readBack = false;
+    // Confirmations the journal refused, to be tried again.
+    QVariantList m_confirmRetries;
     FailureBurst m_journalRefusals;
     QTimer *m_journalRetry;
     bool m_hasLastEventId = false;

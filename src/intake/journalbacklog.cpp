@@ -22,6 +22,14 @@ QString keyOf(const QVariant &id)
 
 } // namespace
 
+bool JournalBacklog::append(const EventPtr &row)
+{
+    if (m_rows.size() >= MAX_ROWS)
+        return false;
+    m_rows.append(row);
+    return true;
+}
+
 JournalBacklog::EventPtr JournalBacklog::find(const EventPtr &event) const
 {
     if (!event || m_rows.isEmpty())

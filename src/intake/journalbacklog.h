@@ -24,9 +24,17 @@ class JournalBacklog
 public:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
 
+    // Past this many kept rows a new one is refused.
+    static constexpr int MAX_ROWS = 100000;
+
     bool isEmpty() const { return m_rows.isEmpty(); }
     int size() const { return m_rows.size(); }
-    void append(const EventPtr &row) { m_rows.append(row); }
+    // False when MAX_ROWS are kept already.
+    bool append(const EventPtr &row);
+    // Rows older than the kept ones (read back, or kept before this
+    // worker), in their order, ahead of them.
+    void prepend(const QList<EventPtr> &rows) { m_rows = rows + m_rows; }
+    const QList<EventPtr> &rows() const { return m_rows; }
     // The kept row of that event's id; null when none is kept.
     EventPtr find(const EventPtr &event) const;
     // Sets confirmedFlag on the kept rows of those ids and takes their ids

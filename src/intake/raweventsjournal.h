@@ -4,7 +4,8 @@
 // discarded. A row is written at once on the calling thread (TakenInputs),
 // so no crash or state of the intake can lose the event; only a row the
 // journal refuses then is queued to the intake worker, which keeps it until
-// the journal takes it. Confirmations are queued to the intake worker,
+// the journal takes it (without an intake worker it waits for the next one,
+// WaitingJournalRows). Confirmations are queued to the intake worker,
 // behind what was asked before; without an intake worker a store of the
 // calling thread does the work at once.
 //
@@ -16,6 +17,8 @@
 
 #include <QVariantList>
 
+#include <boost/optional.hpp>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -26,6 +29,10 @@ namespace RawEventsJournal {
 void add(const Entities::EntityPtr<Entities::Event> &row, bool keepOpen = true);
 // ids: idEvent values; rows that do not exist are passed over.
 void confirm(const QVariantList &ids);
+// The ticks of the event's journal row (the time its input came with); none
+// without a row or a journal. Opens a store of the calling thread: for the
+// rare event that lost its time.
+boost::optional<qint64> ticksOf(const QVariant &idEvent);
 
 } // namespace RawEventsJournal
 } // namespace UI

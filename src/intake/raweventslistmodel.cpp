@@ -9,6 +9,7 @@
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "intake/intakelogging.h"
 #include "intake/raweventsjournal.h"
 #include "models/eventslistmodelex.h"
 #include "race/datetime.h"
@@ -58,11 +59,29 @@ bool isStrictlyEarlier(const boost::optional<qint64> &a, const boost::optional<q
     return b && *a < *b;
 }
 
-// A taken input without ticks is dropped (null) unless the radio test is on.
+// A taken input that lost its time (an edit) gets back the time its journal
+// row holds, the one it came with. Without one it times nothing (unless the
+// radio test is on): it is refused (null) once, with a log line, and its
+// journal row, if any, confirmed as refused, so that no opening of the race
+// gives it back.
 RawEventsListModel::EventPtr unlessWithoutTicks(const RawEventsListModel::EventPtr &event)
 {
     const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
-    return event && !radioTest && !event->getTicks() ? RawEventsListModel::EventPtr() : event;
+    if (!event || radioTest || event->getTicks())
+        return event;
+    if (const boost::optional<qint64> came = RawEventsJournal::ticksOf(event->getidEvent())) {
+        qCInfo(lcIntake).noquote() << QStringLiteral("A timing input without a time takes the time it came with: %1")
+                                          .arg(event->getidEvent().toString());
+        event->setTicks(came);
+        return event;
+    }
+    qCWarning(lcIntake).noquote() << QStringLiteral("A timing input without a time is refused: %1")
+                                         .arg(event->getidEvent().toString());
+    if (event->getidRace()) {
+        event->setFlag(event->getFlag() | RawEventsListModel::CONFIRMED_FLAG);
+        RawEventsJournal::confirm({event->getidEvent()});
+    }
+    return RawEventsListModel::EventPtr();
 }
 
 void logException(const std::exception &e, const char *function, unsigned line)

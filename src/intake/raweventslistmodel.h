@@ -10,6 +10,8 @@
 //   the front by a program worker, maybe given back to the front;
 // - an event that leaves the buffers on purpose (a program or the operator
 //   discards it) gets its journal row confirmed, so it never comes back;
+//   one that leaves them as its race closes keeps its row unconfirmed, for
+//   the race's next opening;
 // - Application::eventReceived follows every event that enters a buffer,
 //   once the event is there (a worker woken by it finds the event), on the
 //   thread that put it there.
@@ -132,10 +134,13 @@ public:
     Q_INVOKABLE void putEvent(EntityPtr<Event> event);
     // Puts the event at the front.
     Q_INVOKABLE void pushEvent(EntityPtr<Event> event);
-    // The front event; one without ticks is dropped (null) unless the radio
-    // test is on.
+    // The front event; one without ticks gets the time of its journal row,
+    // or without one is refused (null) and logged, unless the radio test is
+    // on.
     Q_INVOKABLE EntityPtr<Event> getEvent();
-    // Empties the six buffers; the journal rows of their events are confirmed.
+    // Empties the six buffers; the journal rows of their events are
+    // confirmed, unless the race closes (or none is open): then they stay
+    // for its next opening.
     Q_INVOKABLE static void clearAllEvents();
     // Whether events wait in buffers 0 to 2. With askToDelete the operator
     // may delete them (buffers 0 to 2 emptied, their journal rows confirmed:
@@ -235,7 +240,8 @@ private:
     // is there, queued or shown.
     static void queueSafe(int n, EventPtr &event, bool atFront);
     static void emitEventReceived();
-    // The buffers in turn emptied; the journal rows of their events confirmed.
+    // The buffers in turn emptied; the journal rows of their events
+    // confirmed while the race is open and not closing.
     static void discardEvents(std::initializer_list<int> buffers);
     // The batch of the dialog: the events of the filter (0 all, 1 start,
     // 2 lap, 3 stop), earliest first, handed over or deleted.

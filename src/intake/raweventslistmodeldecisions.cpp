@@ -142,6 +142,12 @@ void RawEventsListModel::discardEvents(std::initializer_list<int> buffers)
         if (RawEventsListModel *target = buffer(n))
             runOnThreadOf(target, [target, &removed] { removed += target->takeAll(); });
     }
+    // Nothing is consumed while the race closes (a worker leaving asks for
+    // a clear, or no race is open): the rows stay unconfirmed, and the race's
+    // next opening dispatches them again.
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application || application->isRaceClosing() || !currentRunningRace())
+        return;
     // Only an event of a race has a journal row.
     QVariantList ids;
     for (const EventPtr &event : qAsConst(removed)) {

@@ -7,6 +7,7 @@
 #include "entities/vek3enum.h"
 #include "models/eventflags.h"
 #include "intake/handleevents.h"
+#include "intake/waitingjournalrows.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,12 @@ QString TakenInputs::take(const protoTimingd::EventInput &input)
     const HandleEvents *intake = application->handleEventsThread();
     if (intake && intake->isSuspended())
         row->setFlag(row->getFlag() | EventFlags::HELD);
-    return write(row) ? row->getidEvent().toString() : QString();
+    if (write(row))
+        return row->getidEvent().toString();
+    // No intake hears of the input to journal it: kept until one runs.
+    if (!intake)
+        WaitingJournalRows::keep(row);
+    return QString();
 }
 
 bool TakenInputs::write(const EventPtr &row)

@@ -66,10 +66,15 @@ void SerialPathFinder::runLoop()
         currentPort = *notice;
         busy = true;
         frameCopy.clear();
-        runningRace = application ? application->getRunningRace() : QSharedPointer<RunningRace>();
+        // Held before the look at the close, which waits for it after
+        // raising its flag: a race that closes is not taken up.
+        m_holdsRace = true;
+        if (application && !application->isRaceClosing())
+            runningRace = application->getRunningRace();
         drainPort(currentPort);
         // The race is not kept between notices: it may close meanwhile.
         runningRace.reset();
+        m_holdsRace = false;
     }
     busy = false;
 }
@@ -242,7 +247,8 @@ bool SerialPathFinder::dispatch(char lead, const SerialPort &port)
 
 QSharedPointer<RunningRace> SerialPathFinder::race() const
 {
-    if (runningRace || !application)
+    // Inside the loop only the race bound for the notice: none while one closes.
+    if (runningRace || !application || m_holdsRace)
         return runningRace;
     return application->getRunningRace();
 }

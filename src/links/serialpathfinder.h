@@ -73,6 +73,9 @@ public:
     Q_INVOKABLE void sendRequestGroup();
 
     bool isBusy() const { return busy; }
+    // The worker reads for a race now: the race's close waits until it lets
+    // go (a closing race is never taken up).
+    bool holdsRace() const { return m_holdsRace; }
     // The software timer that bounds a timed read's wait for the port's next
     // byte (tests step it instead of waiting).
     TimerSoftware *receptionTimer(const SerialPort &port) const;
@@ -218,6 +221,7 @@ private:
     Serial *const serial;
     QSharedPointer<RunningRace> runningRace;
     std::atomic<bool> busy{false};
+    std::atomic<bool> m_holdsRace{false};
     SerialBuffer frameCopy;
     SerialBuffer smsRecord;
     char receiveBuffer[RECEIVE_BUFFER_SIZE] = {};

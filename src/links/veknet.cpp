@@ -210,7 +210,15 @@ std::function<void()> VekNet::messageTask(std::function<QString()> build,
         QMutexLocker locker(&m_conversionMutex);
         const QString text = build();
         deliver(text);
-        emit messageReady(text, list);
+        // Kept here, not in a queued call to the worker: a worker that
+        // stops for a change of role would drop what its queue still held.
+        if (!m_isActive)
+            return;
+        {
+            QMutexLocker unsent(&m_unsentMutex);
+            m_unsent.append({text, list});
+        }
+        emit messageReady();
     };
 }
 

@@ -7,9 +7,10 @@
 // takes loopback peers and the hosts of the operator setting
 // "NetAllowedPartners" only (PartnerAddresses).
 //
-// Messages the old worker had not seen acknowledged pass to the next worker
-// when the role changes or the link is switched off and on again; closing the
-// race drops them.
+// Messages wait here for the worker: those built while the role changes
+// (no worker, or one that stops) and those the old worker had not seen
+// acknowledged pass to the next worker when the role changes or the link is
+// switched off and on again; closing the race drops them.
 //
 // The messages for the link are built on the global pool by tasks that
 // messageTask makes: one at a time, and only while the link lives; its
@@ -116,13 +117,15 @@ public:
     // The worker of address; null when inactive.
     VekNetThread *worker();
 
-    // A worker that stops leaves its unacknowledged messages here; the next
-    // worker takes them.
+    // A worker that stops leaves its unacknowledged messages here, ahead of
+    // the ones waiting; the next worker takes them.
     void keepUnsent(const QVector<NetMessage> &messages);
+    // Every message waiting for a worker, oldest first.
     QVector<NetMessage> takeUnsent();
 
     // A task for the global pool: builds a message for the link, hands it to
-    // deliver and announces it (messageReady), holding the link's conversion
+    // deliver, leaves it waiting for the worker while the link is active and
+    // announces it (messageReady), holding the link's conversion
     // lock, so that messages are built one at a time and leave in that order.
     // list names the list the message carries whole ("Events"); empty for
     // any other message. The task does nothing once the link is being
@@ -141,8 +144,8 @@ signals:
     void isSynchronizedChanged();
     void isConnectedChanged();
     void refreshSettings();
-    // A message of messageTask for the worker; list as messageTask has it.
-    void messageReady(const QString &text, const QString &list);
+    // A message of messageTask waits for the worker (takeUnsent).
+    void messageReady();
 
 private:
     void restart();

@@ -89,15 +89,18 @@ void VekNetThread::process()
 
     connect(this, &VekNetThread::quit, this, &VekNetThread::quitHandler);
     if (m_net)
-        connect(m_net, &VekNet::messageReady, this, &VekNetThread::onNetDataReady, Qt::QueuedConnection);
+        connect(m_net, &VekNet::messageReady, this, &VekNetThread::takeWaiting, Qt::QueuedConnection);
 
-    // What an earlier worker of the link had not seen acknowledged goes first.
-    const QVector<NetMessage> unsent = m_net ? m_net->takeUnsent() : QVector<NetMessage>();
-    if (!unsent.isEmpty()) {
-        QMutexLocker locker(&m_queueMutex);
-        m_sendQueue.prepend(unsent);
-        send(QString());
-    }
+    // What an earlier worker of the link had not seen acknowledged goes
+    // first, then what was built while no worker ran.
+    takeWaiting();
+}
+
+void VekNetThread::takeWaiting()
+{
+    const QVector<NetMessage> waiting = m_net ? m_net->takeUnsent() : QVector<NetMessage>();
+    for (const NetMessage &message : waiting)
+        send(message.text, message.list);
 }
 
 void VekNetThread::connectToMaster()

@@ -77,6 +77,8 @@ signals:
 
 public slots:
     void onNetDataReady(const QString &netData, const QString &list = QString());
+    // The messages waiting in the link, sent.
+    void takeWaiting();
     void process();
     void quitHandler();
     void newConnection();

@@ -12,6 +12,7 @@
 #include "entities/wenloexception.h"
 #include "app/msgbox.h"
 #include "models/eventcopy.h"
+#include "models/eventfields.h"
 #include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
@@ -342,8 +343,8 @@ bool EventsListModelEx::exchangeEvents(const EventPtr &existing, const EventPtr 
         return true;
     }
     session.rollback();
-    assignEvent(*existing, *before[0]);
-    assignEvent(*incoming, *before[1]);
+    EventFields::putBack(*existing, *before[0]);
+    EventFields::putBack(*incoming, *before[1]);
     replaceStored(existing);
     replaceStored(incoming);
     return false;

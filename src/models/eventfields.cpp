@@ -1,5 +1,9 @@
 #include "models/eventfields.h"
 
+#include "models/eventcopy.h"
+
+#include <mutex>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -15,6 +19,12 @@ qint64 flagsOf(const Entities::Event &event)
 {
     std::shared_lock<std::shared_mutex> reading(guard());
     return event.getFlag();
+}
+
+void putBack(Entities::Event &to, const Entities::Event &from)
+{
+    std::unique_lock<std::shared_mutex> writing(guard());
+    assignEvent(to, from);
 }
 
 } // namespace EventFields

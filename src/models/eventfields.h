@@ -22,6 +22,10 @@ std::shared_mutex &guard();
 // The event's flags as its last change left them.
 qint64 flagsOf(const Entities::Event &event);
 
+// Every field of from written back onto the listed event to (a change rolled
+// back), holding the guard like any other write of a listed event.
+void putBack(Entities::Event &to, const Entities::Event &from);
+
 } // namespace EventFields
 } // namespace UI
 } // namespace Vek3

@@ -23,6 +23,10 @@ constexpr qlonglong TAKEN = 0x100000000LL;
 // opening), so kept for the next opening even if no race is open by the
 // time the intake handles it.
 constexpr qlonglong HELD = 0x200000000LL;
+// On a buffered event: its program's worker was not running to choose its
+// line (a course's passage), so the worker chooses it as it takes the event
+// and clears the bit. Above every bit a stored event keeps.
+constexpr qlonglong LINE_UNDECIDED = 0x400000000LL;
 
 } // namespace EventFlags
 } // namespace UI

@@ -8,6 +8,7 @@
 #include "entities/wenloexception.h"
 #include "app/msgbox.h"
 #include "models/eventcopy.h"
+#include "models/eventfields.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
@@ -226,10 +227,10 @@ void EventsListModelEx::swapAllEvents(uint bibNumber1, uint run1, uint bibNumber
         }
         if (!written) {
             for (const auto &entry : changed) {
-                assignEvent(*entry.first, *entry.second);
+                EventFields::putBack(*entry.first, *entry.second);
                 const int row = rowOfEvent(*entry.second);
                 if (const EventPtr listed = rowAt(row)) {
-                    assignEvent(*listed, *entry.second);
+                    EventFields::putBack(*listed, *entry.second);
                     emit dataChanged(index(row), index(row));
                 }
             }

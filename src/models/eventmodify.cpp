@@ -59,10 +59,7 @@ bool EventsListModelEx::modifyEvent(EventPtr &event, const EventChange &change_)
         return true;
     // A refused write leaves the event as it was.
     const EventPtr before = copyOfEvent(*event);
-    const auto restore = [&] {
-        std::unique_lock<std::shared_mutex> writing(EventFields::guard());
-        assignEvent(*event, *before);
-    };
+    const auto restore = [&] { EventFields::putBack(*event, *before); };
     EventPtr target = event;
     bool historyCopy = false;
     try {

@@ -13,6 +13,7 @@
 #include "models/climatereadings.h"
 #include "models/eventflags.h"
 #include "models/eventcopy.h"
+#include "models/eventfields.h"
 #include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
@@ -286,7 +287,7 @@ bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask
         for (const auto &entry : changed) {
             const int row = rowOfEvent(*entry.second);
             if (const EventPtr listed = rowAt(row)) {
-                assignEvent(*listed, *entry.second);
+                EventFields::putBack(*listed, *entry.second);
                 emit dataChanged(index(row), index(row));
             }
         }

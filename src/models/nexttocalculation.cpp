@@ -56,6 +56,15 @@ constexpr int UNWRITTEN_MARKS_BOUND = 64;
 constexpr std::chrono::microseconds PUBLISHED_SPIN(1000);
 // A look-up that waits this long checks that a cycle is still coming.
 constexpr std::chrono::seconds PUBLISHED_WAIT(5);
+// How often a parked look-up looks at its caller's quit.
+constexpr std::chrono::milliseconds QUIT_LOOK(20);
+
+// The worker that asks was told to quit (its thread's interruption): its
+// look-up gives up.
+bool callerQuits()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
 
 bool isPassed(const Entities::NextTo &entry)
 {
@@ -259,16 +268,23 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             const quint64 target = running ? m_cyclesStarted : m_cyclesStarted + 1;
             const auto waiting = m_waitTargets.insert(target);
             const bool onGuiThread = isModelThread();
-            while (!m_stopRequested && m_lastPublishedCycle < target) {
+            const auto settled = [this, target] {
+                return m_stopRequested || m_lastPublishedCycle >= target || callerQuits();
+            };
+            while (!settled()) {
                 if (!onGuiThread) {
                     calc.unlock();
-                    const bool answered = SpinWait::until(
-                        [this, target] { return m_stopRequested || m_lastPublishedCycle >= target; }, PUBLISHED_SPIN);
+                    const bool answered = SpinWait::until(settled, PUBLISHED_SPIN);
                     calc.lock();
                     // Published between the last poll and the relock: its
-                    // wake-up has gone already.
-                    if (!answered && !m_stopRequested && m_lastPublishedCycle < target &&
-                        m_published.wait_for(calc, PUBLISHED_WAIT) == std::cv_status::timeout)
+                    // wake-up has gone already. Parked in slices, so that
+                    // the caller's quit ends the wait.
+                    if (answered)
+                        continue;
+                    const auto parkedUntil = std::chrono::steady_clock::now() + PUBLISHED_WAIT;
+                    while (!settled() && std::chrono::steady_clock::now() < parkedUntil)
+                        m_published.wait_for(calc, QUIT_LOOK);
+                    if (!settled())
                         askAgainIfIdleLocked(target);
                     continue;
                 }
@@ -279,7 +295,7 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                 calc.lock();
             }
             m_waitTargets.erase(waiting);
-            if (m_stopRequested)
+            if (m_stopRequested || callerQuits())
                 return NextToPtr();
         }
         // The rows of the published cycles are the model thread's own to
@@ -499,10 +515,17 @@ bool NextTosListModelEx::computeList(NextToList &fresh, Scope &scope, Lines &lin
         emit passagesCountChanged(m_eventsModel->getNumberOfPassages(0, ANY_LINE),
                                   m_eventsModel->getLastNumberInTubes(), m_eventsModel->getLastTubeNumber());
 
-    if (scope.full && startingList && m_race->startingListModel) {
-        StartingListsListModelEx *startingLists = m_race->startingListModel;
-        onGuiThread([startingLists] { startingLists->refresh(); });
-        for (const auto &item : startingLists->getStartingLists()) {
+    if (scope.full && startingList) {
+        // The race's list is the GUI thread's: looked up, refreshed and read
+        // there, so that a list replaced or deleted meanwhile is never reached.
+        Entities::EntityList<Entities::StartingList> items;
+        onGuiThread([this, &items] {
+            if (StartingListsListModelEx *startingLists = m_race ? m_race->startingListModel : nullptr) {
+                startingLists->refresh();
+                items = startingLists->getStartingLists();
+            }
+        });
+        for (const auto &item : items) {
             if (mustAbort())
                 return false;
             if (!item || !item->getBibNumber() || !item->getRun())

@@ -95,7 +95,8 @@ public:
     bool clear() override;
 
     // The next pending entry once the list is up to date; null when there is
-    // none or the model is stopping.
+    // none, the model is stopping or the calling worker is told to quit (its
+    // thread's interruption is requested), which ends the wait.
     NextToPtr getNextTo(const boost::optional<int> &logicalChannel, bool lapsOnly,
                         const boost::optional<int> &bibNumber = boost::none,
                         const boost::optional<bool> &next = boost::none);

@@ -494,6 +494,19 @@ QVariant RunningRace::getIdRace() const
     return m_race ? m_race->getidRace() : QVariant();
 }
 
+void RunningRace::setIsExitProgram(bool value)
+{
+    QMutexLocker lock(&m_exitProgramMutex);
+    m_isExitProgram = value;
+}
+
+void RunningRace::clearIsExitProgramUnless(const std::function<bool()> &left)
+{
+    QMutexLocker lock(&m_exitProgramMutex);
+    if (!left || !left())
+        m_isExitProgram = false;
+}
+
 void RunningRace::setTimePrecision(uint code)
 {
     const qint64 digit = timeRounding();

@@ -57,9 +57,11 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 #include <boost/optional.hpp>
 
@@ -653,7 +655,13 @@ public:
 
     // --- direct property writes: a change is stored and notified; nothing
     // is saved (storing the parameters is saveRaceParameters).
-    void setIsExitProgram(bool value) { writeProperty(m_isExitProgram, value); }
+    void setIsExitProgram(bool value);
+    // A program's worker clears isExitProgram as its rebuild begins, unless
+    // left answers true (its page left: the worker is paused). The check
+    // and the clear are one step against setIsExitProgram, so a page that
+    // leaves while the rebuild runs is never taken back: it pauses the
+    // worker before it raises the flag. Any thread.
+    void clearIsExitProgramUnless(const std::function<bool()> &left);
     void setIsCronoCut(bool value) { writeProperty(m_isCronoCut, value); }
     void setIsIaafRule(bool value) { writeProperty(m_isIaafRule, value); }
     void setIsGapEnabled(bool value) { writeProperty(m_isGapEnabled, value); }
@@ -832,7 +840,21 @@ public:
     // closeRace, each published to QML under its context name while it lives)
     std::atomic<RunningDisplayboard *> displayboard{nullptr};
     // The PC-to-PC link and the start light, which the intake reads at any time.
+    // A thread that the close does not stop first reads the link through
+    // lookAtNet.
     std::atomic<VekNet *> net{nullptr};
+    // Runs look on the link (null: none) from any thread; the close deletes
+    // the link only once no look holds it. A look is short and waits for no
+    // other thread.
+    template <class Look>
+    auto lookAtNet(Look &&look) const
+    {
+        std::shared_lock<std::shared_mutex> holding(m_netLooks);
+        return look(net.load());
+    }
+    // The link taken out of the race once no look holds it (GUI thread, at
+    // the close); the caller deletes it.
+    VekNet *takeNet();
     std::atomic<Sema *> sema{nullptr};
     TimeToBeatThread *timeToBeatThread = nullptr;
     StartingListsListModelEx *nextStartingListModel = nullptr;
@@ -1030,6 +1052,7 @@ private:
     // deletes a QObject on its thread.
     std::unique_ptr<TimingProgram> m_ownedProgram;
     ProgramHold m_program;
+    mutable std::shared_mutex m_netLooks;
     // Messages of sendNetData being built (standard primitives, which a
     // thread-sanitizer build sees).
     std::mutex m_netTasksMutex;
@@ -1043,6 +1066,7 @@ private:
     std::atomic<qint64> m_timeRoundingThreshold{0};
 
     std::atomic<bool> m_isExitProgram{false};
+    QMutex m_exitProgramMutex;
     std::atomic<bool> m_isForerunnerEnabled{false};
     std::atomic<bool> m_isCronoCut{false};
     std::atomic<bool> m_isIaafRule{false};

@@ -217,6 +217,13 @@ void RunningRace::lendProgram(TimingProgram *program)
     handOutProgram(program ? program : m_ownedProgram.get());
 }
 
+VekNet *RunningRace::takeNet()
+{
+    // Looks that loaded the link before it went end before it is deleted.
+    std::unique_lock<std::shared_mutex> noLooks(m_netLooks);
+    return net.exchange(nullptr);
+}
+
 void RunningRace::handOutProgram(TimingProgram *program)
 {
     const ProgramHold next = program ? ProgramHold(program, [](TimingProgram *) {}) : ProgramHold();

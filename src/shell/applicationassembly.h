@@ -39,6 +39,7 @@ public:
     void startIntakeWorker(Held &held) override;
     std::function<void()> quietenRaceWorkers(Held &held) override;
     bool clearJournalThroughIntake(Held &held) override;
+    int unjournaledInputs(Held &held) const override;
 
     void generateEvent(uint logicalChannel, uint physicalChannel) override;
     bool isBufferedEvent(bool resendAllMessage, bool askToDelete) override;

@@ -8,6 +8,7 @@
 #include "bluetooth/handleprotobufbtthread.h"
 #include "intake/handleevents.h"
 #include "intake/servicethread.h"
+#include "intake/waitingjournalrows.h"
 #include "links/serialpathfinder.h"
 #include "links/serialscheduler.h"
 #include "race/cyclichandlerex.h"
@@ -157,9 +158,13 @@ std::function<void()> ApplicationAssembly::quietenRaceWorkers(Held &held)
         held.handleEvents->suspend();
     if (held.serviceThread)
         held.serviceThread->suspend();
+    // The serial link's reader is not suspended: it takes up no closing
+    // race, and ends what it reads for one (its uploads reach the race's
+    // lists, which go with the race).
     const auto busy = [&held] {
         return (held.handleEvents && held.handleEvents->isInputUnderWay())
-            || (held.serviceThread && held.serviceThread->isPassUnderWay());
+            || (held.serviceThread && held.serviceThread->isPassUnderWay())
+            || (held.serialPathFinder && held.serialPathFinder->holdsRace());
     };
     for (int wait = 0; busy() && wait < WORKER_IDLE_WAITS; ++wait)
         Utils::processEvents(WORKER_IDLE_WAIT_MS);
@@ -169,6 +174,12 @@ std::function<void()> ApplicationAssembly::quietenRaceWorkers(Held &held)
         if (held.serviceThread && !serviceWasSuspended)
             held.serviceThread->resume();
     };
+}
+
+int ApplicationAssembly::unjournaledInputs(Held &held) const
+{
+    return held.handleEvents ? held.handleEvents->unjournaledCount() + WaitingJournalRows::count()
+                             : WaitingJournalRows::count();
 }
 
 bool ApplicationAssembly::clearJournalThroughIntake(Held &held)

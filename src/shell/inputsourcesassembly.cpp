@@ -44,8 +44,9 @@ public:
 
     bool isTimedByLink(const RunningRace &race, int logicalChannel) const override
     {
-        const VekNet *net = race.net;
-        return net && net->isActive() && net->channelMap.value(logicalChannel, false);
+        return race.lookAtNet([logicalChannel](const VekNet *net) {
+            return net && net->isActive() && net->channelMap.value(logicalChannel, false);
+        });
     }
 };
 

@@ -239,7 +239,7 @@ void RaceAssembly::deleteOutputs(RunningRace &race)
     // The serial link's jobs read the modem and the list models that go now.
     if (race.serial)
         race.serial->waitForJobs();
-    delete race.net.exchange(nullptr);
+    delete race.takeNet();
     if (RunningDisplayboard *board = race.displayboard.exchange(nullptr)) {
         board->closeBoardLink();
         delete board;
@@ -495,10 +495,12 @@ std::function<void()> RaceAssembly::netMessageTask(const RunningRace &race, std:
                                                    std::function<void(const QString &)> deliver,
                                                    const QString &list) const
 {
-    VekNet *link = race.net;
-    if (!link || !link->isActive())
-        return {};
-    return link->messageTask(std::move(build), std::move(deliver), list);
+    // Any thread: the race may be closing meanwhile.
+    return race.lookAtNet([&](VekNet *link) -> std::function<void()> {
+        if (!link || !link->isActive())
+            return {};
+        return link->messageTask(std::move(build), std::move(deliver), list);
+    });
 }
 
 } // namespace UI

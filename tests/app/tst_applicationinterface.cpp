@@ -138,7 +138,7 @@ void TestApplicationInterface::namesQmlBindsTo()
         "getMaxScreenWidth", "importDB", "exportDB", "importIdProgram", "importIdConfiguration", "getRaceName",
         "getRadioChannelBit", "getVersionNumber", "getAppBuildDate", "getDateFormatString", "getSerialNumber", "getHostname",
         "getOsBuildDate", "getTuFPGAVersionNumber", "closeHandleEventsThread", "restartHandleEventsThread",
-        "isBufferedEvent", "copyLogFile", "resetLogFile", "existTranslationFile", "generateEvent",
+        "isBufferedEvent", "mayQuit", "copyLogFile", "resetLogFile", "existTranslationFile", "generateEvent",
         "getPhysicalChannelStrings", "getSpecialConfigFileName", "resetSynchronization", "checkPIN", "setPIN"};
     QCOMPARE(methodNames(meta, QMetaMethod::Method), invokables);
     // Every notifying property announces its changes with a signal of the list.

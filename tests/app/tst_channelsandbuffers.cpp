@@ -255,6 +255,7 @@ void TestChannelsAndBuffers::dropsAnEventWithoutTicksOutsideTheRadioTest()
 
     EventPtr noTicks = makeEvent(QStringLiteral("n"), boost::none);
     RawEventsListModel::putEventSafe(1, noTicks);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("A timing input without a time is refused: n"));
     EventPtr taken;
     QVERIFY(!RawEventsListModel::getEventSafe(1, taken));
     QVERIFY(!taken);

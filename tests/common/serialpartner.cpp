@@ -44,3 +44,12 @@ void SerialPartner::clear()
     records();
     m_records.clear();
 }
+
+QByteArray SerialPartner::competitorList(int count)
+{
+    QByteArray runners("$STARTL\r\n");
+    for (int bib = 1; bib <= count; ++bib)
+        runners += QByteArray::number(bib) + "\tITA\tRUNNER " + QByteArray::number(bib) + "\r\n";
+    runners += "$STOPL\r\n";
+    return runners;
+}

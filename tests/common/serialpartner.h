@@ -27,6 +27,10 @@ public:
     SerialPartner(const SerialPartner &) = delete;
     SerialPartner &operator=(const SerialPartner &) = delete;
 
+    // The competitor-list upload of bibs 1 to count ("$STARTL" ... "$STOPL"),
+    // as a partner sends it.
+    static QByteArray competitorList(int count);
+
     bool isConnected() const { return m_connected; }
     // Every whole record received so far, CR LF cut off.
     QList<QByteArray> records();

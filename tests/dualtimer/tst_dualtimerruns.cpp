@@ -4,6 +4,7 @@
 // result and the ready announcement, and the starts kept as skipped.
 
 #include "testmain.h"
+#include "crossthreadspy.h"
 #include "trywait.h"
 
 #include "answeringbox.h"
@@ -455,7 +456,8 @@ void TestDualTimerRuns::clearRun()
     QVERIFY(race.settle());
     race.recorder().clear();
     QSignalSpy cleared(&race.program(), &PrgDualTimer::runCleared);
-    QSignalSpy purged(race.race().realTimeRankingModel, &RankingsListModelEx::rankPurged);
+    // Purged on the worker's thread.
+    DravoTest::CrossThreadSpy purged(race.race().realTimeRankingModel, &RankingsListModelEx::rankPurged);
     command(race, "clearRun");
     QVERIFY(race.settle());
     QVERIFY(m_box.questions.value(0).startsWith(QStringLiteral("Annul run times")));
@@ -473,11 +475,15 @@ void TestDualTimerRuns::clearRun()
     QCOMPARE(worker.trackBib[0].load(), DualTimerThread::NO_BIB);
     QCOMPARE(worker.lastBibNumber.load(), DualTimerThread::NO_BIB);
     DRAVO_TRY_COMPARE(cleared.count(), 1);
-    QStringList purgedBibs;
-    for (const QList<QVariant> &purge : qAsConst(purged))
-        purgedBibs << purge.at(0).toString();
-    QVERIFY2(purgedBibs.contains(QStringLiteral("11")) && purgedBibs.contains(QStringLiteral("12")),
-             qPrintable(purgedBibs.join(QLatin1Char(' '))));
+    // The worker purges the bibs after its run is cleared.
+    const auto purgedBibs = [&purged] {
+        QStringList bibs;
+        for (const QVariantList &purge : purged.calls())
+            bibs << purge.at(0).toString();
+        return bibs;
+    };
+    DRAVO_TRY_VERIFY2(purgedBibs().contains(QStringLiteral("11")) && purgedBibs().contains(QStringLiteral("12")),
+                      qPrintable(purgedBibs().join(QLatin1Char(' '))));
 }
 
 void TestDualTimerRuns::forerunnerKeepsTheBibs()

@@ -18,8 +18,11 @@
 #include <QUuid>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QSet>
+#include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 namespace IntakeTest {
 
@@ -109,6 +112,14 @@ void IntakeFixture::closeRace()
     app().closeRace();
 }
 
+bool IntakeFixture::waitForIntake(int timeoutMs)
+{
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        app().handleEventsThread(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitFor([reached] { return bool(*reached); }, timeoutMs);
+}
+
 void IntakeFixture::startIntake()
 {
     app().restartHandleEventsThread();
@@ -142,6 +153,21 @@ void IntakeFixture::removeJournal()
 EventList IntakeFixture::storedEvents(const QString &idRace)
 {
     return Biz::EventsBiz().listFilter(idRace, boost::none, boost::none);
+}
+
+QString describeExtraRows(const EventList &rows)
+{
+    const QSet<QString> waiting = UI::RawEventsListModel::waitingEventIds();
+    QStringList lines{QStringLiteral("%1 rows; not in a buffer:").arg(rows.size())};
+    for (const EventPtr &row : rows) {
+        if (!waiting.contains(row->getidEvent().toString()))
+            lines << QStringLiteral("%1 flags 0x%2 channel %3 ticks %4")
+                         .arg(row->getidEvent().toString())
+                         .arg(row->getFlag(), 0, 16)
+                         .arg(row->getPhysicalChannel())
+                         .arg(row->getTicks().value_or(-1));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 int confirmedCount(const EventList &rows)

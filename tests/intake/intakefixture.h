@@ -69,6 +69,9 @@ public:
 
     // The Application's intake worker on its thread.
     void startIntake();
+    // Waits until the intake worker has handled everything given to it so
+    // far (it handles its queue in order); false after the time-out.
+    bool waitForIntake(int timeoutMs);
 
     // The journal's rows, read through a store of the calling thread.
     static EventList journalRows();
@@ -99,6 +102,9 @@ boost::optional<bool> journalConfirmed(const EventPtr &stored);
 // A journal row as the intake writes it, with a new id: the stop of idRace
 // at ticks on that physical channel.
 EventPtr journalRow(const QString &idRace, int physical, qlonglong flag, qint64 ticks);
+// The journal's rows whose events wait in no buffer, one a line: id, flags,
+// physical channel, ticks (what a count of rows found beyond the inputs).
+QString describeExtraRows(const EventList &rows);
 // Empties the six buffers and the journal, so nothing of one test comes back
 // in the next (a race's opening replays its rows).
 void clearBuffersAndJournal();

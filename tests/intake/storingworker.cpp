@@ -57,6 +57,8 @@ void StoringWorker::stop()
 {
     if (!m_thread->isRunning())
         return;
+    // A drain under inputs that keep coming would never end.
+    m_stopping = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -71,7 +73,7 @@ void StoringWorker::stop()
 
 void StoringWorker::drain()
 {
-    for (;;) {
+    while (!m_stopping) {
         Entities::EntityPtr<Entities::Event> event;
         const boost::optional<int> buffer = RawEventsListModel::takeEarliestEvent(event);
         if (!buffer)

@@ -45,6 +45,7 @@ private:
     Wenlo::Vek3::UI::EventsListModelEx *m_events;
     QThread *m_thread;
     std::atomic<int> m_stored{0};
+    std::atomic<bool> m_stopping{false};
     std::function<void(qint64)> m_onStored;
 };
 

@@ -767,6 +767,8 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
             race.prgSimpleStopwatch = &scene.stopwatch;
             race.lendProgram(&scene.stopwatch);
             scene.stopwatch.worker = &scene.stopwatchWorker;
+            // Its loop runs: the intake asks it for the passage.
+            scene.stopwatchWorker.running = true;
             scene.stopwatch.configuration = 7;
             QVERIFY(scene.stopwatch.setListHippodromeSequence(
                 QStringLiteral("[{\"Code\":\"A\",\"Items\":[{\"PhysicalChannel\":%1},{\"PhysicalChannel\":%2}]}]")

@@ -65,6 +65,7 @@ private slots:
     void inputWhileSuspendedIsTimedWhenTheOpenRaceResumes();
     void stopOnALockedStopLineWaitsUnlessFromTheKey();
     void closingKeepsUnconsumedRowsAndReopeningGivesThemBack();
+    void aClearAskedWhileTheRaceClosesKeepsItsInputsForTheOpening();
     void guiThreadStoreConfirmsWhileTheIntakeWaitsForIt();
     void guiThreadSuspendsWhileTheIntakeWaitsForIt();
     void journalThatCannotBeOpenedIsReportedAndKept();
@@ -117,6 +118,10 @@ void TestIntakeThread::thousandInputsOnFourChannelsAreStoredOnceInTickOrder()
     for (int i = 0; i < INPUTS; ++i)
         press(channels[i % 4]);
     waitForBuffered(INPUTS);
+    // The buffers hold the last press before the intake has handled its
+    // release, whose taken row goes only then: the journal is counted once
+    // the intake has handled every input.
+    QVERIFY(m_fixture->waitForIntake(WAIT_MS));
 
     QCOMPARE(RawEventsListModel::eventCount(0), INPUTS / 4);
     QCOMPARE(RawEventsListModel::eventCount(1), INPUTS / 2);
@@ -127,7 +132,7 @@ void TestIntakeThread::thousandInputsOnFourChannelsAreStoredOnceInTickOrder()
             QVERIFY2(buffer.eventAt(row - 1)->getTicks_() < buffer.eventAt(row)->getTicks_(), "buffer out of order");
     }
     const EventList rows = IntakeFixture::journalRows();
-    QCOMPARE(rows.size(), INPUTS);
+    QVERIFY2(rows.size() == INPUTS, qPrintable(IntakeTest::describeExtraRows(rows)));
     QCOMPARE(IntakeTest::unconfirmedCount(rows), INPUTS);
 
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
@@ -318,6 +323,32 @@ void TestIntakeThread::closingKeepsUnconsumedRowsAndReopeningGivesThemBack()
     QCOMPARE(idsOf(stored).size(), 6);
     QVERIFY(idsOf(stored).contains(idsOf(rowsOf(IntakeFixture::journalRows(), idRace))));
     QCOMPARE(flagsOf(rowsOf(IntakeFixture::journalRows(), OTHER_RACE)), otherRace);
+}
+
+// A worker that leaves as its race closes may ask for the buffers to be
+// cleared (the parallel slalom's question about a new pair, answered by the
+// close): what waits there is not consumed, and comes back at the opening.
+void TestIntakeThread::aClearAskedWhileTheRaceClosesKeepsItsInputsForTheOpening()
+{
+    m_fixture->startIntake();
+    const QString idRace = m_fixture->idRace();
+    press(Vek3Enum::QSTOP_LINE);
+    press(Vek3Enum::QSTART_LINE);
+    waitForBuffered(2);
+    Application &app = m_fixture->app();
+    const QMetaObject::Connection leaving = connect(&app, &Application::isRaceClosingChanged, this, [&app] {
+        if (app.isRaceClosing())
+            RawEventsListModel::clearAllEvents();
+    });
+    m_fixture->closeRace();
+    disconnect(leaving);
+    QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+
+    QVERIFY(m_fixture->reopenRace());
+    waitForBuffered(2);
+    const EventList rows = rowsOf(IntakeFixture::journalRows(), idRace);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(IntakeTest::unconfirmedCount(rows), 2);
 }
 
 void TestIntakeThread::guiThreadStoreConfirmsWhileTheIntakeWaitsForIt()

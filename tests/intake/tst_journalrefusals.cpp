@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include "fulldiskvfs.h"
+#include "boxdriver.h"
 #include "intakefixture.h"
 
 #include "app/application.h"
@@ -17,10 +18,14 @@
 #include "intake/handleevents.h"
 #include "app/infobarmessage.h"
 #include "intake/raweventslistmodel.h"
+#include "intake/eventgenerator.h"
+#include "intake/unjournaledinputsfile.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QLoggingCategory>
+#include <QFile>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +57,10 @@ private slots:
     void cleanup();
     void keptRowsAreWrittenOnceInArrivalOrder_data();
     void keptRowsAreWrittenOnceInArrivalOrder();
+    void rowsStillRefusedAtQuitAreReadBackAtTheNextStart();
+    void aRefusedConfirmationIsTriedAgain();
+    void heldInputsAreTimedOnceTheirRowsAreWritten();
+    void anInputTakenBeforeAnyIntakeIsKeptForTheFirst();
 
 private:
     // A stop-line input, 5 s after the one before; its dispatched event.
@@ -91,6 +100,7 @@ void TestJournalRefusals::cleanup()
     FullDiskVfs::setFull(false);
     m_intake.reset();
     IntakeTest::clearBuffersAndJournal();
+    UnjournaledInputsFile::remove();
 }
 
 EventPtr TestJournalRefusals::press()
@@ -163,6 +173,93 @@ void TestJournalRefusals::keptRowsAreWrittenOnceInArrivalOrder()
     QVERIFY(rows.at(0)->getFlag() & HandleEvents::CONFIRMED_FLAG);
     QCOMPARE(IntakeTest::confirmedCount(rows), 1);
     QCOMPARE(notices.count(), 1);
+}
+
+// A quit while the disk is still full: what the journal refuses goes to the
+// second journal, which the next start reads back and writes once, and then
+// removes; the race's opening times those inputs again.
+void TestJournalRefusals::rowsStillRefusedAtQuitAreReadBackAtTheNextStart()
+{
+    FullDiskVfs::setFull(true);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("The raw-events journal refuses writes"));
+    const EventPtr first = press();
+    const EventPtr second = press();
+    QVERIFY(first && second);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("2 timing inputs the journal refused are kept in"));
+    m_intake->quitHandler();
+    m_intake.reset();
+    QCOMPARE(journalRows().size(), 0);
+    QVERIFY(QFile::exists(UnjournaledInputsFile::path()));
+
+    FullDiskVfs::setFull(false);
+    RawEventsListModel::clearSafe(RawEventsListModel::STOP_BUFFER);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("2 timing inputs the journal refused before the last quit"));
+    m_intake = std::make_unique<HandleEvents>();
+    m_intake->process();
+    QStringList written;
+    for (const EventPtr &row : journalRows())
+        written << row->getidEvent().toString();
+    QCOMPARE(written, (QStringList{first->getidEvent().toString(), second->getidEvent().toString()}));
+    QVERIFY(!QFile::exists(UnjournaledInputsFile::path()));
+    // Unconfirmed: the race's opening gives them back to be timed.
+    m_intake->onRaceIsOpen();
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 2);
+}
+
+void TestJournalRefusals::aRefusedConfirmationIsTriedAgain()
+{
+    const EventPtr stored = press();
+    QVERIFY(stored);
+    QCOMPARE(journalRows().size(), 1);
+    FullDiskVfs::setFull(true);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("The raw-events journal refuses writes"));
+    m_intake->confirmEventById(stored->getidEvent());
+    QCOMPARE(IntakeTest::confirmedCount(journalRows()), 0);
+    FullDiskVfs::setFull(false);
+    QTRY_COMPARE(IntakeTest::confirmedCount(journalRows()), 1);
+}
+
+// An input that comes while the race is held (a close or an opening under
+// way) waits for its journal row before it is timed: once the full disk
+// takes the row, the open race times it, not only its next opening.
+void TestJournalRefusals::heldInputsAreTimedOnceTheirRowsAreWritten()
+{
+    m_intake->suspend();
+    FullDiskVfs::setFull(true);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("The raw-events journal refuses writes"));
+    QVERIFY(!press());
+    m_intake->resume();
+    QCoreApplication::processEvents();
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 0);
+    FullDiskVfs::setFull(false);
+    QTRY_COMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 1);
+    QCOMPARE(journalRows().size(), 1);
+}
+
+// Without an intake worker nothing would journal an input the journal
+// refused as it was taken: it is kept for the next worker, which writes it
+// and times it in the open race.
+void TestJournalRefusals::anInputTakenBeforeAnyIntakeIsKeptForTheFirst()
+{
+    m_intake.reset();
+    QVERIFY(!m_fixture->app().handleEventsThread());
+    FullDiskVfs::setFull(true);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("refuses a timing input before the intake runs"));
+    m_fixture->app().eventGenerator()->generateEvent(Vek3Enum::QSTOP_LINE, true);
+    QCOMPARE(journalRows().size(), 0);
+
+    // The operator's quit asks first while it waits; No keeps Dravo open.
+    {
+        AppTest::BoxDriver boxes(m_fixture->appFixture());
+        boxes.answerWhenOpen([&boxes](QQuickItem *) { boxes.press(Qt::Key_F3); });
+        QVERIFY(!m_fixture->app().mayQuit());
+    }
+
+    FullDiskVfs::setFull(false);
+    m_intake = std::make_unique<HandleEvents>();
+    m_intake->process();
+    QCOMPARE(journalRows().size(), 1);
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 1);
 }
 
 template struct DravoTest::Registration<TestJournalRefusals>;

@@ -84,6 +84,8 @@ private slots:
     void aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheViewsOnItsNextTurn();
     void aQueuedEventIsTakenWithoutTheGuiThreadAndNeverShown();
     void linesCountWhileTheGuiThreadShowsTheQueue();
+    void anInputWithoutTicksIsRefusedOnceAndConfirmed_data();
+    void anInputWithoutTicksIsRefusedOnceAndConfirmed();
 
 private:
     RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
@@ -619,6 +621,58 @@ void TestRawEventsListModel::linesCountWhileTheGuiThreadShowsTheQueue()
     QVERIFY(intake->wait(10000));
     QCOMPARE(counted.load(), INPUTS);
     QCOMPARE(stop.rowCount(), INPUTS);
+}
+
+void TestRawEventsListModel::anInputWithoutTicksIsRefusedOnceAndConfirmed_data()
+{
+    QTest::addColumn<bool>("journaled");
+    QTest::addColumn<bool>("fromAnotherThread");
+
+    QTest::newRow("journaled, the GUI thread takes it") << true << false;
+    QTest::newRow("journaled, a line's thread takes it") << true << true;
+    QTest::newRow("no journal row") << false << false;
+}
+
+// An input whose time an edit took away is timed with the time it came with,
+// which its journal row holds; one that has no row to tell it is refused
+// once, with a log line, instead of vanishing from its buffer unsaid.
+void TestRawEventsListModel::anInputWithoutTicksIsRefusedOnceAndConfirmed()
+{
+    QFETCH(bool, journaled);
+    QFETCH(bool, fromAnotherThread);
+    constexpr qint64 CAME_AT = 123456;
+    EventPtr input = makeEvent(QUuid::createUuid().toString(QUuid::WithoutBraces), CAME_AT, Vek3Enum::QSTOP);
+    if (journaled)
+        RawEventsListModel::journalOutsideEvent(input);
+    RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, input);
+    QVERIFY(buffer(RawEventsListModel::STOP_BUFFER)
+                .setData(buffer(RawEventsListModel::STOP_BUFFER).index(0), QVariant(), RawEventsListModel::TicksRole));
+    QVERIFY(!input->getTicks());
+
+    if (journaled)
+        DravoTest::expectMessage(QtInfoMsg, QStringLiteral("takes the time it came with"));
+    else
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("A timing input without a time is refused"));
+    EventPtr taken;
+    boost::optional<int> channel;
+    if (fromAnotherThread) {
+        std::unique_ptr<QThread> line(QThread::create(
+            [&] { channel = RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, taken); }));
+        line->start();
+        QVERIFY(IntakeTest::waitFor([&] { return line->isFinished(); }, 10000));
+    } else {
+        channel = RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, taken);
+    }
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 0);
+    if (!journaled) {
+        QVERIFY(!channel);
+        QVERIFY(!taken);
+        return;
+    }
+    QCOMPARE(channel, boost::optional<int>(int(Vek3Enum::QSTOP)));
+    QCOMPARE(taken, input);
+    QCOMPARE(taken->getTicks(), boost::optional<qint64>(CAME_AT));
+    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 1);
 }
 
 namespace {

@@ -187,6 +187,7 @@ private slots:
     void slaveReconnectsToMasterThatCameBack();
     void switchingOnTwiceMakesOneWorker();
     void roleChangeKeepsUnsentMessages();
+    void aMessageBuiltWhileTheRoleChangesReachesTheNextPeer();
     void masterListensOnLoopbackUnlessOpened();
     void peerAfterReconnectStormGetsCurrentCopiesOnly();
     void listCopiesAskedDuringABuildCollapseIntoTheNewest();
@@ -468,6 +469,39 @@ void TestVekNet::roleChangeKeepsUnsentMessages()
     QCOMPARE(peer->next().id, first);
     peer->write(message(QStringLiteral("ACK"), first, QJsonArray()));
     QCOMPARE(peer->next().id, second);
+}
+
+// A message built between the old worker's end and the new one's start (a
+// list sent as the role changes) waits for the new worker.
+void TestVekNet::aMessageBuiltWhileTheRoleChangesReachesTheNextPeer()
+{
+    // A slave connected to the test's master turns master.
+    auto master = startSlave(LONG_RESEND_MS);
+    QVERIFY(master);
+    DRAVO_TRY_VERIFY(net().isConnected());
+    net().setPort(0);
+    const QString id = newId();
+    bool built = false;
+    // The old worker has stopped, the new one is not made yet.
+    const QMetaObject::Connection between = connect(&net(), &VekNet::isConnectedChanged, this, [&] {
+        if (built || net().isConnected())
+            return;
+        built = true;
+        net().messageTask([&] { return QString::fromUtf8(message(QStringLiteral("Groups"), id)); },
+                          [](const QString &) {})();
+    });
+    net().setIsMaster(true);
+    disconnect(between);
+    QVERIFY(built);
+    auto peer = connectToMaster();
+    QVERIFY(peer);
+    // Among the lists a master pushes to a new peer.
+    Received got = peer->next();
+    while (!got.type.isEmpty() && got.id != id) {
+        peer->write(message(QStringLiteral("ACK"), got.id, QJsonArray()));
+        got = peer->next();
+    }
+    QCOMPARE(got.id, id);
 }
 
 // The master listens on loopback only unless opened to the network; then it

@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,8 @@ class TestVekNetProcesses : public QObject
 private slots:
     void athleteOfMasterReachesSlaveFile();
     void masterQuitsPromptlyAfterReconnectStorm();
+    void raceClosedWhileTheSerialLinkHandsAnAthleteListOnDoesNotCrash();
+    void aServerWithoutDescriptorsTriesAgainOnlyNowAndThen();
 };
 
 void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
@@ -138,6 +142,53 @@ void TestVekNetProcesses::masterQuitsPromptlyAfterReconnectStorm()
     QVERIFY(errors.open(QIODevice::ReadOnly));
     const QByteArray log = errors.readAll();
     QVERIFY2(!log.contains("QMutex"), log.right(2000).constData());
+}
+
+// The serial link's reader stores an uploaded competitor list and hands it to
+// the PC-to-PC link while the race closes: the close waits for the reader,
+// whose lists it deletes.
+void TestVekNetProcesses::raceClosedWhileTheSerialLinkHandsAnAthleteListOnDoesNotCrash()
+{
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir home;
+        auto master = start(home, QStringLiteral("master"), 0);
+        QVERIFY(readyPort(*master) != 0);
+        master->write("upload 5000\n");
+        const bool closed = !waitForLine(*master, "closed").isEmpty();
+        const bool ended = master->waitForFinished(WAIT_MS);
+        if (!ended) {
+            master->kill();
+            master->waitForFinished(WAIT_MS);
+        }
+        QFile errors(errorLogOf(home));
+        const QByteArray log = errors.open(QIODevice::ReadOnly) ? errors.readAll().right(3000) : QByteArray();
+        QVERIFY2(closed && ended, log.constData());
+        QCOMPARE(master->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(master->exitCode(), 0);
+    }
+}
+
+// Clients wait in the listening socket's queue while the server has no
+// descriptor to take them: it tries again about once a second, not in a loop.
+void TestVekNetProcesses::aServerWithoutDescriptorsTriesAgainOnlyNowAndThen()
+{
+    QTemporaryDir home;
+    auto server = std::make_unique<QProcess>();
+    server->setStandardErrorFile(errorLogOf(home));
+    server->start(childPath(), {QStringLiteral("emfile")});
+    const quint16 port = quint16(waitForLine(*server, "listening").mid(int(qstrlen("listening "))).toUInt());
+    QVERIFY(port != 0);
+    QVERIFY(!waitForLine(*server, "full").isEmpty());
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int n = 0; n < 5; ++n) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    const QByteArray errors = waitForLine(*server, "errors");
+    QVERIFY(!errors.isEmpty());
+    QVERIFY(server->waitForFinished(WAIT_MS));
+    const int count = errors.mid(int(qstrlen("errors "))).toInt();
+    QVERIFY2(count >= 1 && count <= 5, errors.constData());
 }
 
 template struct DravoTest::Registration<TestVekNetProcesses>;

@@ -21,9 +21,7 @@ Wenlo::Vek3::UI::RunningRace &RaceParameterTestCase::race()
 
 void RaceParameterTestCase::initTestCase()
 {
-    // Passages without bibs: the race's next-to list and starting lists stay
-    // out of the objects these tests lend the race.
-    m_openRace = std::make_unique<OpenRace>(QStringLiteral("PC_ST"));
+    m_openRace = std::make_unique<OpenRace>();
     raceOpened();
 }
 

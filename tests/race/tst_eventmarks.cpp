@@ -5,6 +5,7 @@
 
 #include "crossthreadspy.h"
 #include "testmain.h"
+#include "fieldsguardwatch.h"
 #include "waitfor.h"
 
 #include "boxdriver.h"
@@ -138,6 +139,7 @@ private slots:
     void showJumpingDisqualifiesBothPhases();
     void swapAllEvents();
     void swapFailingHalfWayChangesNothing();
+    void aSwapPutsBackUnderTheFieldsGuard();
     void swapKeepingChangedEventsAsNewOnes();
     void setDataOfKeyRoles();
     void setDataFailedWriteKeepsTheRow();
@@ -317,6 +319,31 @@ void TestEventMarks::swapFailingHalfWayChangesNothing()
     QVERIFY(sentData(on.events(), peers).isEmpty());
     QCOMPARE(bluetooth.count(), 0);
     on.race().net.load()->setIsActive(false);
+}
+
+// The events a failed swap puts back are listed ones that searches read
+// meanwhile: each is written under the fields guard.
+void TestEventMarks::aSwapPutsBackUnderTheFieldsGuard()
+{
+    MarksRace on;
+    on.add(1, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG | OWNER_FLAG);
+    on.add(2, 1, Vek3Enum::QSTART, 11 * SECOND, START_BIT_FLAG | OWNER_FLAG);
+    on.add(1, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG | OWNER_FLAG);
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseStop BEFORE UPDATE ON Events "
+                                             "WHEN NEW.LogicalChannel = 65535 AND NEW.BibNumber = 2 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    DravoTest::expectMessage(QtCriticalMsg, "refused");
+    DravoTest::expectMessage(QtCriticalMsg, "EventsListModelEx::modifyEvent");
+    QVector<EventPtr> listed;
+    for (int row = 0; row < on.events().rowCount(); ++row)
+        listed << on.events().get(row);
+    {
+        RaceTest::FieldsGuardWatch watch(on.events(), listed, QStringLiteral("refused"));
+        on.events().swapAllEvents(1, 1, 2, 1);
+        QVERIFY(watch.held());
+        QVERIFY(!watch.changedWhileHeld());
+    }
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseStop"));
 }
 
 void TestEventMarks::swapKeepingChangedEventsAsNewOnes()

@@ -104,6 +104,7 @@ private slots:
     void aCycleOverOneAthleteNeverWaitsForOthersRows();
     void changesInsideATransactionAreComputedAfterItsCommit();
     void closeThreadMidCycle();
+    void aWorkerToldToQuitLeavesItsWait();
     void queries();
     void recreateKeepsOtherRaces();
     void proxyFiltersAndSwaps();
@@ -130,6 +131,9 @@ private:
     qint64 nextAtStopFromAWorker(qint64 bib);
     // Waits, processing no events, until a cycle after the before-th is published.
     bool publishedAfter(quint64 before, QDeadlineTimer deadline);
+    // A race of 30 starters and a cycle started that waits for this thread's
+    // next turn (processing no events meanwhile); false when none started.
+    bool holdACycleForThisThread(QDeadlineTimer deadline);
 
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
 };
@@ -643,31 +647,60 @@ void TestNextToModel::changesInsideATransactionAreComputedAfterItsCommit()
     QCOMPARE(stored().size(), 4);
 }
 
-void TestNextToModel::closeThreadMidCycle()
+bool TestNextToModel::holdACycleForThisThread(QDeadlineTimer deadline)
 {
     open(QStringLiteral("SI_AS"));
     for (qint64 bib = 1; bib <= 30; ++bib)
         addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
     settle();
-    QDeadlineTimer deadline(10000);
     // The cycle of a new start is published without this thread; its rows
     // wait for this thread's next turn, and the next cycle over the same
     // athlete waits for them.
     const quint64 before = model().publishedCycles();
     addEvent(31, 0, 31000, START_BIT_FLAG);
-    QVERIFY(publishedAfter(before, deadline));
+    if (!publishedAfter(before, deadline))
+        return false;
     const quint64 started = model().startedCycles();
-    const quint64 published = model().publishedCycles();
     addEvent(31, STOP, 40000, STOP_BIT_FLAG);
     while (model().startedCycles() == started && !deadline.hasExpired())
         QThread::yieldCurrentThread();
-    QVERIFY(!deadline.hasExpired());
+    return !deadline.hasExpired();
+}
+
+void TestNextToModel::closeThreadMidCycle()
+{
+    QVERIFY(holdACycleForThisThread(QDeadlineTimer(10000)));
+    const quint64 published = model().publishedCycles();
     model().closeThread();
     QCOMPARE(model().publishedCycles(), published);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!model().getNextTo(STOP, false));
     QVERIFY(clock.elapsed() < 1000);
+}
+
+// A line's worker waits in getNextTo for a cycle that cannot end yet; the
+// close of its program asks it to quit: it leaves the wait at once.
+void TestNextToModel::aWorkerToldToQuitLeavesItsWait()
+{
+    // This thread processes no events until the worker has ended.
+    QDeadlineTimer deadline(10000);
+    QVERIFY(holdACycleForThisThread(deadline));
+    const quint64 published = model().publishedCycles();
+    std::atomic<bool> asking{false};
+    NextToPtr answer;
+    std::unique_ptr<QThread> stopWorker(QThread::create([&] {
+        asking = true;
+        answer = model().getNextTo(STOP, false);
+    }));
+    stopWorker->start();
+    while (!asking && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    stopWorker->requestInterruption();
+    QVERIFY(DravoTest::endsWithoutThisThread(*stopWorker));
+    QVERIFY(!answer);
+    QCOMPARE(model().publishedCycles(), published);
+    settle();
 }
 
 void TestNextToModel::queries()

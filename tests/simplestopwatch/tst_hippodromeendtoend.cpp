@@ -14,6 +14,11 @@
 #include "waitfor.h"
 
 #include "app/application.h"
+#include "intake/eventgenerator.h"
+#include "intake/raweventslistmodel.h"
+#include "intakefixture.h"
+#include "models/eventslistmodelex.h"
+#include "race/datetime.h"
 #include "printouts/printer.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
@@ -74,6 +79,7 @@ private slots:
     void initTestCase() { m_shared = StopwatchTest::sharedApplication(); }
     void cleanupTestCase() { m_shared.reset(); }
     void courseTimedThroughTheIntake();
+    void passagesBeforeTheWorkerRunsAreTimedByIt();
     void pageEditedByKeys();
 
 private:
@@ -135,6 +141,39 @@ void TestHippodromeEndToEnd::courseTimedThroughTheIntake()
     // The course's name in the run's header, the distance to go at each passage.
     for (const char *expected : {"Derby", "SPLIT  800m", "SPLIT  400m", "ARRIVE"})
         QVERIFY2(printed.contains(QLatin1String(expected)), qPrintable(expected + QStringLiteral(" in\n") + printed));
+}
+
+// A start and a passage that come before the stopwatch's worker runs (the
+// race open, its page not shown yet) wait for it and are timed like the
+// others, not kept as skips because nobody could match the passage yet.
+void TestHippodromeEndToEnd::passagesBeforeTheWorkerRunsAreTimedByIt()
+{
+    const QString course = QStringLiteral("[{\"Code\":\"D1\",\"Name\":\"Derby\",\"TotalDistance\":800,\"Items\":["
+                                          "{\"PhysicalChannel\":%1,\"Distance\":400},"
+                                          "{\"PhysicalChannel\":%2,\"Distance\":0}]}]")
+                               .arg(LAP_LINE)
+                               .arg(STOP_LINE);
+    bool handled = false;
+    StopwatchLoop loop(QStringLiteral("SS_IP"), [&](PrgSimpleStopwatch &program, RunningRace &race) {
+        program.stopTimeAfterArrival = 0;
+        program.isNewRaceAfterStop = false;
+        program.timeLapBlocked = 0;
+        if (!program.setListHippodromeSequence(course))
+            return;
+        // The start, then passage 1, as the timing unit sends them.
+        EventGenerator &generator = *applicationPointer->eventGenerator();
+        const qint64 now = DateTime::getDateTime();
+        emit generator.signalEvent(IntakeTest::timingInput(START_LINE, now + SECOND), QString());
+        emit generator.signalEvent(IntakeTest::timingInput(LAP_LINE, now + 10 * SECOND), QString());
+        handled = DravoTest::waitFor(
+            [&] { return RawEventsListModel::totalEventCount() + race.eventsModel->rowCount() >= 2; });
+    });
+    QVERIFY(handled);
+    QVERIFY(loop.isRunning());
+    QVERIFY2(loop.waitForEvents(2) && loop.settle(),
+             qPrintable(loop.describe().join(QLatin1Char(' ')) + QStringLiteral(", waiting: %1").arg(
+                            RawEventsListModel::totalEventCount())));
+    QCOMPARE(loop.describe(), (QStringList{QStringLiteral("1/1:0:S"), QStringLiteral("1/1:1:L")}));
 }
 
 void TestHippodromeEndToEnd::pageEditedByKeys()

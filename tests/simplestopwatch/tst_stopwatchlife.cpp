@@ -8,12 +8,14 @@
 
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "stopwatchloop.h"
 #include "stopwatchrace.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
 #include "app/utils.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
@@ -53,6 +55,7 @@ private slots:
     void initOnceSetsTheWorkerGoing();
     void workerNeverResumedQuitsPromptly();
     void workerInABoxQuitsPromptly();
+    void aRebuildUnderWayKeepsThePageLeft();
     void fieldsOfThePageAskForTheirEntry_data();
     void fieldsOfThePageAskForTheirEntry();
     void programPagesLoad_data();
@@ -142,6 +145,21 @@ void TestStopwatchLife::workerInABoxQuitsPromptly()
     // The box ended as dismissed.
     QCOMPARE(answer.load(), 0);
     DRAVO_TRY_VERIFY(!boxes.openBox());
+}
+
+// The page leaves (the worker paused, then the race told) while the worker
+// is in the middle of a rebuild, which would otherwise take the leaving back:
+// the intake would time the inputs as if the page showed.
+void TestStopwatchLife::aRebuildUnderWayKeepsThePageLeft()
+{
+    StopwatchTest::StopwatchLoop loop;
+    SimpleStopwatchThread &worker = loop.worker();
+    QVERIFY(loop.settle());
+    worker.suspend();
+    loop.race().setIsExitProgram(true);
+    worker.reloadStopwatch(false, StopwatchTest::EventPtr(), false);
+    QVERIFY(loop.race().isExitProgram());
+    worker.resume();
 }
 
 void TestStopwatchLife::fieldsOfThePageAskForTheirEntry_data()

@@ -157,7 +157,7 @@ void DualTimerThread::reloadTracks(bool afterClear)
 {
     if (!m_race || !m_eventsModel)
         return;
-    m_race->setIsExitProgram(false);
+    m_race->clearIsExitProgramUnless([this] { return isPaused(); });
     if (m_cyclicHandler)
         m_cyclicHandler->stopRunningTime();
     waitForRunningTimePass();

@@ -291,8 +291,8 @@ void ParallelSlalomThread::refresh(bool reenableBoards)
 {
     // A refresh still under way when the page is left must not take the
     // leaving back.
-    if (m_race && !m_gate.isSuspended())
-        m_race->setIsExitProgram(false);
+    if (m_race)
+        m_race->clearIsExitProgramUnless([this] { return m_gate.isSuspended(); });
     stopRunningTimes();
     if (m_prg)
         m_prg->setDefaultTrackColors();

@@ -291,7 +291,7 @@ void ShowJumpingThread::restoreRunState(bool decide)
         return;
     lastRefreshStatus = boost::none;
     lastRefreshFlags = boost::none;
-    runningRace->setIsExitProgram(false);
+    runningRace->clearIsExitProgramUnless([this] { return isPaused(); });
     showRun(currentRun(), false);
     showBibNumber(bibNumber.load(), false);
     emit statusChanged(SJEnum::Status(status.load()));

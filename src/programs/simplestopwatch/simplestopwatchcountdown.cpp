@@ -402,7 +402,7 @@ void SimpleStopwatchThread::reloadCountdown()
     if (!open || !open->eventsModel)
         return;
     EventsListModelEx &events = *open->eventsModel;
-    open->setIsExitProgram(false);
+    open->clearIsExitProgramUnless([this] { return gate.isSuspended(); });
     emit bibNumberChanged(QString::number(currentBibNumber.load()));
     clearRunningTime();
     EventPtr start;

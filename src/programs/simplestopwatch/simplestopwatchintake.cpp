@@ -6,6 +6,7 @@
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
+#include "models/eventflags.h"
 #include "programs/startlikestop.h"
 #include "race/intakeimpulse.h"
 #include "race/runningrace.h"
@@ -35,7 +36,14 @@ bool PrgSimpleStopwatch::checkSequence(IntakeImpulse &impulse)
     // An index past a list reloaded shorter chooses no course either.
     if (configuration != SSEnum::CRONO_IPPODROMI || !currentHippodromeItems())
         return true;
-    if (worker && worker->assignHippodromeChannel(impulse.event())) {
+    // Before the worker runs nothing knows the run it would belong to: the
+    // worker chooses its passage as it takes it, like any other's.
+    if (!worker || !worker->isRunning()) {
+        impulse.event()->setFlag(impulse.event()->getFlag() | EventFlags::LINE_UNDECIDED);
+        impulse.setBranchChannel(Vek3Enum::QSTOP);
+        return true;
+    }
+    if (worker->assignHippodromeChannel(impulse.event())) {
         // Every passage goes to the stop line; the event keeps the lap (or
         // stop) the course gave it.
         impulse.setBranchChannel(Vek3Enum::QSTOP);

@@ -12,6 +12,7 @@
 #include "intake/raweventslistmodel.h"
 #include "devices/systemhw.h"
 #include "links/veknet.h"
+#include "models/eventflags.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -44,6 +45,9 @@ void SimpleStopwatchThread::crnSimpleStopwatch()
         if (open->isExitProgram())
             reloadStopwatch(false, EventPtr(), false);
     }
+    running = true;
+    // The inputs that came before this loop ran wait in the buffers unheard.
+    RawEventsListModel::resendAllEventsMessages();
     runLoop(
         "Wenlo::Vek3::UI::SimpleStopwatchThread::crnSimpleStopwatch",
         [this](const QueueMessage &message) { handleStopwatchMessage(message); }, [this] { dropFailedImpulse(); });
@@ -132,6 +136,15 @@ void SimpleStopwatchThread::takeImpulse()
     taken.event = event;
     taken.buffer = *buffer;
     taken.arrivedTicksAux = event->getTicksAux();
+    // Come before this loop ran: its passage of the course is chosen now, as
+    // the intake chooses it for the others.
+    if (event->getFlag() & EventFlags::LINE_UNDECIDED) {
+        event->setFlag(event->getFlag() & ~EventFlags::LINE_UNDECIDED);
+        if (!assignHippodromeChannel(event)) {
+            skipTaken();
+            return;
+        }
+    }
     {
         QMutexLocker lock(&eventMutex);
         event->setTicksAux(tickOffset);

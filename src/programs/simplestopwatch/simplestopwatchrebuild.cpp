@@ -49,7 +49,7 @@ void SimpleStopwatchThread::reloadStopwatch(bool printAll, const EventPtr &item,
     if (!events)
         return;
     ResultsListModel *results = open->resultsModel;
-    open->setIsExitProgram(false);
+    open->clearIsExitProgramUnless([this] { return gate.isSuspended(); });
     const uint bib = currentBibNumber;
     const uint run = open->currentRun();
 

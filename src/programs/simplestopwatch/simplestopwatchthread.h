@@ -124,9 +124,13 @@ public:
     // the events are read under eventMutex, the course whole.
     bool assignHippodromeChannel(const Entities::EntityPtr<Entities::Event> &impulse) const;
 
+    // Its loop takes impulses (the run rebuilt): the intake's thread asks.
+    bool isRunning() const { return running; }
+
     // The run in progress. SSEnum::Status; read by the intake's thread.
     std::atomic<int> status{SSEnum::RESET_STATE};
     std::atomic<uint> currentBibNumber{1};
+    std::atomic<bool> running{false};
     // Under eventMutex: the start of the run, and its stop (else its last
     // lap); its last lap, last split and latest event but splits; the pause
     // offset (ticks, 0 or negative).

@@ -287,8 +287,11 @@ void SingleStartWorker::quitHandler()
     // worker never moved to a thread of its own leaves the GUI thread alone.
     QThread *own = thread();
     const QCoreApplication *instance = QCoreApplication::instance();
-    if (instance && own != instance->thread())
+    if (instance && own != instance->thread()) {
+        // And a look-up of the next athlete it waits in.
+        own->requestInterruption();
         own->quit();
+    }
     Utils::postMessage(m_queue, WAKE_ONLY);
 }
 

@@ -360,7 +360,7 @@ void SwimmingThread::recalcTrials(const std::vector<int> &runs, boost::optional<
                                   boost::optional<int> runFilter)
 {
     if (runningRace)
-        runningRace->setIsExitProgram(false);
+        runningRace->clearIsExitProgramUnless([this] { return isPaused(); });
     const int firstLane = laneOnly ? int(*laneOnly) : 1;
     const int lastLane = laneOnly ? int(*laneOnly) : SWEnum::QMAX_CORSIE;
     const int config = configurationCode();

@@ -136,7 +136,7 @@ void TrainingRowsWorker::reloadSettings()
     EventsListModelEx *events = eventsModel();
     if (!open || !events)
         return;
-    open->setIsExitProgram(false);
+    open->clearIsExitProgramUnless([this] { return isPaused(); });
     qint64 now = 0;
     DateTime::currentTicks(now);
     maxRunningTime = longestRunningTime();
