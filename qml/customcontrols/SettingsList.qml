@@ -6,9 +6,10 @@ import "../styles"
 // Rows of settings, each editing one property of target. A row is
 // {id, title, type, values, texts, group, description, shown, read, write}:
 // type "bool" (Space or Enter switches), "list" (Left/Right choose among
-// values, shown as texts), "number" (whole, not below 0), "time" (hh:mm:ss of
-// ticks) or "date" (of the date's midnight); the typed ones store on Enter,
-// an empty entry unsets a time or date. read () and write (value) stand in
+// values, shown as texts), "number" (whole, not below 0), "signed" (whole),
+// "text" (as typed, trimmed), "time" (hh:mm:ss of ticks) or "date" (of the
+// date's midnight); the typed ones store on Enter, an empty entry unsets a
+// time or date. read () and write (value) stand in
 // for the plain property when given; write answers false to refuse. shown
 // () hides a row while false. A row under a new group has the group's title
 // above it. Up/Down and Tab move between the rows shown. Each stored change
@@ -232,6 +233,8 @@ Column {
                     text = isEmptyValue(value) ? "" : dateTimeUtil.displayCronoTime(Number(value), 0x4025, false)
                 else if (row.type === "date")
                     text = isEmptyValue(value) ? "" : dateTimeUtil.displayDate(Number(value))
+                else if (row.type === "text")
+                    text = isEmptyValue(value) ? "" : String(value)
                 else
                     text = isEmptyValue(value) ? "0" : String(value)
             }
@@ -241,6 +244,10 @@ Column {
                 var typed = text.trim()
                 if (row.type === "number")
                     return /^[0-9]+$/.test(typed) ? parseInt(typed, 10) : undefined
+                if (row.type === "signed")
+                    return /^-?[0-9]+$/.test(typed) ? parseInt(typed, 10) : undefined
+                if (row.type === "text")
+                    return typed
                 if (typed === "")
                     return ""
                 if (row.type === "time")

@@ -20,10 +20,9 @@ QtObject {
         color: Style.background
 
         function showSynchro() {
-            timeField.text = dateTimeUtil.displayTime(dateTimeUtil.getTime(), 0).trim()
-            dateField.text = dateTimeUtil.displayDate(dateTimeUtil.getDateTime())
+            clock.fillNow()
             synchroPage.visible = true
-            timeField.forceActiveFocus()
+            clock.timeField.forceActiveFocus()
         }
 
         DateTimeUtil {
@@ -40,11 +39,7 @@ QtObject {
             Keys.onPressed: {
                 if (event.key === Qt.Key_F2) {
                     event.accepted = true
-                    // A light running on the old clock would switch at wrong instants.
-                    if (typeof sema !== "undefined" && sema)
-                        sema.setSemaOff()
-                    if (dateTimeUtil.setDateTime(Vek3Enum.SYNC_BUTTON_ORIGIN, dateTimeUtil.getDateTime(),
-                                                 timeField.text, dateField.text))
+                    if (clock.setClock(Vek3Enum.SYNC_BUTTON_ORIGIN, dateTimeUtil.getDateTime()))
                         startSynchro.close()
                     else
                         notice.text = qsTr("Time or date not valid")
@@ -58,31 +53,8 @@ QtObject {
                 anchors.centerIn: parent
                 spacing: Style.spacing
 
-                Label {
-                    text: qsTr("Time")
-                    color: Style.dimText
-                    font.pixelSize: Style.smallFontSize
-                }
-                TextField {
-                    id: timeField
-                    objectName: "timeField"
-                    width: 240
-                    font.pixelSize: Style.fontSize
-                    validator: TimeValidator {}
-                    KeyNavigation.tab: dateField
-                }
-                Label {
-                    text: qsTr("Date")
-                    color: Style.dimText
-                    font.pixelSize: Style.smallFontSize
-                }
-                TextField {
-                    id: dateField
-                    objectName: "dateField"
-                    width: 240
-                    font.pixelSize: Style.fontSize
-                    validator: DateValidator {}
-                    KeyNavigation.tab: timeField
+                ClockFields {
+                    id: clock
                 }
                 Label {
                     id: notice

@@ -4,8 +4,9 @@ import "../customcontrols"
 import "../styles"
 
 // The start clock: its last status report and the requests an operator
-// sends it. Up and Down choose a request, Enter or its F-key sends it, the
-// bib field takes the digits for "Send bib number", Escape goes back.
+// sends it. Up and Down choose a request, Enter or its F-key sends it (F11
+// and F12 open the selected clock's settings and network pages), the bib
+// field takes the digits for "Send bib number", Escape goes back.
 // Requests for the selected clock go over the Bluetooth device link only.
 PageBase {
     id: startClockPage
@@ -31,6 +32,8 @@ PageBase {
         case "getSettings": tavixDevice.getSettings(); break
         case "getVersionNumber": tavixDevice.getVersionNumber(); break
         case "getSerialNumber": tavixDevice.getSerialNumber(); break
+        case "settingsPage": pushPage("qrc:/menu/StartClockSettings.qml"); break
+        case "networkPage": pushPage("qrc:/menu/StartClockNetwork.qml"); break
         }
     }
 
@@ -46,6 +49,8 @@ PageBase {
         ListElement { requestName: "getSettings"; title: QT_TR_NOOP("Ask the selected clock for its settings") }
         ListElement { requestName: "getVersionNumber"; title: QT_TR_NOOP("Ask the selected clock for its version") }
         ListElement { requestName: "getSerialNumber"; title: QT_TR_NOOP("Ask the selected clock for its serial number") }
+        ListElement { requestName: "settingsPage"; title: QT_TR_NOOP("Settings of the selected clock") }
+        ListElement { requestName: "networkPage"; title: QT_TR_NOOP("Network of the selected clock") }
     }
 
     Connections {

@@ -27,6 +27,7 @@ PageBase {
         ListElement { entryName: "systemStatus"; title: QT_TR_NOOP("System status"); page: "qrc:/menu/SystemStatus.qml" }
         ListElement { entryName: "testCalibration"; title: QT_TR_NOOP("Test oscillator calibration"); page: "qrc:/menu/TestOscillatorCalibration.qml" }
         ListElement { entryName: "executeCalibration"; title: QT_TR_NOOP("Execute oscillator calibration"); page: "qrc:/menu/ExecuteOscillatorCalibration.qml" }
+        ListElement { entryName: "synchro"; title: QT_TR_NOOP("Synchronization"); page: "qrc:/menu/Synchro.qml" }
     }
 
     ListView {

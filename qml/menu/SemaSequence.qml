@@ -9,7 +9,9 @@ import "../styles"
 // one off). Leaving with Escape saves the rows as the type's whole sequence,
 // so it ends at the last row; F5 leaves without saving. Reset To Default,
 // Copy From and Remove change the rows shown; Reset and Copy From also the
-// light's steps, as they write the preset at once.
+// light's steps, as they write the preset at once. Export to file and
+// Import from file choose their file on the import and export page; an
+// import replaces the rows shown.
 SemaSequenceForm {
     id: semaSequence
 
@@ -137,13 +139,55 @@ SemaSequenceForm {
         return steps
     }
 
+    // The import and export page on top, asking for a file of kind
+    // parameter; accept (path) runs with the chosen one.
+    function askFile(parameter, title, fileName, accept) {
+        if (!StackView.view)
+            return
+        var component = Qt.createComponent("qrc:/menu/ImportExport.qml")
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return
+        }
+        var page = StackView.view.push(component, {"parameter": parameter, "title": title, "fileName": fileName,
+                                                   "accept": accept})
+        if (page)
+            page.forceActiveFocus()
+    }
+
     function exportToFile() {
         if (!light || typeof tavixDevice === "undefined" || !tavixDevice)
             return
         var id = light.getIdSequenceType(editedType)
         var name = light.getStringSequenceType(editedType)
         var steps = exportedSteps()
-        exportPanel.ask(name, function(path) { return tavixDevice.saveSequence(id, name, steps, path) })
+        askFile("ExportJson", qsTr("Export File"), name, function(path) {
+            var ok = tavixDevice.saveSequence(id, name, steps, path)
+            infoBarMessage.showInfoMessage(ok ? qsTr("Export file done") : qsTr("Error to export file"), 2000,
+                                           ok ? Style.confirmation : Style.error)
+        })
+    }
+
+    // The steps of a start clock's sequence file in place of the rows
+    // shown; saved with them on Escape.
+    function importFromFile() {
+        if (!light || typeof tavixDevice === "undefined" || !tavixDevice)
+            return
+        askFile("ImportJson", qsTr("Import File"), "", function(path) {
+            var steps = tavixDevice.loadSequence(path)
+            if (steps === null || steps === undefined) {
+                infoBarMessage.showInfoMessage(qsTr("Error to import file"), 2000, Style.error)
+                return
+            }
+            stepModel.clear()
+            for (var i = 0; i < steps.length; ++i)
+                stepModel.append({"sign": steps[i].time < 0 ? -1 : 1, "seconds": Math.abs(steps[i].time),
+                                  "color": steps[i].color, "sound": steps[i].sound,
+                                  "window": steps[i].isFalseStartWindow})
+            stepTable.currentIndex = stepModel.count > 0 ? 0 : -1
+            freshSeconds = true
+            infoBarMessage.showInfoMessage(qsTr("Import file done"), 2000, Style.confirmation)
+        })
     }
 
     // Space on a column: its next value.
@@ -207,6 +251,8 @@ SemaSequenceForm {
             copyFrom()
         else if (key === Qt.Key_F2 && alt)
             exportToFile()
+        else if (key === Qt.Key_F3 && alt)
+            importFromFile()
         else if (key === Qt.Key_F1)
             addStep()
         else if (key === Qt.Key_F2)

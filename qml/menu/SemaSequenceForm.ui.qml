@@ -9,7 +9,6 @@ PageBase {
 
     property alias stepTable: stepTable
     property alias stepModel: stepModel
-    property alias exportPanel: exportPanel
     // The column the keys edit: 1 sign, 2 time, 3 light, 4 tone, 5 window.
     property int currentColumn: 1
     readonly property var columnWidths: [35, 50, 80, 90, 90, 90]
@@ -22,7 +21,7 @@ PageBase {
     // A key the table does not take itself, to the page's editing.
     signal tableKeyPressed(var event)
 
-    keyHints: qsTr("F1: Add  F2: Insert  F3: Remove  F4: Reset To Default  F5: Quit Without Save  Alt+F1: Copy From  Alt+F2: Export to file  Left/Right: column  Space: change  0-9: seconds  Esc: save and back")
+    keyHints: qsTr("F1: Add  F2: Insert  F3: Remove  F4: Reset To Default  F5: Quit Without Save  Alt+F1: Copy From  Alt+F2: Export to file  Alt+F3: Import from file  Left/Right: column  Space: change  0-9: seconds  Esc: save and back")
 
     ListModel {
         id: stepModel
@@ -104,14 +103,5 @@ PageBase {
                 }
             }
         }
-    }
-
-    ExcelExportPanel {
-        id: exportPanel
-        objectName: "sequenceExport"
-        suffix: ".json"
-        doneText: qsTr("Export file done")
-        failText: qsTr("Error to export file")
-        returnItem: stepTable
     }
 }

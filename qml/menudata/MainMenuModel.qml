@@ -7,7 +7,7 @@ import QtQuick 2.15
 ListModel {
     ListElement { entryName: "raceFiles"; title: QT_TR_NOOP("Race files"); page: "qrc:/forms/RaceFilesForm.qml"; needsRace: false }
     ListElement { entryName: "athletes"; title: QT_TR_NOOP("Athletes"); page: "qrc:/forms/AthletesForm.qml"; needsRace: true }
-    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting lists"); page: "qrc:/forms/StartingListForm.qml"; needsRace: true }
+    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting lists"); page: "qrc:/menu/StartingList.qml"; needsRace: true }
     ListElement { entryName: "groups"; title: QT_TR_NOOP("Groups and bib ranges"); page: "qrc:/forms/GroupsForm.qml"; needsRace: true }
     ListElement { entryName: "runDefinitions"; title: QT_TR_NOOP("Run definitions"); page: "qrc:/forms/RunDefinitionsForm.qml"; needsRace: true }
     ListElement { entryName: "raceParameters"; title: QT_TR_NOOP("Race parameters"); page: "qrc:/forms/RaceParametersForm.qml"; needsRace: true }

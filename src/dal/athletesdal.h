@@ -46,13 +46,14 @@ public:
     // no starting-list rows or relays, and one shared race object (its key
     // only). For readers that show an athlete's own fields.
     virtual Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) = 0;
-    // The version of the Athletes table that the file keeps, read on this
-    // thread's connection: the same valid stamp later, and no athlete of the
-    // file has changed meanwhile, whoever wrote. Read it before the athletes.
-    // Invalid inside a transaction, or when the file does not keep it whole.
+    // The version of the Athletes table that this process keeps of the file
+    // (Orm::tableStamp), read on this thread's connection: the same valid
+    // stamp later, and no athlete has changed meanwhile through this
+    // process's connections. Read it before the athletes. Invalid inside a
+    // transaction.
     virtual Orm::TableStamp versionStamp() = 0;
-    // The changes the file notes after version from up to version to, in
-    // order; fewer than to - from when it no longer keeps them all.
+    // The changes noted after version from up to version to, in order; fewer
+    // than to - from when they are no longer all kept.
     virtual QVector<AthleteChange> changesBetween(qint64 from, qint64 to) = 0;
     // As listFilterWithoutRelations, the race's athletes with one of bibs or
     // with the bib that an athlete of one of keys has now.

@@ -42,6 +42,7 @@ void prepareSchema(QSqlDatabase &db, const QString &databaseName)
     const QString newer = newerSchemaRefusal(version);
     if (!newer.isEmpty())
         throw WenloException(QObject::tr("%1 cannot be opened: %2").arg(databaseName, newer));
+    returnToCurrentSchema(db, version, databaseName);
     upgradeSchema(db, version, databaseName);
     addTrainingLightProgram(db);
     createRaceIndexes(db);

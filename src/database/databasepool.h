@@ -21,9 +21,10 @@ namespace Vek3 {
 namespace Dal_QxORM {
 
 // Brings the race file open on db to the current schema: builds it from the
-// embedded ":/HalvoDB.sql" when it has no tables, applies every pending
-// upgrade step and adds the training-light program where missing. A file of
-// a newer schema version is refused before anything is written to it.
+// embedded ":/HalvoDB.sql" when it has no tables, brings a file past the
+// current schema back to it, applies every pending upgrade step and adds the
+// training-light program where missing. A file of a newer schema version is
+// refused before anything is written to it.
 // Everything an opening adds to a race file happens here, so a new file made
 // for a comparison or a copy (RaceFileSchema) is the same as one the pool
 // opens. Throws WenloException or Orm::SqlError.
@@ -32,8 +33,10 @@ void prepareRaceFile(QSqlDatabase &db, const QString &databaseName);
 // Configures the registry for the file named by "DATABASE_NAME", opens the
 // calling thread's connection, builds the schema in a file without tables
 // (from the embedded ":/HalvoDB.sql" only), refuses a file of a newer schema
-// version (newerSchemaRefusal) before writing to it, applies every pending
-// upgrade step, adds the training-light program and the timing indexes
+// version (newerSchemaRefusal) before writing to it, brings a file that an
+// earlier Dravo left past the current schema back to it
+// (returnToCurrentSchema), applies every pending upgrade step, adds the
+// training-light program and the timing indexes
 // (raceindexes.h) where missing. The calling thread keeps its connection.
 // Any failure is logged, closes every connection and is thrown as
 // WenloException (cause: the original exception).

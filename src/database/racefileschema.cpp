@@ -360,6 +360,9 @@ QString RaceFileSchema::check(const QSqlDatabase &db)
         if (!version.isNull() && version < current)
             return QObject::tr("its schema version %1 is older than %2 (opening it from the race-file folder upgrades it)")
                 .arg(version.toString(), current.toString());
+        if (current < version)
+            return QObject::tr("its schema version %1 is past %2 (opening it from the race-file folder brings it back)")
+                .arg(version.toString(), current.toString());
 
         // Told against the schema the file is nearer to.
         Difference nearest;

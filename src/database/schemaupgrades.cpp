@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUuid>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -332,57 +333,45 @@ void upgradeTo_1_24_0(DbSession &session)
                                 QStringLiteral("new")));
 }
 
-void upgradeTo_1_25_0(DbSession &session)
+// What steps of earlier Dravos past the current schema added: the start
+// sequences' table (1.25.0) and the athletes' version (1.26.0).
+const char *const FORMER_TRIGGERS[] = {"AutostartSequencesOfDeletedRace", "AthletesVersionInsert",
+                                       "AthletesVersionUpdate", "AthletesVersionDelete"};
+const char *const FORMER_TABLES[] = {"AutostartSequences", "AthleteChanges", "TableVersions"};
+
+bool hasTable(DbSession &session, const QString &table)
 {
-    run(session, QStringList{
-                     QStringLiteral("CREATE TABLE [AutostartSequences] ("
-                                    "  [idAutostartSequence] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"
-                                    ", [idRace] uniqueidentifier NOT NULL"
-                                    ", [Run] bigint NOT NULL"
-                                    ", [FirstBib] bigint NULL"
-                                    ", [LastBib] bigint NULL"
-                                    ", [Increment] bigint NOT NULL"
-                                    ", [StartTicks] bigint NULL"
-                                    ", [IntervalTicks] bigint NULL)"),
-                     // The sequences go with their race.
-                     QStringLiteral("CREATE TRIGGER [AutostartSequencesOfDeletedRace] AFTER DELETE ON [Races] "
-                                    "FOR EACH ROW BEGIN DELETE FROM [AutostartSequences] WHERE [idRace] = OLD.[idRace]; END"),
-                 });
+    Orm::Query query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :name"));
+    query.bind(QStringLiteral(":name"), table);
+    session.callQuery(query);
+    return query.value(0, 0).toInt() > 0;
 }
 
-void upgradeTo_1_26_0(DbSession &session)
+// Each race's sequences as the race parameter that holds them now.
+void moveAutostartSequences(DbSession &session)
 {
-    const QString table = QLatin1String(ATHLETES_VERSION_TABLE);
-    QStringList statements{
-        QStringLiteral("CREATE TABLE [TableVersions] ("
-                       "  [TableName] text NOT NULL"
-                       ", [Version] bigint NOT NULL"
-                       ", CONSTRAINT [sqlite_autoindex_TableVersions_1] PRIMARY KEY ([TableName]))"),
-        QStringLiteral("INSERT INTO [TableVersions] ([TableName], [Version]) VALUES ('%1', 0)").arg(table),
-        QStringLiteral("CREATE TABLE [AthleteChanges] ("
-                       "  [Version] INTEGER PRIMARY KEY NOT NULL"
-                       ", [OldKey] uniqueidentifier NULL"
-                       ", [NewKey] uniqueidentifier NULL)")};
-    // Insert, update, delete: the keys the row had before and has after.
-    const QStringList keys[] = {{QStringLiteral("NULL"), QStringLiteral("NEW.[idAthlete]")},
-                                {QStringLiteral("OLD.[idAthlete]"), QStringLiteral("NEW.[idAthlete]")},
-                                {QStringLiteral("OLD.[idAthlete]"), QStringLiteral("NULL")}};
-    int k = 0;
-    for (const char *const trigger : ATHLETES_VERSION_TRIGGERS) {
-        const QString name = QLatin1String(trigger);
-        const QString event = name.mid(int(qstrlen("AthletesVersion"))).toUpper();
-        const QString version = QStringLiteral("(SELECT [Version] FROM [TableVersions] WHERE [TableName] = '%1')").arg(table);
-        statements.append(
-            QStringLiteral("CREATE TRIGGER [%1] AFTER %2 ON [Athletes] FOR EACH ROW BEGIN "
-                           "UPDATE [TableVersions] SET [Version] = [Version] + 1 WHERE [TableName] = '%3'; "
-                           "INSERT OR REPLACE INTO [AthleteChanges] ([Version], [OldKey], [NewKey]) SELECT %4, %5, %6 "
-                           "WHERE %4 IS NOT NULL; "
-                           "DELETE FROM [AthleteChanges] WHERE [Version] <= %4 - %7; END")
-                .arg(name, event, table, version, keys[k].at(0), keys[k].at(1))
-                .arg(ATHLETE_CHANGES_KEPT));
-        ++k;
+    if (!hasTable(session, QStringLiteral("AutostartSequences")))
+        return;
+    Orm::Query sequences(QStringLiteral(
+        "SELECT r.idRace, (SELECT json_group_array(json_object('firstBib', s.FirstBib, 'increment', s.Increment, "
+        "'interval', s.IntervalTicks, 'lastBib', s.LastBib, 'run', s.Run, 'startTime', s.StartTicks)) "
+        "FROM (SELECT * FROM AutostartSequences WHERE idRace = r.idRace ORDER BY idAutostartSequence) AS s) "
+        "FROM Races AS r WHERE EXISTS (SELECT 1 FROM AutostartSequences WHERE idRace = r.idRace)"));
+    session.callQuery(sequences);
+    Orm::Query insert(QStringLiteral(
+        "INSERT INTO Settings (idSetting, idRace, ParameterName, DataValue) SELECT :id, :race, :name, :value "
+        "WHERE NOT EXISTS (SELECT 1 FROM Settings WHERE idRace = :sameRace AND ParameterName = :sameName)"));
+    const QString name = QLatin1String(AUTOSTART_SEQUENCES_PARAMETER);
+    for (int row = 0; row < sequences.rowCount(); ++row) {
+        const QVariant race = sequences.value(row, 0);
+        insert.bind(QStringLiteral(":id"), QUuid::createUuid().toString(QUuid::WithoutBraces))
+            .bind(QStringLiteral(":race"), race)
+            .bind(QStringLiteral(":name"), name)
+            .bind(QStringLiteral(":value"), sequences.value(row, 1))
+            .bind(QStringLiteral(":sameRace"), race)
+            .bind(QStringLiteral(":sameName"), name);
+        session.callQuery(insert);
     }
-    run(session, statements);
 }
 
 } // namespace
@@ -402,7 +391,6 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps()
         {QVersionNumber(1, 19, 0), upgradeTo_1_19_0}, {QVersionNumber(1, 20, 0), upgradeTo_1_20_0},
         {QVersionNumber(1, 21, 0), upgradeTo_1_21_0}, {QVersionNumber(1, 22, 0), upgradeTo_1_22_0},
         {QVersionNumber(1, 23, 0), upgradeTo_1_23_0}, {QVersionNumber(1, 24, 0), upgradeTo_1_24_0},
-        {QVersionNumber(1, 25, 0), upgradeTo_1_25_0}, {QVersionNumber(1, 26, 0), upgradeTo_1_26_0},
     };
     return steps;
 }
@@ -412,13 +400,45 @@ QVersionNumber currentSchemaVersion()
     return schemaUpgradeSteps().back().version;
 }
 
+QVersionNumber readableSchemaVersion()
+{
+    return QVersionNumber(1, 26, 0);
+}
+
 QString newerSchemaRefusal(const QVersionNumber &version)
+{
+    const QVersionNumber readable = readableSchemaVersion();
+    if (!(readable < version))
+        return QString();
+    return QObject::tr("it was written by a newer Dravo (schema version %1; this Dravo knows up to %2)")
+        .arg(version.toString(), readable.toString());
+}
+
+void returnToCurrentSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName)
 {
     const QVersionNumber current = currentSchemaVersion();
     if (!(current < version))
-        return QString();
-    return QObject::tr("it was written by a newer Dravo (schema version %1; this Dravo knows up to %2)")
-        .arg(version.toString(), current.toString());
+        return;
+    DbSession session(db);
+    moveAutostartSequences(session);
+    QStringList statements;
+    for (const char *trigger : FORMER_TRIGGERS)
+        statements.append(QStringLiteral("DROP TRIGGER IF EXISTS [%1]").arg(QLatin1String(trigger)));
+    for (const char *table : FORMER_TABLES)
+        statements.append(QStringLiteral("DROP TABLE IF EXISTS [%1]").arg(QLatin1String(table)));
+    run(session, statements);
+    Orm::Query versions(QStringLiteral(
+        "DELETE FROM Softwares WHERE SoftwareName = 'HalvoDB' AND (MajorVersion > :major OR (MajorVersion = :sameMajor "
+        "AND (MinorVersion > :minor OR (MinorVersion = :sameMinor AND RevisionVersion > :revision))))"));
+    versions.bind(QStringLiteral(":major"), current.majorVersion())
+        .bind(QStringLiteral(":sameMajor"), current.majorVersion())
+        .bind(QStringLiteral(":minor"), current.minorVersion())
+        .bind(QStringLiteral(":sameMinor"), current.minorVersion())
+        .bind(QStringLiteral(":revision"), current.microVersion());
+    session.callQuery(versions);
+    session.commit();
+    qCInfo(lcDatabase).noquote() << "Race database" << databaseName << "brought back from schema" << version.toString()
+                                 << "to" << current.toString();
 }
 
 QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName)

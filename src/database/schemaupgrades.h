@@ -31,19 +31,10 @@ struct SchemaUpgradeStep
 // (a file without a version row of 1.0.0 or later).
 constexpr char OLDEST_SCHEMA_SCRIPT[] = ":/HalvoDB-0.9.0.sql";
 
-// Step 1.26.0 keeps a version of the Athletes table in the file: its row of
-// TableVersions moves by one with every row the table gains, loses or
-// changes, whichever connection or process writes it, in the writer's
-// transaction, and AthleteChanges notes under each version the key the row
-// had before and has after (NULL for none). The last ATHLETE_CHANGES_KEPT
-// versions are kept. So a reader that saw one version, read outside a
-// transaction, saw every athlete as it still is while the version is the
-// same, and when it moved, which athletes changed: all of them if it finds a
-// row of AthleteChanges for each version between.
-constexpr char ATHLETES_VERSION_TABLE[] = "Athletes";
-constexpr const char *ATHLETES_VERSION_TRIGGERS[] = {"AthletesVersionInsert", "AthletesVersionUpdate",
-                                                     "AthletesVersionDelete"};
-constexpr int ATHLETE_CHANGES_KEPT = 1000;
+// The race parameter that holds a race's automatic start sequences, one JSON
+// array ({"firstBib", "increment", "interval", "lastBib", "run",
+// "startTime"} per sequence, null for an unset value, in their order).
+constexpr char AUTOSTART_SEQUENCES_PARAMETER[] = "AutostartSequences";
 
 // Every step in order (there is no 1.16.0).
 const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
@@ -51,10 +42,25 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 // The version of the last step: the schema a race file ends at.
 QVersionNumber currentSchemaVersion();
 
+// The newest version a file may have: an earlier Dravo wrote files up to
+// this version with tables and triggers of its own beyond
+// currentSchemaVersion(), which an opening takes back
+// (returnToCurrentSchema).
+QVersionNumber readableSchemaVersion();
+
 // Empty when a file at version can be opened here (it is not newer than
-// currentSchemaVersion()); else why not, naming both versions. A newer file
-// has a schema that no step here knows: nothing of ours may write to it.
+// readableSchemaVersion()); else why not, naming both versions. A newer file
+// has a schema that nothing here knows: nothing of ours may write to it.
 QString newerSchemaRefusal(const QVersionNumber &version);
+
+// Brings a file at a version past currentSchemaVersion() (up to
+// readableSchemaVersion()) back to the current schema in one unit of work:
+// the automatic start sequences that version kept in a table of their own
+// become each race's AUTOSTART_SEQUENCES_PARAMETER (unless the race has one),
+// the tables and triggers the current schema lacks go, and so do the version
+// rows past the current one. Logged with databaseName. Nothing for a file at
+// the current version or before.
+void returnToCurrentSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName);
 
 // Runs, on db, every step newer than version, each committed with its version
 // row and logged with databaseName. Returns the version reached.

@@ -150,6 +150,11 @@ public:
                                   const QString &fileName);
     Q_INVOKABLE void saveStartingList(const QString &startingListId, const QString &startingListName,
                                       const QVariantList &list, const QString &fileName);
+    // The steps of a sequence file (sequencefile.h) as QML step maps
+    // {"time" (seconds), "color", "sound", "isFalseStartWindow"}, in order;
+    // an invalid value (undefined in QML) when the file cannot be read or is
+    // no sequence file. Nothing is sent.
+    Q_INVOKABLE QVariant loadSequence(const QString &fileName);
     // Bytes that are no envelope, past the queue (Latin-1).
     Q_INVOKABLE void sendText(const QString &text);
 

@@ -1,11 +1,14 @@
 // The start clock's requests, each a row of one table (command name and
-// route), and the file exports of sequences and starting lists.
+// route), the file exports of sequences and starting lists, and the import of
+// a sequence file.
 
 #include "devices/tavixdevice.h"
 
 #include "devices/deviceslogging.h"
+#include "devices/sequencefile.h"
 #include "entities/wenloexception.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QUrl>
@@ -268,10 +271,8 @@ QJsonArray TavixDevice::stepArray(const QList<SemaInterval> &steps)
     QJsonArray array;
     for (const SemaInterval &step : steps) {
         // Whole seconds, truncated toward zero.
-        array.append(QJsonObject{{QStringLiteral("Time"), qint64(step.time / TICKS_PER_SECOND)},
-                                 {QStringLiteral("Sound"), step.sound},
-                                 {QStringLiteral("Color"), step.color},
-                                 {QStringLiteral("IsFalseStartWindow"), step.isFalseStartWindow}});
+        array.append(
+            sequenceStepObject({qint64(step.time / TICKS_PER_SECOND), step.sound, step.color, step.isFalseStartWindow}));
     }
     return array;
 }
@@ -380,6 +381,24 @@ bool TavixDevice::saveSequence(const QString &sequenceId, const QString &sequenc
                                            __LINE__);
         return false;
     }
+}
+
+QVariant TavixDevice::loadSequence(const QString &fileName)
+{
+    QFile file(localPath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return QVariant();
+    // One byte past the limit tells a file that is too long.
+    const auto steps = readSequenceFile(file.read(SEQUENCE_FILE_MAX_BYTES + 1));
+    if (!steps)
+        return QVariant();
+    QVariantList list;
+    for (const SequenceFileStep &step : *steps)
+        list.append(QVariantMap{{QStringLiteral("time"), step.seconds},
+                                {QStringLiteral("color"), step.color},
+                                {QStringLiteral("sound"), step.sound},
+                                {QStringLiteral("isFalseStartWindow"), step.isFalseStartWindow}});
+    return list;
 }
 
 void TavixDevice::saveStartingList(const QString &startingListId, const QString &startingListName,

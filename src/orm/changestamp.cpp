@@ -1,6 +1,6 @@
 #include "orm/changestamp.h"
 
-#include "orm/query.h"
+#include "orm/rowchanges.h"
 #include "orm/sqlitehandle.h"
 
 #include <QSqlDatabase>
@@ -36,19 +36,17 @@ ChangeStamp changeStamp(const QSqlDatabase &db)
     return stamp;
 }
 
-TableStamp tableStamp(const QSqlDatabase &db, Query &query)
+TableStamp tableStamp(const QSqlDatabase &db, const QString &table)
 {
     TableStamp stamp;
     if (inTransaction(db))
         return stamp;
-    sqlite3 *connection = sqliteHandle(db);
-    query.exec(db);
-    const QVariant version = query.value(0, 0);
-    if (version.userType() != QMetaType::LongLong)
+    const long long version = tableVersion(db, table);
+    if (version < 0)
         return stamp;
-    stamp.connection = connection;
+    stamp.connection = sqliteHandle(db);
     stamp.connectionName = db.connectionName();
-    stamp.version = version.toLongLong();
+    stamp.version = version;
     return stamp;
 }
 

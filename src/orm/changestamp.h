@@ -17,8 +17,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Orm {
 
-class Query;
-
 // The connection a stamp was read through.
 struct StampConnection
 {
@@ -49,10 +47,10 @@ struct ChangeStamp : StampConnection
 
 ChangeStamp changeStamp(const QSqlDatabase &db);
 
-// A version that the file keeps of one of its tables (a number its triggers
-// move with every change), as read through one connection. Read inside a
-// transaction of that connection it is not valid: it may count changes that
-// a rollback takes back, so the same number could later stand for others.
+// The version of one of a file's tables that this process keeps
+// (rowchanges.h), as read through one connection. Read inside a transaction
+// of that connection it is not valid: the transaction may still see rows as
+// an earlier version had them.
 struct TableStamp : StampConnection
 {
     long long version = -1;
@@ -61,11 +59,10 @@ struct TableStamp : StampConnection
     bool operator!=(const TableStamp &other) const { return !(*this == other); }
 };
 
-// The version that query reads (one row, an integer in its first column) on
-// db. Invalid when db is not an open SQLite connection, is inside a
-// transaction, or the query gives no integer. Throws SqlError as
-// Query::exec does.
-TableStamp tableStamp(const QSqlDatabase &db, Query &query);
+// The version of table on db. Invalid when db is not an open SQLite
+// connection of the registry, is inside a transaction, or table is not
+// watched.
+TableStamp tableStamp(const QSqlDatabase &db, const QString &table);
 
 } // namespace Orm
 } // namespace Vek3

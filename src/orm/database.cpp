@@ -6,6 +6,7 @@
 #include "ormlogging.h"
 #include "preparedstatement.h"
 #include "query.h"
+#include "rowchanges.h"
 #include "sqlerror.h"
 #include "walcheckpoint.h"
 
@@ -23,6 +24,23 @@ namespace Orm {
 namespace {
 
 std::atomic<bool> traceOn{true};
+
+// A connection joins its file's checkpoints and row changes together, and
+// leaves both together.
+QString joinFile(const QSqlDatabase &db)
+{
+    const QString file = checkpointInBackground(db);
+    if (!file.isEmpty())
+        watchRowChanges(db);
+    return file;
+}
+
+void leaveFile(const QString &file)
+{
+    leaveBackgroundCheckpoints(file);
+    leaveRowChanges(file);
+}
+
 } // namespace
 
 Database::Database(const QString &connectionPrefix)
@@ -113,7 +131,7 @@ QSqlDatabase Database::database()
             m_connections.remove(thread);
             const QString file = m_checkpointFiles.take(existing);
             lock.unlock();
-            leaveBackgroundCheckpoints(file);
+            leaveFile(file);
             dropConnection(existing, false);
             lock.relock();
         }
@@ -142,7 +160,7 @@ QSqlDatabase Database::database()
         if (!db.open())
             throw SqlError(db.lastError());
         installBusyWait(db, busyTimeout);
-        checkpointFile = checkpointInBackground(db);
+        checkpointFile = joinFile(db);
         Query(QStringLiteral("PRAGMA foreign_keys = ON")).exec(db);
         if (hook)
             hook(db);
@@ -153,7 +171,7 @@ QSqlDatabase Database::database()
         qCDebug(lcOrm) << "connection" << name << "opened on" << databaseName;
         return db;
     } catch (...) {
-        leaveBackgroundCheckpoints(checkpointFile);
+        leaveFile(checkpointFile);
         dropConnection(name, true);
         throw;
     }
@@ -168,7 +186,7 @@ void Database::removeDatabaseByThread()
         name = m_connections.take(QThread::currentThread());
         file = m_checkpointFiles.take(name);
     }
-    leaveBackgroundCheckpoints(file);
+    leaveFile(file);
     if (!name.isEmpty())
         dropConnection(name, true);
 }
@@ -188,7 +206,7 @@ void Database::closeAllDatabases()
     held.removeDuplicates();
     const FinalCloseHold lastClose(held);
     for (const QString &file : qAsConst(files))
-        leaveBackgroundCheckpoints(file);
+        leaveFile(file);
     QThread *const current = QThread::currentThread();
     for (auto it = connections.cbegin(); it != connections.cend(); ++it)
         dropConnection(it.value(), it.key() == current);

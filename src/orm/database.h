@@ -3,8 +3,9 @@
 //
 // Each thread that asks for database() gets its own QSqlDatabase connection,
 // opened on its first request: busy timeout set, checkpoints left to the
-// checkpoint thread (walcheckpoint.h), foreign keys on, then the open hook
-// run on it. A connection stays until its thread removes it
+// checkpoint thread (walcheckpoint.h), its row changes noted (rowchanges.h),
+// foreign keys on, then the open hook run on it. A connection stays until its
+// thread removes it
 // (removeDatabaseByThread) or every connection is closed (closeAllDatabases).
 // A connection that fails to open or whose hook throws is dropped again, so
 // the registry never holds a half-prepared one.
@@ -90,7 +91,7 @@ private:
     quint64 m_serial = 0;
     QHash<QThread *, QString> m_connections;
     // Per connection name, the file whose checkpoints it left to the
-    // checkpoint thread.
+    // checkpoint thread and whose row changes it tells.
     QHash<QString, QString> m_checkpointFiles;
 };
 

@@ -1,5 +1,6 @@
 #include "orm/walcheckpoint.h"
 
+#include "orm/rowchanges.h"
 #include "orm/sqlitehandle.h"
 
 #include <QString>
@@ -143,6 +144,8 @@ private:
 
 int afterCommit(void *, sqlite3 *db, const char *schema, int logPages)
 {
+    // The commit has taken place: what it changed may be told now.
+    rowChangesCommitted(db);
     if (logPages >= LOG_LIMIT_PAGES)
         CheckpointThread::instance().checkpointHere(db, schema);
     else if (logPages >= CHECKPOINT_PAGES)

@@ -15,6 +15,9 @@
 // by itself, as SQLite would, once the checkpoint thread's running one has
 // ended, and the log stays bounded.
 //
+// The same hook after each commit tells the row changes (rowchanges.h) of
+// the committed transaction.
+//
 // Thread rules: every function may be called from any thread.
 
 class QSqlDatabase;

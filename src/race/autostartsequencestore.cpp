@@ -1,8 +1,11 @@
 #include "race/autostartsequencestore.h"
 
-#include "dal/qxorm/autostartsequencesdal.h"
-#include "entities/wenloexception.h"
+#include "database/schemaupgrades.h"
 #include "race/runningrace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <exception>
 
@@ -12,59 +15,70 @@ namespace UI {
 
 namespace {
 
+const QString FIRST_BIB = QStringLiteral("firstBib");
+const QString LAST_BIB = QStringLiteral("lastBib");
+const QString INCREMENT = QStringLiteral("increment");
+const QString START_TIME = QStringLiteral("startTime");
+const QString INTERVAL = QStringLiteral("interval");
+const QString RUN = QStringLiteral("run");
+
 template <class T>
-boost::optional<long long> widened(const boost::optional<T> &value)
+QJsonValue jsonOf(const boost::optional<T> &value)
 {
-    return value ? boost::optional<long long>(*value) : boost::none;
+    return value ? QJsonValue(qint64(*value)) : QJsonValue(QJsonValue::Null);
 }
 
-boost::optional<uint> narrowed(const boost::optional<long long> &value)
+template <class T>
+boost::optional<T> optionalOf(const QJsonValue &value)
 {
-    return value ? boost::optional<uint>(uint(*value)) : boost::none;
+    return value.isDouble() ? boost::optional<T>(T(value.toDouble())) : boost::none;
 }
 
 } // namespace
 
-QVector<AutostartSequence> AutostartSequenceStore::load(const QVariant &idRace)
+QString AutostartSequenceStore::toText(const QVector<AutostartSequence> &sequences)
+{
+    QJsonArray array;
+    for (const AutostartSequence &sequence : sequences)
+        array.append(QJsonObject{{FIRST_BIB, jsonOf(sequence.firstBib)},
+                                 {LAST_BIB, jsonOf(sequence.lastBib)},
+                                 {INCREMENT, sequence.increment},
+                                 {START_TIME, jsonOf(sequence.startTime)},
+                                 {INTERVAL, jsonOf(sequence.interval)},
+                                 {RUN, qint64(sequence.run)}});
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QVector<AutostartSequence> AutostartSequenceStore::fromText(const QString &text)
 {
     QVector<AutostartSequence> sequences;
-    try {
-        for (const Dal_QxORM::AutostartSequences &row : Dal_QxORM::AutostartSequencesDal::listOfRace(idRace)) {
-            AutostartSequence sequence;
-            sequence.firstBib = narrowed(row.m_FirstBib);
-            sequence.lastBib = narrowed(row.m_LastBib);
-            sequence.increment = int(row.m_Increment);
-            sequence.startTime = row.m_StartTicks;
-            sequence.interval = row.m_IntervalTicks;
-            sequence.run = uint(row.m_Run);
-            sequences.append(sequence);
-        }
-    } catch (const std::exception &e) {
-        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::AutostartSequenceStore::load", __FILE__,
-                                           __LINE__);
-        sequences.clear();
+    for (const QJsonValue &element : QJsonDocument::fromJson(text.toUtf8()).array()) {
+        const QJsonObject object = element.toObject();
+        AutostartSequence sequence;
+        sequence.firstBib = optionalOf<uint>(object.value(FIRST_BIB));
+        sequence.lastBib = optionalOf<uint>(object.value(LAST_BIB));
+        sequence.increment = object.value(INCREMENT).toInt();
+        sequence.startTime = optionalOf<qint64>(object.value(START_TIME));
+        sequence.interval = optionalOf<qint64>(object.value(INTERVAL));
+        sequence.run = uint(object.value(RUN).toInt());
+        sequences.append(sequence);
     }
     return sequences;
 }
 
+QVector<AutostartSequence> AutostartSequenceStore::load(RunningRace &race)
+{
+    return fromText(race.loadStringValue(race.getIdRace(), QLatin1String(Dal_QxORM::AUTOSTART_SEQUENCES_PARAMETER),
+                                         QString()));
+}
+
 bool AutostartSequenceStore::add(RunningRace &race, const AutostartSequence &sequence)
 {
-    Dal_QxORM::AutostartSequences row;
-    row.m_idRace = race.getIdRace().toString();
-    row.m_Run = sequence.run;
-    row.m_FirstBib = widened(sequence.firstBib);
-    row.m_LastBib = widened(sequence.lastBib);
-    row.m_Increment = sequence.increment;
-    row.m_StartTicks = sequence.startTime;
-    row.m_IntervalTicks = sequence.interval;
-    try {
-        Dal_QxORM::AutostartSequencesDal::add(row);
-    } catch (const std::exception &e) {
-        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::AutostartSequenceStore::add", __FILE__,
-                                           __LINE__);
+    QVector<AutostartSequence> sequences = race.autostartSequences.get();
+    sequences.append(sequence);
+    if (!race.saveValue(QLatin1String(Dal_QxORM::AUTOSTART_SEQUENCES_PARAMETER), toText(sequences)))
         return false;
-    }
-    race.autostartSequences.update([&](QVector<AutostartSequence> &list) { list.append(sequence); });
+    race.autostartSequences.set(sequences);
     return true;
 }
 

@@ -234,6 +234,18 @@ public:
     // Sets the context names of the program objects (and of their lists) to
     // null, so the pages find them before any race opens.
     static void publishNoProgram(QQmlContext *context);
+    // The race's configuration chosen again while it is open
+    // (runningraceconfiguration.cpp), GUI thread. The configurations of the
+    // race's program (of its configuration's version type), in their order:
+    // a map {"idConfiguration", "ConfigurationName"} each; none without a
+    // configuration or when the store fails (logged).
+    QVariantList configurationChoices() const;
+    // Makes idConfiguration, one of configurationChoices, the race's
+    // configuration in its file, applies and stores its settings as a new
+    // race of it gets them and prints the program's header. False, and
+    // nothing changed, for another configuration or when the store fails.
+    bool changeConfiguration(const QString &idConfiguration);
+
     // Publishes object to the race's QML context under name (the program's
     // maker publishes the program and its lists).
     void publish(const QString &name, QObject *object);

@@ -127,7 +127,7 @@ void RunningRace::init(const QString &settingsFileName, bool printHeader)
         printRaceHeader();
     settle();
     resetRaceState();
-    autostartSequences.set(AutostartSequenceStore::load(getIdRace()));
+    autostartSequences.set(AutostartSequenceStore::load(*this));
     clearProgramNames();
     createProgramObject();
     printProgramNameAndUnlockLines(printHeader);

@@ -37,6 +37,18 @@ QString ProgramPages::configurationCode() const
     return UI::configurationCode(race.data());
 }
 
+QVariantList ProgramPages::configurationChoices() const
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return race ? race->configurationChoices() : QVariantList();
+}
+
+bool ProgramPages::changeConfiguration(const QString &idConfiguration)
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return race && race->changeConfiguration(idConfiguration);
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

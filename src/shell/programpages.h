@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -23,6 +24,11 @@ public:
     // The open race's configuration code ("PC_SA", ...): a program menu
     // lists some entries only for some codes. Empty without an open race.
     Q_INVOKABLE QString configurationCode() const;
+    // The configurations the open race may take, and the change to one of
+    // them (RunningRace::configurationChoices, changeConfiguration); none and
+    // false without an open race.
+    Q_INVOKABLE QVariantList configurationChoices() const;
+    Q_INVOKABLE bool changeConfiguration(const QString &idConfiguration);
 };
 
 } // namespace UI

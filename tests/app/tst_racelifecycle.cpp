@@ -144,8 +144,8 @@ void makeWritable(const QString &path)
 // A version above ours, with the current schema's tables.
 QVersionNumber newerVersion()
 {
-    const QVersionNumber current = Wenlo::Vek3::Dal_QxORM::currentSchemaVersion();
-    return QVersionNumber(current.majorVersion(), current.minorVersion() + 1, 0);
+    const QVersionNumber readable = Wenlo::Vek3::Dal_QxORM::readableSchemaVersion();
+    return QVersionNumber(readable.majorVersion(), readable.minorVersion() + 1, 0);
 }
 
 // The race file at path, as a newer Dravo leaves it: one more version row.
@@ -582,7 +582,7 @@ void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst_data()
         << "newer"
         << QStringLiteral("HalvoDB_picked.hdb not opened: it was written by a newer Dravo (schema version %1; this Dravo "
                           "knows up to %2)")
-               .arg(newerVersion().toString(), Wenlo::Vek3::Dal_QxORM::currentSchemaVersion().toString());
+               .arg(newerVersion().toString(), Wenlo::Vek3::Dal_QxORM::readableSchemaVersion().toString());
     QTest::newRow("race database outside the folder") << "outside" << QString();
     QTest::newRow("link to a race database") << "link" << QString();
     QTest::newRow("no such file") << "missing" << QString();

@@ -13,13 +13,16 @@
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
 #include "database/dbsession.h"
-#include "database/schemaupgrades.h"
 #include "orm/database.h"
+#include "orm/rowchanges.h"
 
+#include <QSemaphore>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <thread>
 
 using namespace Wenlo::Vek3;
 using DalPreparationTest::PreparationSeed;
@@ -80,7 +83,8 @@ private slots:
     void failedCopyLeavesNoRow();
     void versionMovesWithEveryAthleteChange_data();
     void versionMovesWithEveryAthleteChange();
-    void versionIsNotKnownInATransactionOrWithoutItsTriggers();
+    void versionIsNotKnownInATransaction();
+    void changeIsToldOnlyOnceCommitted();
     void changesNoteTheKeysOfTheirVersions();
 };
 
@@ -296,10 +300,13 @@ void TestAthletesDal::versionMovesWithEveryAthleteChange_data()
     QTest::newRow("race deleted") << "DELETE FROM Races WHERE idRace = :race" << true;
     QTest::newRow("update that finds no row") << "UPDATE Athletes SET Notes = 'n' WHERE idAthlete = 'none'" << false;
     QTest::newRow("another table") << "UPDATE StartingLists SET Notes = 'n'" << false;
-    QTest::newRow("rolled back") << "SAVEPOINT s; DELETE FROM Athletes; ROLLBACK TO s; RELEASE s" << false;
+    QTest::newRow("rolled back") << "BEGIN; DELETE FROM Athletes; ROLLBACK" << false;
+    // Told all the same: it costs a reader one needless read.
+    QTest::newRow("rolled back to a savepoint") << "SAVEPOINT s; DELETE FROM Athletes; ROLLBACK TO s; RELEASE s" << true;
 }
 
-// Whoever writes: another connection (as another process would) here.
+// Whoever writes through the data layer: another thread's connection here,
+// as a worker's write would come.
 void TestAthletesDal::versionMovesWithEveryAthleteChange()
 {
     QFETCH(QString, sql);
@@ -312,29 +319,32 @@ void TestAthletesDal::versionMovesWithEveryAthleteChange()
     const Orm::TableStamp before = dal.versionStamp();
     QVERIFY(before.isValid());
     QCOMPARE(dal.versionStamp(), before);
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("versionWriter"));
-        other.setDatabaseName(Orm::Database::instance().database().databaseName());
-        QVERIFY(other.open());
-        QSqlQuery keys(other);
-        QVERIFY(keys.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
-        for (QString statement : sql.split(QStringLiteral("; "))) {
-            statement.replace(QStringLiteral(":race"), QLatin1Char('\'') + race.toString() + QLatin1Char('\''));
-            statement.replace(QStringLiteral(":athlete"), QLatin1Char('\'') + athlete.toString() + QLatin1Char('\''));
-            QSqlQuery write(other);
-            QVERIFY2(write.exec(statement), qPrintable(write.lastError().text()));
+    QString error;
+    std::thread writer([&] {
+        try {
+            for (const QString &statement : sql.split(QStringLiteral("; "))) {
+                QVariantMap binds;
+                if (statement.contains(QLatin1String(":race")))
+                    binds.insert(QStringLiteral(":race"), race);
+                if (statement.contains(QLatin1String(":athlete")))
+                    binds.insert(QStringLiteral(":athlete"), athlete);
+                RaceFile::exec(statement, binds);
+            }
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
         }
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("versionWriter"));
+        Orm::Database::instance().removeDatabaseByThread();
+    });
+    writer.join();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const Orm::TableStamp after = dal.versionStamp();
     QVERIFY(after.isValid());
     QCOMPARE(after != before, moves);
 }
 
-// Inside a transaction the version may count a change that a rollback takes
-// back; without its triggers the file no longer keeps it.
-void TestAthletesDal::versionIsNotKnownInATransactionOrWithoutItsTriggers()
+// Inside a transaction the connection may still see rows as an earlier
+// version had them.
+void TestAthletesDal::versionIsNotKnownInATransaction()
 {
     RaceFile file;
     Dal_QxORM::AthletesDal dal;
@@ -343,8 +353,43 @@ void TestAthletesDal::versionIsNotKnownInATransactionOrWithoutItsTriggers()
         QVERIFY(!dal.versionStamp().isValid());
     }
     QVERIFY(dal.versionStamp().isValid());
-    RaceFile::exec(QStringLiteral("DROP TRIGGER AthletesVersionDelete"));
-    QVERIFY(!dal.versionStamp().isValid());
+}
+
+// A reader that finds the version unchanged while another thread's
+// transaction has written an athlete sees the athlete as it was; once that
+// transaction has committed, the version has moved.
+void TestAthletesDal::changeIsToldOnlyOnceCommitted()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    const QVariant athlete = PreparationSeed::addAthlete(race, 5, QStringLiteral("Berg"));
+    Dal_QxORM::AthletesDal dal;
+    const Orm::TableStamp before = dal.versionStamp();
+    QSemaphore written;
+    QSemaphore commit;
+    std::thread writer([&] {
+        {
+            Dal_QxORM::DbSession session;
+            RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = 'Alm' WHERE idAthlete = :a"),
+                           {{QStringLiteral(":a"), athlete}});
+            written.release();
+            commit.acquire();
+            session.commit();
+        }
+        Orm::Database::instance().removeDatabaseByThread();
+    });
+    written.acquire();
+    QCOMPARE(dal.versionStamp(), before);
+    QCOMPARE(RaceFile::scalar(QStringLiteral("SELECT Surname FROM Athletes")).toString(), QStringLiteral("Berg"));
+    commit.release();
+    writer.join();
+    const Orm::TableStamp after = dal.versionStamp();
+    QCOMPARE(after.version, before.version + 1);
+    const QVector<Dal::AthleteChange> changes = dal.changesBetween(before.version, after.version);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().oldKey, athlete);
+    QCOMPARE(changes.first().newKey, athlete);
+    QCOMPARE(RaceFile::scalar(QStringLiteral("SELECT Surname FROM Athletes")).toString(), QStringLiteral("Alm"));
 }
 
 // Each version notes the key before and after; the oldest notes go.
@@ -372,12 +417,12 @@ void TestAthletesDal::changesNoteTheKeysOfTheirVersions()
     QCOMPARE(dal.changesBetween(start + 1, start + 2).size(), 1);
 
     PreparationSeed::addAthlete(race, 6, QStringLiteral("Alm"));
-    for (int change = 0; change < Dal_QxORM::ATHLETE_CHANGES_KEPT; ++change)
+    for (int change = 0; change < Orm::ROW_CHANGES_KEPT; ++change)
         RaceFile::exec(QStringLiteral("UPDATE Athletes SET Notes = :n"), {{QStringLiteral(":n"), change}});
     const qint64 now = dal.versionStamp().version;
-    QCOMPARE(now, start + 4 + Dal_QxORM::ATHLETE_CHANGES_KEPT);
-    QCOMPARE(dal.changesBetween(start, now).size(), Dal_QxORM::ATHLETE_CHANGES_KEPT);
-    QCOMPARE(dal.changesBetween(start, now).first().version, now - Dal_QxORM::ATHLETE_CHANGES_KEPT + 1);
+    QCOMPARE(now, start + 4 + Orm::ROW_CHANGES_KEPT);
+    QCOMPARE(dal.changesBetween(start, now).size(), Orm::ROW_CHANGES_KEPT);
+    QCOMPARE(dal.changesBetween(start, now).first().version, now - Orm::ROW_CHANGES_KEPT + 1);
 }
 
 template struct DravoTest::Registration<TestAthletesDal>;

@@ -12,8 +12,106 @@ QStringList tables()
             QStringLiteral("NextTos"),          QStringLiteral("Settings"),       QStringLiteral("Groups"),
             QStringLiteral("GroupBibs"),        QStringLiteral("Points"),         QStringLiteral("ChangeLogs"),
             QStringLiteral("Athletes"),         QStringLiteral("StartingLists"),  QStringLiteral("StartingListRelays"),
-            QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences"),
-            QStringLiteral("TableVersions"), QStringLiteral("AthleteChanges")};
+            QStringLiteral("Synchronizationes")};
+}
+
+const QMap<QString, QStringList> &columns()
+{
+    // "Column|declared type|1 for NOT NULL", in the Part's order.
+    static const QMap<QString, QStringList> columns{
+        {QStringLiteral("Softwares"), {"idSoftware|uniqueidentifier|1", "SoftwareName|text|1",
+          "MajorVersion|bigint|1", "MinorVersion|bigint|1", "RevisionVersion|bigint|1", "BuildVersion|bigint|1"}},
+        {QStringLiteral("Rankings"), {"idRanking|uniqueidentifier|1", "idRankingSet|uniqueidentifier|1",
+          "BibNumber|bigint|1", "Run|bigint|1", "LogicalChannel|bigint|1", "Heat|bigint|0", "Sex|text|0",
+          "Category|text|0", "Challenge|bigint|0", "RankingGroup|bigint|0", "Lap|bigint|1", "Penalty|double|1",
+          "NetTime|bigint|1", "EventTime|bigint|1", "EventIndex|bigint|0", "RankingFlag|bigint|1", "Flag|bigint|1",
+          "RankingPenalty|double|1", "RankingNetTime|bigint|1"}},
+        {QStringLiteral("Programs"), {"idProgram|text|1", "RowIndex|bigint|0", "ProgramName|text|1"}},
+        {QStringLiteral("Logs"), {"idLog|uniqueidentifier|1", "Severity|int|0", "Username|nvarchar(20)|1",
+          "Operation|nvarchar(50)|1", "LogDate|datetime|1", "EntityType|nvarchar(50)|0", "Message|ntext|0"}},
+        {QStringLiteral("HistoricalPoints"), {"id|INTEGER|1", "Timestamp|timestamp|1", "idPoint|uniqueidentifier|1",
+          "idRace|uniqueidentifier|1", "RowIndex|bigint|1", "BibNumber|bigint|0", "Run|bigint|0",
+          "LogicCh|bigint|0", "Judge|bigint|0", "Flag|bigint|0", "Value|double|0", "Extra|text|0"}},
+        {QStringLiteral("HistoricalEvents"), {"id|INTEGER|1", "Timestamp|timestamp|1", "idEvent|uniqueidentifier|1",
+          "idRace|uniqueidentifier|1", "RowIndex|bigint|1", "BibNumber|bigint|1", "Run|bigint|1", "Ticks|bigint|0",
+          "TicksAux|bigint|0", "PhysicalChannel|bigint|1", "LogicalChannel|bigint|1", "Penalty|double|0",
+          "RadioSpeed|bigint|0", "Aux|bigint|0", "Flag|bigint|1", "TimeCorrection|bigint|0", "Extra|text|0",
+          "Aux2|bigint|0", "DeviceId|bigint|0", "LastModifiedDate|bigint|1", "X|double|0", "Y|double|0",
+          "Z|double|0", "idSync|integer|0", "SyncOrigin|integer|0", "DeviceType|text|0",
+          "DeviceSerialNumber|text|0", "DeviceVersionNumber|text|0"}},
+        {QStringLiteral("Configurations"), {"idConfiguration|text|1", "idProgram|text|1", "RowIndex|bigint|1",
+          "ConfigurationName|text|1", "VersionType|bigint|1"}},
+        {QStringLiteral("Races"), {"idRace|uniqueidentifier|1", "idConfiguration|text|1", "Category|text|0",
+          "RaceName|text|1", "Sex|text|0", "RaceDate|datetime|0", "Place|text|0", "SessionId|text|0",
+          "Operator|text|0"}},
+        {QStringLiteral("Events"), {"idEvent|uniqueidentifier|1", "idRace|uniqueidentifier|1", "RowIndex|bigint|1",
+          "BibNumber|bigint|1", "Run|bigint|1", "Ticks|bigint|0", "TicksAux|bigint|0", "PhysicalChannel|bigint|1",
+          "LogicalChannel|bigint|1", "Penalty|double|0", "RadioSpeed|bigint|0", "Aux|bigint|0", "Flag|bigint|1",
+          "TimeCorrection|bigint|0", "Extra|text|0", "Aux2|bigint|0", "DeviceId|bigint|0",
+          "LastModifiedDate|bigint|1", "X|double|0", "Y|double|0", "Z|double|0", "idSync|integer|0",
+          "SyncOrigin|integer|0", "DeviceType|text|0", "DeviceSerialNumber|text|0", "DeviceVersionNumber|text|0"}},
+        {QStringLiteral("DualTimerItems"), {"idDualTimerItem|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "QueueIndex|int|1", "RowIndex|int|1", "ItemIndex|int|1", "StartTimerValue|int|1", "TimerValue|int|1",
+          "IsArrived|bool|1"}},
+        {QStringLiteral("Displayboards"), {"idDisplayboard|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "RowIndex|bigint|1", "DisplayboardIndex|bigint|1", "IPAddress|text|0", "Data|bigint|0"}},
+        {QStringLiteral("RunDefinitions"), {"idRunDefinition|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "Run|bigint|1", "Heat|bigint|0", "RaceLength|bigint|0", "EventName|text|0", "Sex|text|0", "Style|text|0",
+          "Category|text|0", "IsRelay|bit|0", "Lane1|bigint|0", "Lane2|bigint|0", "Lane3|bigint|0",
+          "Lane4|bigint|0", "Lane5|bigint|0", "Lane6|bigint|0", "Lane7|bigint|0", "Lane8|bigint|0",
+          "Lane9|bigint|0", "Lane10|bigint|0", "StartTime|text|0", "Note|text|0", "Extra|text|0"}},
+        {QStringLiteral("NextTos"), {"idNextTo|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "RowIndex|bigint|1", "BibNumber|bigint|1", "Run|bigint|1", "LogicalChannel|bigint|1",
+          "idEvent|uniqueidentifier|0", "Flag|bigint|0", "Ticks|bigint|0"}},
+        {QStringLiteral("Settings"), {"idSetting|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "ParameterName|text|1", "DataValue|text|1"}},
+        {QStringLiteral("Groups"), {"idGroup|uniqueidentifier|1", "idRace|uniqueidentifier|1", "Run|bigint|1",
+          "GroupIndex|bigint|1", "GroupName|text|0", "StartTime|datetime|0", "IsStartGroup|bit|0",
+          "TotalLaps|bigint|0", "Header|bigint|0"}},
+        {QStringLiteral("GroupBibs"), {"idGroupBib|uniqueidentifier|1", "idGroup|uniqueidentifier|1",
+          "BibFrom|bigint|1", "BibTo|bigint|1"}},
+        {QStringLiteral("Points"), {"idPoint|uniqueidentifier|1", "idRace|uniqueidentifier|1", "RowIndex|bigint|1",
+          "BibNumber|bigint|0", "Run|bigint|0", "LogicCh|bigint|0", "Judge|bigint|0", "Flag|bigint|0",
+          "Value|double|0", "Extra|text|0"}},
+        {QStringLiteral("ChangeLogs"), {"id|INTEGER|1", "Timestamp|timestamp|1", "idEntity|uniqueidentifier|1",
+          "TableName|text|1", "ColumnName|text|1", "OldValue|text|0", "NewValue|text|0"}},
+        {QStringLiteral("Athletes"), {"idAthlete|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "BibNumber|bigint|0", "Surname|text|0", "Name|text|0", "AuxiliaryName|text|0", "Nation|text|0",
+          "Sex|text|0", "BirthDate|text|0", "Category|text|0", "GroupName|text|0", "Club|text|0", "Code|text|0",
+          "Notes|text|0"}},
+        {QStringLiteral("StartingLists"), {"idStartingList|uniqueidentifier|1", "idRace|uniqueidentifier|1",
+          "idAthlete|uniqueidentifier|0", "BibNumber|bigint|0", "Run|bigint|0", "Heat|bigint|0", "Lane|bigint|0",
+          "RowIndex|bigint|0", "Notes|text|0", "StartTime|datetime|0", "Gap|datetime|0", "Aux|bigint|0",
+          "Reference|bigint|0"}},
+        {QStringLiteral("StartingListRelays"), {"idStartingListRelay|uniqueidentifier|1",
+          "idStartingList|uniqueidentifier|1", "idAthlete|uniqueidentifier|1"}},
+        {QStringLiteral("Synchronizationes"), {"idSynchronization|INTEGER|1", "Origin|INTEGER|0",
+          "Timestamp|BIGINT|0", "Offset|BIGINT|0", "SourceOrigin|INTEGER|0"}},
+    };
+    return columns;
+}
+
+
+QStringList partIndexes()
+{
+    return {QStringLiteral("Rankings_idxRankings|Rankings|0|idRankingSet,LogicalChannel,RankingGroup,Run DESC,RankingFlag,"
+                           "Lap,Penalty DESC,NetTime"),
+            QStringLiteral("Rankings_idxRankings2|Rankings|0|idRankingSet,LogicalChannel,RankingGroup,Run DESC,RankingFlag,"
+                           "Lap,Penalty,NetTime"),
+            QStringLiteral("DualTimerItems_idxDualTimerItems|DualTimerItems|1|idRace,ItemIndex"),
+            QStringLiteral("Settings_idxSettings|Settings|1|idRace,ParameterName"),
+            QStringLiteral("Groups_idxGroups|Groups|1|idRace,Run,GroupIndex"),
+            QStringLiteral("StartingLists_idxStartingLists|StartingLists|1|idRace,Run,BibNumber")};
+}
+
+QString triggerTable(const QString &trigger)
+{
+    for (const ForeignKey &key : foreignKeys()) {
+        const QString pair = QStringList{key.child, key.column, key.parent, key.parentColumn}.join(QLatin1Char('_'));
+        if (trigger == QStringLiteral("fki_") + pair || trigger == QStringLiteral("fku_") + pair)
+            return key.child;
+    }
+    return trigger.startsWith(QLatin1String("Points")) ? QStringLiteral("Points") : QStringLiteral("Events");
 }
 
 QStringList namedIndexes()
@@ -93,9 +191,7 @@ QStringList triggers()
         names << QStringLiteral("PointsChangeLogsUpdate") + column;
     names << QStringLiteral("EventsChangeLogsInsert") << QStringLiteral("PointsChangeLogsInsert")
           << QStringLiteral("EventsHistoricalInsert") << QStringLiteral("EventsHistoricalUpdate")
-          << QStringLiteral("PointsHistoricalInsert") << QStringLiteral("PointsHistoricalUpdate")
-          << QStringLiteral("AutostartSequencesOfDeletedRace") << QStringLiteral("AthletesVersionInsert")
-          << QStringLiteral("AthletesVersionUpdate") << QStringLiteral("AthletesVersionDelete");
+          << QStringLiteral("PointsHistoricalInsert") << QStringLiteral("PointsHistoricalUpdate");
     return names;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The race-database schema 1.26.0 as the design states it, written out by
+// The race-database schema 1.24.0 as the design states it, written out by
 // hand: tests compare files against these lists, never against the script
 // that builds them.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -21,8 +22,15 @@ struct ForeignKey
 };
 
 QStringList tables();
+// Per table its columns, "Column|declared type|1 for NOT NULL", in order.
+const QMap<QString, QStringList> &columns();
+// The indexes the bootstrap script names: "Index|Table|1 for unique|Column[ DESC],...".
+QStringList partIndexes();
+// Those and the indexes every opening adds for the race-scale searches.
 QStringList namedIndexes();
 QStringList triggers();
+// The table a trigger of triggers() fires on.
+QString triggerTable(const QString &trigger);
 // "idProgram|RowIndex|ProgramName"
 QStringList programs();
 // "idConfiguration|idProgram|RowIndex|ConfigurationName|VersionType"

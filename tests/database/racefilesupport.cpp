@@ -116,6 +116,44 @@ void upgradeFileTo(const QString &path, const QVersionNumber &last)
     registry.closeAllDatabases();
 }
 
+void writeFormerSchema(const QString &path, const QVersionNumber &version)
+{
+    // Step 1.25.0 kept the automatic start sequences in a table; step 1.26.0
+    // a version of the Athletes table with its last changes.
+    QStringList statements{
+        QStringLiteral("CREATE TABLE [AutostartSequences] ([idAutostartSequence] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                       "[idRace] uniqueidentifier NOT NULL, [Run] bigint NOT NULL, [FirstBib] bigint NULL, "
+                       "[LastBib] bigint NULL, [Increment] bigint NOT NULL, [StartTicks] bigint NULL, "
+                       "[IntervalTicks] bigint NULL)"),
+        QStringLiteral("CREATE TRIGGER [AutostartSequencesOfDeletedRace] AFTER DELETE ON [Races] FOR EACH ROW BEGIN "
+                       "DELETE FROM [AutostartSequences] WHERE [idRace] = OLD.[idRace]; END"),
+        QStringLiteral("INSERT INTO Softwares (idSoftware, SoftwareName, MajorVersion, MinorVersion, RevisionVersion, "
+                       "BuildVersion) VALUES ('v1.25', 'HalvoDB', 1, 25, 0, 0)")};
+    if (QVersionNumber(1, 26, 0) <= version) {
+        statements << QStringLiteral("CREATE TABLE [TableVersions] ([TableName] text NOT NULL, [Version] bigint NOT NULL, "
+                                     "CONSTRAINT [sqlite_autoindex_TableVersions_1] PRIMARY KEY ([TableName]))")
+                   << QStringLiteral("INSERT INTO [TableVersions] ([TableName], [Version]) VALUES ('Athletes', 0)")
+                   << QStringLiteral("CREATE TABLE [AthleteChanges] ([Version] INTEGER PRIMARY KEY NOT NULL, "
+                                     "[OldKey] uniqueidentifier NULL, [NewKey] uniqueidentifier NULL)");
+        const QString version = QStringLiteral("(SELECT [Version] FROM [TableVersions] WHERE [TableName] = 'Athletes')");
+        const QStringList keys[] = {{QStringLiteral("NULL"), QStringLiteral("NEW.[idAthlete]")},
+                                    {QStringLiteral("OLD.[idAthlete]"), QStringLiteral("NEW.[idAthlete]")},
+                                    {QStringLiteral("OLD.[idAthlete]"), QStringLiteral("NULL")}};
+        const QString events[] = {QStringLiteral("Insert"), QStringLiteral("Update"), QStringLiteral("Delete")};
+        for (int n = 0; n < 3; ++n)
+            statements << QStringLiteral("CREATE TRIGGER [AthletesVersion%1] AFTER %2 ON [Athletes] FOR EACH ROW BEGIN "
+                                         "UPDATE [TableVersions] SET [Version] = [Version] + 1 WHERE [TableName] = 'Athletes'; "
+                                         "INSERT OR REPLACE INTO [AthleteChanges] ([Version], [OldKey], [NewKey]) SELECT %3, %4, %5 "
+                                         "WHERE %3 IS NOT NULL; DELETE FROM [AthleteChanges] WHERE [Version] <= %3 - 1000; END")
+                              .arg(events[n], events[n].toUpper(), version, keys[n].at(0), keys[n].at(1));
+        statements << QStringLiteral("INSERT INTO Softwares (idSoftware, SoftwareName, MajorVersion, MinorVersion, "
+                                     "RevisionVersion, BuildVersion) VALUES ('v1.26', 'HalvoDB', 1, 26, 0, 0)");
+    }
+    RawConnection raw(path);
+    for (const QString &statement : qAsConst(statements))
+        exec(raw.db(), statement);
+}
+
 void openRaceFile(const QString &path)
 {
     qApp->setProperty("DATABASE_NAME", path);

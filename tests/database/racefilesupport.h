@@ -47,6 +47,11 @@ void createOldestFile(const QString &path);
 // committed with its version row, through the race registry.
 void upgradeFileTo(const QString &path, const QVersionNumber &last);
 
+// Turns the file at path, at schema 1.24.0, into one that an earlier Dravo
+// wrote at `version` (1.25.0 or 1.26.0): its tables and triggers and
+// version rows, as those Dravos made them.
+void writeFormerSchema(const QString &path, const QVersionNumber &version);
+
 // Sets "DATABASE_NAME" and opens the pool on path.
 void openRaceFile(const QString &path);
 

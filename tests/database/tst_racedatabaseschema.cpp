@@ -1,5 +1,6 @@
-// A new race file: exactly the objects and seed rows of schema 1.26.0, and
-// the behaviour of its triggers, view, keys and indexes.
+// A new race file: exactly the tables, columns, indexes, triggers and seed
+// rows of schema 1.24.0 (with the indexes every opening adds for the race's
+// searches), and the behaviour of its triggers, view, keys and indexes.
 
 #include "testmain.h"
 
@@ -181,8 +182,7 @@ void TestRaceDatabaseSchema::newFileHoldsExactlyTheSchemaObjects()
     // The key of every table without an integer row id is its automatic index.
     for (const QString &table : DatabaseTest::Expected::tables()) {
         if (!QStringList{QStringLiteral("HistoricalPoints"), QStringLiteral("HistoricalEvents"), QStringLiteral("ChangeLogs"),
-                         QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences"),
-                         QStringLiteral("AthleteChanges")}
+                         QStringLiteral("Synchronizationes")}
                  .contains(table))
             expectedIndexes.append(QStringLiteral("sqlite_autoindex_%1_1").arg(table));
     }
@@ -194,10 +194,51 @@ void TestRaceDatabaseSchema::newFileHoldsExactlyTheSchemaObjects()
     for (const QVariant &name : DatabaseTest::column(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
         triggers.append(name.toString());
     QStringList expectedTriggers = DatabaseTest::Expected::triggers();
-    QCOMPARE(expectedTriggers.size(), 60);
+    QCOMPARE(expectedTriggers.size(), 56);
     triggers.sort();
     expectedTriggers.sort();
     QCOMPARE(triggers, expectedTriggers);
+    for (const QString &trigger : qAsConst(expectedTriggers))
+        QCOMPARE(exec(db(), QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' AND name = :n"),
+                      {{QStringLiteral(":n"), trigger}})
+                     .value(0, 0)
+                     .toString(),
+                 DatabaseTest::Expected::triggerTable(trigger));
+
+    // Every table's columns: names, declared types (SQLite names some of
+    // them in capitals, and reads them in any case) and NOT NULL, in order.
+    for (const QString &table : DatabaseTest::Expected::tables()) {
+        QStringList columns;
+        const Orm::Query info = exec(db(), QStringLiteral("SELECT name, lower(type), \"notnull\" FROM pragma_table_info(:t) "
+                                                          "ORDER BY cid"),
+                                     {{QStringLiteral(":t"), table}});
+        for (int c = 0; c < info.rowCount(); ++c)
+            columns.append(QStringList{info.value(c, 0).toString(), info.value(c, 1).toString(), info.value(c, 2).toString()}
+                               .join(QLatin1Char('|')));
+        QStringList expected;
+        for (const QString &column : DatabaseTest::Expected::columns().value(table))
+            expected.append(column.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|')
+                            + column.section(QLatin1Char('|'), 1, 1).toLower() + QLatin1Char('|')
+                            + column.section(QLatin1Char('|'), 2, 2));
+        QCOMPARE(columns, expected);
+    }
+
+    // The script's indexes: table, uniqueness, columns and their order.
+    for (const QString &expected : DatabaseTest::Expected::partIndexes()) {
+        const QString name = expected.section(QLatin1Char('|'), 0, 0);
+        const QString table = expected.section(QLatin1Char('|'), 1, 1);
+        const QVariant unique = exec(db(), QStringLiteral("SELECT \"unique\" FROM pragma_index_list(:t) WHERE name = :n"),
+                                     {{QStringLiteral(":t"), table}, {QStringLiteral(":n"), name}})
+                                    .value(0, 0);
+        QStringList keyColumns;
+        const Orm::Query info = exec(db(), QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(:n) WHERE key = 1 "
+                                                          "ORDER BY seqno"),
+                                     {{QStringLiteral(":n"), name}});
+        for (int c = 0; c < info.rowCount(); ++c)
+            keyColumns.append(info.value(c, 0).toString() + (info.value(c, 1).toInt() ? QStringLiteral(" DESC") : QString()));
+        QCOMPARE(QStringList({name, table, unique.toString(), keyColumns.join(QLatin1Char(','))}).join(QLatin1Char('|')),
+                 expected);
+    }
 
     QCOMPARE(DatabaseTest::column(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")),
              (QVariantList{QStringLiteral("vwGroupBibs")}));
@@ -213,8 +254,8 @@ void TestRaceDatabaseSchema::newFileHoldsTheSeedAndVersionRows()
 {
     const Orm::Query versions = exec(db(), QStringLiteral("SELECT idSoftware, MajorVersion, MinorVersion, RevisionVersion, BuildVersion "
                                                           "FROM Softwares WHERE SoftwareName = 'HalvoDB' ORDER BY MinorVersion"));
-    QCOMPARE(versions.rowCount(), 4);
-    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 4);
+    QCOMPARE(versions.rowCount(), 2);
+    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 2);
     QCOMPARE(versions.value(0, 0).toString(), QStringLiteral("f96176d5-c8bd-425b-8642-eb7dfe617b48"));
     QCOMPARE(QStringList({versions.value(0, 1).toString(), versions.value(0, 2).toString(), versions.value(0, 3).toString(),
                           versions.value(0, 4).toString()}),
@@ -222,12 +263,6 @@ void TestRaceDatabaseSchema::newFileHoldsTheSeedAndVersionRows()
     QCOMPARE(QStringList({versions.value(1, 1).toString(), versions.value(1, 2).toString(), versions.value(1, 3).toString(),
                           versions.value(1, 4).toString()}),
              QStringList({"1", "24", "0", "0"}));
-    QCOMPARE(QStringList({versions.value(2, 1).toString(), versions.value(2, 2).toString(), versions.value(2, 3).toString(),
-                          versions.value(2, 4).toString()}),
-             QStringList({"1", "25", "0", "0"}));
-    QCOMPARE(QStringList({versions.value(3, 1).toString(), versions.value(3, 2).toString(), versions.value(3, 3).toString(),
-                          versions.value(3, 4).toString()}),
-             QStringList({"1", "26", "0", "0"}));
     const QString newRowId = versions.value(1, 0).toString();
     QCOMPARE(newRowId.size(), 36);
     QVERIFY(!QUuid::fromString(newRowId).isNull());
@@ -260,11 +295,6 @@ void TestRaceDatabaseSchema::newFileHoldsTheSeedAndVersionRows()
     for (const QString &table : DatabaseTest::Expected::tables()) {
         if (table == QLatin1String("Softwares") || table == QLatin1String("Programs") || table == QLatin1String("Configurations"))
             continue;
-        if (table == QLatin1String("TableVersions")) {
-            QCOMPARE(DatabaseTest::column(db(), QStringLiteral("SELECT TableName || '|' || Version FROM TableVersions")),
-                     (QVariantList{QStringLiteral("Athletes|0")}));
-            continue;
-        }
         QVERIFY2(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0, qPrintable(table));
     }
 }
@@ -275,7 +305,7 @@ void TestRaceDatabaseSchema::reopeningChangesNothing()
     DatabaseTest::LogCapture log;
     DatabaseTest::openRaceFile(m_path);
     QVERIFY(!log.contains(QtInfoMsg, QStringLiteral("Bootstrap DB")));
-    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 4);
+    QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Softwares")).toInt(), 2);
     QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Programs")).toInt(), 11);
     QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Configurations")).toInt(), 56);
 }

@@ -59,10 +59,13 @@ void TestRaceFileProbe::passesWhatTheStepsKnowAndLeavesNothing_data()
     QTest::newRow("oldest schema") << QVersionNumber(0, 9, 0) << QVersionNumber() << QString();
     QTest::newRow("older version") << QVersionNumber(1, 23, 0) << QVersionNumber() << QString();
     QTest::newRow("current version") << current << QVersionNumber() << QString();
-    const QVersionNumber revision(current.majorVersion(), current.minorVersion(), current.microVersion() + 1);
-    QTest::newRow("newer revision") << current << revision << newer.arg(revision.toString(), current.toString());
-    const QVersionNumber major(current.majorVersion() + 1, 0, 0);
-    QTest::newRow("newer major version") << current << major << newer.arg(major.toString(), current.toString());
+    // An earlier Dravo wrote files past ours: the opening brings them back.
+    const QVersionNumber readable = Dal_QxORM::readableSchemaVersion();
+    QTest::newRow("version an earlier Dravo wrote") << current << readable << QString();
+    const QVersionNumber revision(readable.majorVersion(), readable.minorVersion(), readable.microVersion() + 1);
+    QTest::newRow("newer revision") << current << revision << newer.arg(revision.toString(), readable.toString());
+    const QVersionNumber major(readable.majorVersion() + 1, 0, 0);
+    QTest::newRow("newer major version") << current << major << newer.arg(major.toString(), readable.toString());
 }
 
 void TestRaceFileProbe::passesWhatTheStepsKnowAndLeavesNothing()

@@ -1,7 +1,8 @@
 // Upgrading race files: every path from an old file ends at the schema of a
 // freshly created one (but for the differences the old steps leave), each
 // step is committed with its version row, and a failing step leaves the file
-// at the version before it.
+// at the version before it. A file that an earlier Dravo left at 1.25.0 or
+// 1.26.0 comes back to the schema of a new file, its start sequences kept.
 
 #include "testmain.h"
 
@@ -37,8 +38,7 @@ QVector<QVersionNumber> allStepVersions()
             QVersionNumber(1, 8, 0),  QVersionNumber(1, 9, 0),  QVersionNumber(1, 10, 0), QVersionNumber(1, 11, 0),
             QVersionNumber(1, 12, 0), QVersionNumber(1, 13, 0), QVersionNumber(1, 14, 0), QVersionNumber(1, 15, 0),
             QVersionNumber(1, 17, 0), QVersionNumber(1, 18, 0), QVersionNumber(1, 19, 0), QVersionNumber(1, 20, 0),
-            QVersionNumber(1, 21, 0), QVersionNumber(1, 22, 0), QVersionNumber(1, 23, 0), QVersionNumber(1, 24, 0),
-            QVersionNumber(1, 25, 0), QVersionNumber(1, 26, 0)};
+            QVersionNumber(1, 21, 0), QVersionNumber(1, 22, 0), QVersionNumber(1, 23, 0), QVersionNumber(1, 24, 0)};
 }
 
 QVector<QVersionNumber> versionsAfter(const QVersionNumber &from)
@@ -90,6 +90,8 @@ private slots:
     void tablesWithoutVersionRowFail_data();
     void tablesWithoutVersionRowFail();
     void newerVersionIsRefusedUnwritten();
+    void formerNewerSchemaIsBroughtBack_data();
+    void formerNewerSchemaIsBroughtBack();
 
 private:
     QString filePath(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".hdb")); }
@@ -271,8 +273,8 @@ void TestSchemaUpgrade::newerVersionIsRefusedUnwritten()
     const QString path = filePath(QStringLiteral("newer"));
     DatabaseTest::openRaceFile(path);
     Dal_QxORM::closeAllDatabases();
-    const QVersionNumber current = Dal_QxORM::currentSchemaVersion();
-    const QVersionNumber newer(current.majorVersion(), current.minorVersion() + 1, 0);
+    const QVersionNumber readable = Dal_QxORM::readableSchemaVersion();
+    const QVersionNumber newer(readable.majorVersion(), readable.minorVersion() + 1, 0);
     {
         DatabaseTest::RawConnection raw(path);
         exec(raw.db(), QStringLiteral("DELETE FROM Configurations WHERE idProgram = 'TL'"));
@@ -294,12 +296,59 @@ void TestSchemaUpgrade::newerVersionIsRefusedUnwritten()
     } catch (const Exceptions::WenloException &e) {
         QCOMPARE(e.message(), QStringLiteral("%1 cannot be opened: it was written by a newer Dravo (schema version %2; "
                                              "this Dravo knows up to %3)")
-                                  .arg(path, newer.toString(), current.toString()));
+                                  .arg(path, newer.toString(), readable.toString()));
     }
     QVERIFY(Orm::Database::instance().isEmpty());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QVERIFY(!Dal_QxORM::anyCompanionExists(path));
+}
+
+void TestSchemaUpgrade::formerNewerSchemaIsBroughtBack_data()
+{
+    QTest::addColumn<QVersionNumber>("version");
+    QTest::newRow("1.25.0") << QVersionNumber(1, 25, 0);
+    QTest::newRow("1.26.0") << QVersionNumber(1, 26, 0);
+}
+
+void TestSchemaUpgrade::formerNewerSchemaIsBroughtBack()
+{
+    QFETCH(QVersionNumber, version);
+    const QString path = filePath(QStringLiteral("former") + version.toString());
+    DatabaseTest::openRaceFile(path);
+    Dal_QxORM::closeAllDatabases();
+    DatabaseTest::writeFormerSchema(path, version);
+    const QString race = QStringLiteral("5d0f3a52-1c1e-4f7b-8d0c-2a9e7b6c4d10");
+    {
+        DatabaseTest::RawConnection raw(path);
+        exec(raw.db(), QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:r, 'SI_AS', 'R')"),
+             {{QStringLiteral(":r"), race}});
+        exec(raw.db(), QStringLiteral("INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname) VALUES ('a5', :r, 5, 'Berg')"),
+             {{QStringLiteral(":r"), race}});
+        exec(raw.db(), QStringLiteral("INSERT INTO AutostartSequences (idRace, Run, FirstBib, LastBib, Increment, StartTicks, "
+                                      "IntervalTicks) VALUES (:r, 1, 10, 20, 1, 1800000000, 1500000), "
+                                      "(:r, 2, 9, NULL, 2, NULL, NULL)"),
+             {{QStringLiteral(":r"), race}});
+        QCOMPARE(DatabaseTest::versionRows(raw.db()).last(), version);
+    }
+
+    DatabaseTest::openRaceFile(path);
+    Dal_QxORM::closeAllDatabases();
+
+    DatabaseTest::RawConnection raw(path);
+    QCOMPARE(DatabaseTest::versionRows(raw.db()), (QVector<QVersionNumber>{QVersionNumber(1, 23, 0), QVersionNumber(1, 24, 0)}));
+    QCOMPARE(DatabaseTest::SchemaDescription::differingKeys(m_fresh, DatabaseTest::SchemaDescription::of(raw.db())),
+             QStringList());
+    QCOMPARE(scalar(raw.db(), QStringLiteral("SELECT Surname FROM Athletes WHERE idAthlete = 'a5'")).toString(),
+             QStringLiteral("Berg"));
+    // The sequences, in their order, as the race parameter that holds them now.
+    QCOMPARE(exec(raw.db(), QStringLiteral("SELECT DataValue FROM Settings WHERE idRace = :r AND ParameterName = :n"),
+                  {{QStringLiteral(":r"), race}, {QStringLiteral(":n"), QLatin1String(Dal_QxORM::AUTOSTART_SEQUENCES_PARAMETER)}})
+                 .value(0, 0)
+                 .toString(),
+             QStringLiteral("[{\"firstBib\":10,\"increment\":1,\"interval\":1500000,\"lastBib\":20,\"run\":1,"
+                            "\"startTime\":1800000000},{\"firstBib\":9,\"increment\":2,\"interval\":null,"
+                            "\"lastBib\":null,\"run\":2,\"startTime\":null}]"));
 }
 
 template struct DravoTest::Registration<TestSchemaUpgrade>;

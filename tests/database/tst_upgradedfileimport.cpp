@@ -65,8 +65,6 @@ void fillEveryTable(const QSqlDatabase &db)
         QStringLiteral("INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel, NetTime, RankingPenalty, "
                        "RankingNetTime) VALUES ('k-1', 'set-1', 5, 1, 1, 12345650, 0.5, 12346150)"),
         QStringLiteral("INSERT INTO Synchronizationes (Origin, Timestamp, Offset, SourceOrigin) VALUES (4, 88473612345650, -2500, 2)"),
-        QStringLiteral("INSERT INTO AutostartSequences (idRace, Run, FirstBib, LastBib, Increment, StartTicks, IntervalTicks) "
-                       "VALUES ('%1', 1, 10, 20, 1, 88473600000000, 1500000)"),
         QStringLiteral("INSERT INTO Logs (idLog, Severity, Username, Operation, LogDate, Message) "
                        "VALUES ('l-1', 2, 'operator', 'Import', '2024-03-01T14:05:09.123', 'kept')"),
     };

@@ -1,7 +1,8 @@
 // The device pages in the real main window, keys only: reached from the main
 // menu's Device entry, each loads without a QML warning; the GPS page switches
 // the receiver, chooses its mode and time zone and opens the satellites; the
-// system status reads its fixed texts. Also what reaches the application's
+// system status reads its fixed texts; the synchronisation page sets the
+// clock to a typed time, or on the next start input. Also what reaches the application's
 // hardware from the rest: the application's beeps and the modem's notice,
 // and the GPS time zone in the date and time display.
 
@@ -15,7 +16,9 @@
 #include "app/application.h"
 #include "devices/gps.h"
 #include "devices/systemhw.h"
+#include "entities/synchronizatione.h"
 #include "links/modem.h"
+#include "printouts/printer.h"
 #include "race/datetime.h"
 
 #include <QDateTime>
@@ -24,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -45,6 +49,8 @@ private slots:
     void systemStatusItemReadsItsTexts();
     void beepsAndTheModemNoticeReachTheToneGenerator();
     void dateTimeShowsTheTimeZoneShift();
+    // Last: it sets the application's clock.
+    void synchroSetsTheClockByKeys();
 
 private:
     void openDeviceMenu();
@@ -82,8 +88,8 @@ void TestDevicePages::everyDevicePageOpensByKeys()
 {
     openDeviceMenu();
     const char *const pages[] = {"displaySettings", "gpsPage", "lineVoltages", "systemStatusPage",
-                                 "testOscillatorCalibration", "executeOscillatorCalibration"};
-    for (int n = 0; n < 6; ++n) {
+                                 "testOscillatorCalibration", "executeOscillatorCalibration", "synchro"};
+    for (int n = 0; n < 7; ++n) {
         m_window->press(Qt::Key_F1 + n);
         QVERIFY2(m_window->waitForPage(pages[n]), pages[n]);
         m_window->grab(QStringLiteral("device_") + QLatin1String(pages[n]));
@@ -206,6 +212,60 @@ void TestDevicePages::dateTimeShowsTheTimeZoneShift()
     const QString unshifted = DateTime::displayDateTime(dateTime - Q_INT64_C(1035000000), false);
     gps.setTimeZoneShift(0);
     QCOMPARE(shown, unshifted + QStringLiteral("+05:45"));
+}
+
+// F1: the clock synchronised to the typed time and date. F2: the next start
+// input is that instant. F3: the next start input printed against the full minute. Leaving
+// drops a wait for an input.
+void TestDevicePages::synchroSetsTheClockByKeys()
+{
+    Application &app = m_fixture->app();
+    openDeviceMenu();
+    m_window->press(Qt::Key_F7);
+    QVERIFY(m_window->waitForPageFocus("synchro"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("timeField"));
+    QVERIFY(app.isInSynchroMenu());
+    QQuickItem *time = m_window->item("timeField");
+    QQuickItem *date = m_window->item("dateField");
+    const QString date10 = QStringLiteral("06/05/2030");
+    const qint64 day = DateTime::stringToDateWithPointQML(date10);
+    time->setProperty("text", QStringLiteral("10:00:00.0000"));
+    date->setProperty("text", date10);
+    m_window->press(Qt::Key_F1);
+    DRAVO_TRY_COMPARE(int(app.synchronizationOrigin()), int(Vek3Enum::SYNC_BUTTON_ORIGIN));
+    QCOMPARE(m_window->item("synchroResult")->property("text").toString(), QStringLiteral("Synchronized"));
+    QCOMPARE(app.currentSynchronization()->getTimestamp(), day + 10 * qint64(DateTime::QH1));
+
+    // The instant of the start input is the typed time: the offset between them.
+    time->setProperty("text", QStringLiteral("12:00:00.0000"));
+    m_window->press(Qt::Key_F2);
+    DRAVO_TRY_VERIFY(app.isCheckSynchro());
+    QCOMPARE(m_window->item("synchroResult")->property("text").toString(), QStringLiteral("Waiting for a start input"));
+    const qint64 input = 36000 * qint64(DateTime::QSEC1);
+    emit app.synchroEvent(1u, input);
+    DRAVO_TRY_COMPARE(int(app.synchronizationOrigin()), int(Vek3Enum::SYNC_LINE_ORIGIN));
+    QCOMPARE(m_window->item("synchroResult")->property("text").toString(), QStringLiteral("Synchronized on input 1"));
+    const qint64 typed = day + 12 * qint64(DateTime::QH1);
+    QCOMPARE(app.currentSynchronization()->getTimestamp(), typed);
+    QCOMPARE(app.currentSynchronization()->getOffset(), boost::optional<qint64>(typed - input));
+
+    QSignalSpy pieces(app.printer(), &Printer::newText);
+    m_window->press(Qt::Key_F3);
+    DRAVO_TRY_VERIFY(app.isTestSynchro());
+    emit app.synchroEvent(2u, DateTime::getDateTime());
+    DRAVO_TRY_VERIFY(!pieces.isEmpty());
+    QString printed;
+    for (const QList<QVariant> &piece : qAsConst(pieces))
+        printed += piece.at(0).toString();
+    QVERIFY2(printed.contains(QStringLiteral("SYNCHRONIZATION TEST")), qPrintable(printed));
+    m_window->grab(QStringLiteral("device_synchro"));
+
+    m_window->press(Qt::Key_F2);
+    DRAVO_TRY_VERIFY(app.isCheckSynchro());
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("deviceMenu"));
+    QVERIFY(!app.isCheckSynchro());
+    QVERIFY(!app.isInSynchroMenu());
 }
 
 template struct DravoTest::Registration<TestDevicePages>;

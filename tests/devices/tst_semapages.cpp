@@ -69,7 +69,7 @@ private slots:
     void copyFromWritesThePresetUnderTheEditedType();
     void aShortenedSequenceEndsAtItsLastRow();
     void resetToDefaultAsksFirst();
-    void exportWritesTheStartClockFile();
+    void exportAndImportGoThroughTheFilePage();
     void falseStartPageWritesTheLimits();
 
 private:
@@ -351,18 +351,30 @@ void TestSemaPages::resetToDefaultAsksFirst()
     QVERIFY(m_window->waitForPage("formSemaSettings"));
 }
 
-void TestSemaPages::exportWritesTheStartClockFile()
+// Export to file and Import from file choose their file on the import and
+// export page: the export writes the start clock's file, the import puts a
+// file's steps in place of the rows (stored with them on Escape).
+void TestSemaPages::exportAndImportGoThroughTheFilePage()
 {
     const auto rally = SemaEnum::SEMA_SEQUENCE_RALLY;
     openEditor(rally);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("rally"));
     QSignalSpy infos(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    const auto choose = [&](const QString &file) {
+        QVERIFY(m_window->waitForPageFocus("importExportPage"));
+        m_window->press(Qt::Key_Tab);
+        QQuickItem *field = m_window->item("importExportPathEntry");
+        DRAVO_TRY_VERIFY(field && field->hasActiveFocus());
+        field->setProperty("text", file);
+        m_window->press(Qt::Key_Return);
+        QVERIFY(m_window->waitForPageFocus("formSemaSequence"));
+    };
     m_window->press(Qt::Key_F2, Qt::AltModifier);
-    QQuickItem *field = m_window->item("sequenceExportPathEntry");
-    DRAVO_TRY_VERIFY(field && field->hasActiveFocus());
-    field->setProperty("text", path);
-    m_window->press(Qt::Key_Return);
+    QVERIFY(m_window->waitForPageFocus("importExportPage"));
+    QCOMPARE(m_window->currentPage()->property("title").toString(), QStringLiteral("Export File"));
+    m_window->grab(QStringLiteral("device_sequenceExport"));
+    choose(path);
     DRAVO_TRY_VERIFY(QFile::exists(path + QStringLiteral(".json")));
 
     QVariantList steps;
@@ -382,11 +394,37 @@ void TestSemaPages::exportWritesTheStartClockFile()
 
     // A folder that does not exist: the red text.
     m_window->press(Qt::Key_F2, Qt::AltModifier);
-    DRAVO_TRY_VERIFY(field->hasActiveFocus());
-    field->setProperty("text", folder.filePath(QStringLiteral("missing/rally")));
-    m_window->press(Qt::Key_Return);
+    choose(folder.filePath(QStringLiteral("missing/rally")));
     DRAVO_TRY_COMPARE(infos.last().at(0).toString(), QStringLiteral("Error to export file"));
     QCOMPARE(infos.last().at(2).toString(), QStringLiteral("#d12f2f"));
+
+    // The file exported from the rally into the first personal sequence.
+    m_window->press(Qt::Key_F5);
+    QVERIFY(m_window->waitForPage("formSemaSettings"));
+    const auto personal = SemaEnum::SEMA_SEQUENCE_PERSONAL_1;
+    light().resetListInterval(personal);
+    openEditor(personal);
+    QCOMPARE(rowCount(), 0);
+    m_window->press(Qt::Key_F3, Qt::AltModifier);
+    QVERIFY(m_window->waitForPageFocus("importExportPage"));
+    QCOMPARE(m_window->currentPage()->property("title").toString(), QStringLiteral("Import File"));
+    choose(path + QStringLiteral(".json"));
+    DRAVO_TRY_COMPARE(rowCount(), times.size());
+    QCOMPARE(infos.last().at(0).toString(), QStringLiteral("Import file done"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("formSemaSettings"));
+    QCOMPARE(light().getListIntervalTime(personal), times);
+    for (int n = 0; n < times.size(); ++n) {
+        QCOMPARE(light().getIntervalColor(n, personal), light().getIntervalColor(n, rally));
+        QCOMPARE(light().getIntervalSound(n, personal), light().getIntervalSound(n, rally));
+    }
+
+    // A file that is no sequence: the rows stay.
+    openEditor(personal);
+    m_window->press(Qt::Key_F3, Qt::AltModifier);
+    choose(folder.filePath(QStringLiteral("missing.json")));
+    DRAVO_TRY_COMPARE(infos.last().at(0).toString(), QStringLiteral("Error to import file"));
+    QCOMPARE(rowCount(), times.size());
     m_window->press(Qt::Key_F5);
     QVERIFY(m_window->waitForPage("formSemaSettings"));
 }

@@ -4,7 +4,8 @@
 // time, each released by the clock's acknowledgement; its requests for the
 // selected clock (a Bluetooth link this build lacks) report at once. The
 // serial reader acknowledges the clock's notifications but its status. The
-// starting list page hands its run to the clock.
+// starting list page hands its run to the clock. The selected clock's
+// settings and network pages show what the clock reports.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -177,6 +178,51 @@ private slots:
         QCOMPARE(m_clock.section(before + 1), QStringLiteral("SetCurrentStartingListId"));
         m_clock.acknowledgeLast();
         DRAVO_TRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        QVERIFY2(m_window->boxes().qmlWarnings().isEmpty(), qPrintable(m_window->boxes().qmlWarningText()));
+    }
+
+    // F11 of the start clock page: the selected clock's settings as the clock
+    // reports them; sending them (F2) is refused at once without the
+    // Bluetooth link. F12: its network, the networks it sees without the
+    // passwords it reports.
+    void settingsAndNetworkPagesOfTheSelectedClock()
+    {
+        m_window->escapeTo("mainMenu");
+        for (int n = 0; n < 20 && m_window->focusName() != QLatin1String("menuEntry_startClock"); ++n)
+            m_window->press(Qt::Key_Down);
+        m_window->press(Qt::Key_Return);
+        QVERIFY(m_window->waitForPageFocus("startClockPage"));
+        m_window->press(Qt::Key_F11);
+        QVERIFY(m_window->waitForPageFocus("startClockSettingsPage"));
+        m_clock.send("Sema", "Settings", "set-1",
+                     QJsonArray{QJsonObject{{"VisualizationMode", 3}, {"IsShowTimeOfDay", true}, {"Brightness", 40},
+                                            {"DisplayboardTimeColor", 4}}});
+        DRAVO_TRY_COMPARE(m_window->item("startClockRow_visualizationMode")->property("currentIndex").toInt(), 3);
+        QVERIFY(m_window->item("startClockRow_isShowTimeOfDay")->property("checked").toBool());
+        QCOMPARE(m_window->item("startClockRow_brightness")->property("text").toString(), QStringLiteral("40"));
+        QCOMPARE(m_window->item("startClockRow_displayboardTimeColor")->property("currentIndex").toInt(), 3);
+        m_window->grab(QStringLiteral("device_startClockSettings"));
+        m_window->press(Qt::Key_F2);
+        DRAVO_TRY_COMPARE(m_window->item("startClockSettingsError")->property("text").toString(),
+                          QStringLiteral("Error sending data to Tavix"));
+
+        m_window->press(Qt::Key_Escape);
+        QVERIFY(m_window->waitForPageFocus("startClockPage"));
+        m_window->press(Qt::Key_F12);
+        QVERIFY(m_window->waitForPageFocus("startClockNetworkPage"));
+        m_clock.send("Sema", "GetNetworkList", "net-1",
+                     QJsonArray{QJsonObject{{"NetworkList", QJsonArray{QJsonObject{{"SSID", "club"},
+                                                                                   {"SignalLevel", -40},
+                                                                                   {"Selected", true},
+                                                                                   {"Password", "hidden-word"}},
+                                                                       QJsonObject{{"SSID", "town"}}}}}});
+        DRAVO_TRY_VERIFY(m_window->item("startClockNetwork_1"));
+        const QString shown = m_window->item("startClockNetwork_0")->property("shownText").toString();
+        QVERIFY2(shown.contains(QStringLiteral("club")), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("hidden-word")));
+        // The password field hides what is typed.
+        QCOMPARE(m_window->item("startClockPasswordEntry")->property("echoMode").toInt(), 2);
+        m_window->grab(QStringLiteral("device_startClockNetwork"));
         QVERIFY2(m_window->boxes().qmlWarnings().isEmpty(), qPrintable(m_window->boxes().qmlWarningText()));
     }
 

@@ -602,6 +602,60 @@ private slots:
         QVERIFY(file.readAll().contains("\"Other\""));
     }
 
+    // The step editor's import: what an export wrote reads back as the
+    // editor's steps.
+    void loadSequenceReadsWhatSaveWrote()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("start.json");
+        TavixDevice device;
+        const QVariantList steps{
+            QVariantMap{{"time", -10}, {"color", 2}, {"sound", 1}, {"isFalseStartWindow", false}},
+            QVariantMap{{"time", 0}, {"color", 4}, {"sound", 3}, {"isFalseStartWindow", true}},
+            QVariantMap{{"time", 99999}, {"color", 6}, {"sound", 4}, {"isFalseStartWindow", false}}};
+        QVERIFY(device.saveSequence("s1", "Start", steps, path));
+        const QVariant read = device.loadSequence(QUrl::fromLocalFile(path).toString());
+        QVERIFY(read.isValid());
+        QCOMPARE(read.toList().size(), steps.size());
+        for (int n = 0; n < steps.size(); ++n) {
+            const QVariantMap expected = steps.at(n).toMap();
+            const QVariantMap step = read.toList().at(n).toMap();
+            for (const QString &key : expected.keys())
+                QCOMPARE(step.value(key).toString(), expected.value(key).toString());
+        }
+    }
+
+    void loadSequenceRefusesWhatIsNoSequence_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("no JSON") << QByteArray("Time;Color\n-10;2");
+        QTest::newRow("an array") << QByteArray("[{\"Time\": 1}]");
+        QTest::newRow("no steps") << QByteArray("{\"SequenceName\": \"x\"}");
+        QTest::newRow("a step that is no object") << QByteArray("{\"Sequence\": [1]}");
+        QTest::newRow("a time with a fraction") << QByteArray("{\"Sequence\": [{\"Time\": 1.5}]}");
+        QTest::newRow("a time as text") << QByteArray("{\"Sequence\": [{\"Time\": \"10\"}]}");
+        QTest::newRow("a time the editor cannot hold") << QByteArray("{\"Sequence\": [{\"Time\": -100000}]}");
+        QTest::newRow("a colour the light has not") << QByteArray("{\"Sequence\": [{\"Color\": 7}]}");
+        QTest::newRow("a tone the light has not") << QByteArray("{\"Sequence\": [{\"Sound\": -1}]}");
+        QTest::newRow("a window as a number") << QByteArray("{\"Sequence\": [{\"IsFalseStartWindow\": 1}]}");
+        QTest::newRow("longer than any sequence")
+            << QByteArray("{\"Sequence\": [") + QByteArray(1024 * 1024, ' ') + QByteArray("]}");
+    }
+
+    void loadSequenceRefusesWhatIsNoSequence()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("other.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        TavixDevice device;
+        QVERIFY(!device.loadSequence(path).isValid());
+        QVERIFY(!device.loadSequence(dir.filePath("missing.json")).isValid());
+    }
+
     void saveToAMissingFolderFails()
     {
         QTemporaryDir dir;

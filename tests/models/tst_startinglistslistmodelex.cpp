@@ -9,22 +9,21 @@
 
 #include "biz/athletesbiz.h"
 #include "database/dbsession.h"
-#include "database/schemaupgrades.h"
 #include "entities/athlete.h"
 #include "entities/startinglist.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/database.h"
+#include "orm/rowchanges.h"
 #include "orm/statementlog.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QAbstractItemModelTester>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3;
 using DravoTest::RaceFile;
@@ -175,8 +174,9 @@ private slots:
         QCOMPARE(surname(), QStringLiteral("eins"));
     }
 
-    // The athlete index is read again only when an athlete changed, whoever
-    // wrote it: the events of a live race leave it as it is. A load inside a
+    // The athlete index is read again only when an athlete changed, through
+    // whichever connection of the process: the events of a live race leave
+    // it as it is. A load inside a
     // transaction that is then rolled back is not taken for the file's.
     void athleteIndexFollowsEveryWriter()
     {
@@ -192,16 +192,13 @@ private slots:
             model.refresh();
             return log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("FROM Athletes WHERE")).size();
         };
+        // Another thread's connection, as a worker's write comes.
         const auto otherConnection = [](const QString &sql) {
-            {
-                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherWriter"));
-                other.setDatabaseName(Orm::Database::instance().database().databaseName());
-                QVERIFY(other.open());
-                QSqlQuery write(other);
-                QVERIFY2(write.exec(sql), qPrintable(write.lastError().text()));
-                other.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("otherWriter"));
+            std::thread writer([&sql] {
+                RaceFile::exec(sql);
+                Orm::Database::instance().removeDatabaseByThread();
+            });
+            writer.join();
         };
         RaceFile::addEvent(fixture.idRace(), 1);
         QCOMPARE(athleteReads(), 0);
@@ -272,21 +269,21 @@ private slots:
         QCOMPARE(athleteRolesOf(kept), athleteRolesOf(fresh));
     }
 
-    // More changes than the file notes: every athlete is read again.
+    // More changes than the process keeps: every athlete is read again.
     void moreChangesThanNotedReadsEveryAthlete()
     {
         PreparationFixture fixture;
         fixture.addAthlete(1, QStringLiteral("alpha"));
         fixture.addRow(1, 1, 1);
         StartingListModel model(&fixture.race());
-        for (int change = 0; change <= Dal_QxORM::ATHLETE_CHANGES_KEPT; ++change)
+        for (int change = 0; change <= Orm::ROW_CHANGES_KEPT; ++change)
             RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = :surname"),
                            {{QStringLiteral(":surname"), QStringLiteral("alpha %1").arg(change)}});
         Orm::StatementLog log;
         model.refresh();
         QCOMPARE(log.statements(QStringLiteral("SELECT")).filter(QStringLiteral("json_each(:bibs)")).size(), 0);
         QCOMPARE(model.data(model.index(0), StartingListModel::SurnameRole).toString(),
-                 QStringLiteral("alpha %1").arg(Dal_QxORM::ATHLETE_CHANGES_KEPT));
+                 QStringLiteral("alpha %1").arg(Orm::ROW_CHANGES_KEPT));
     }
 
     void insert_data()

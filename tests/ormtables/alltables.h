@@ -3,7 +3,6 @@
 // every class: visit(f) calls f(Tag<Athletes>()), f(Tag<ChangeLogs>()), ...
 
 #include "ormtables/athletes.h"
-#include "ormtables/autostartsequences.h"
 #include "ormtables/changelogs.h"
 #include "ormtables/configurations.h"
 #include "ormtables/displayboards.h"
@@ -39,7 +38,6 @@ void visitTables(F &&f)
 {
     using namespace Wenlo::Vek3::Dal_QxORM;
     f(Tag<Athletes>());
-    f(Tag<AutostartSequences>());
     f(Tag<ChangeLogs>());
     f(Tag<Configurations>());
     f(Tag<Displayboards>());

@@ -121,14 +121,11 @@ void TestOrmMetadata::addTableRows()
 void TestOrmMetadata::everyTableHasItsClass()
 {
     QStringList tables;
-    // TableVersions and AthleteChanges are written by triggers and read by
-    // their own queries alone.
     const Orm::Query list = RaceFixture::exec(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                       "AND name NOT IN ('TableVersions', 'AthleteChanges') ORDER BY name"));
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
     for (int r = 0; r < list.rowCount(); ++r)
         tables.append(list.value(r, 0).toString());
-    QCOMPARE(tables.size(), 23);
+    QCOMPARE(tables.size(), 22);
     QCOMPARE(tables, allTables().keys());
 }
 
@@ -240,7 +237,7 @@ void TestOrmMetadata::factoryCreatesEveryClassByItsFullName()
         QVERIFY(Orm::Factory::instance().create(name));
         ++classes;
     });
-    QCOMPARE(classes, 23);
+    QCOMPARE(classes, 22);
     QCOMPARE(Orm::Factory::instance().create<Dal_QxORM::Races>(QStringLiteral("Wenlo::Vek3::Dal_QxORM::Athletes")), nullptr);
     QCOMPARE(Orm::Factory::instance().create(QStringLiteral("Wenlo::Vek3::Dal_QxORM::Nothing")), nullptr);
 }

@@ -197,7 +197,7 @@ void TestOrmRoundTrip::everyClassKeepsNullEmptyAndZeroApart_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<Sample>("sample");
     const QMap<QString, TableClass> all = tableClasses();
-    QCOMPARE(all.size(), 23);
+    QCOMPARE(all.size(), 22);
     for (const QString &table : all.keys()) {
         QTest::newRow(qPrintable(table + QLatin1String(" nulls"))) << table << Sample::Nulls;
         QTest::newRow(qPrintable(table + QLatin1String(" zeros"))) << table << Sample::Zeros;

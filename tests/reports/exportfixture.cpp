@@ -46,10 +46,6 @@ QString raceFileState()
         state << tables.value(t, 0).toString() + QLatin1Char(' ') + name;
         if (tables.value(t, 0).toString() != QLatin1String("table"))
             continue;
-        // The version of the athletes and its notes move with the athletes
-        // a case wrote and the put-back took away again.
-        if (name == QLatin1String("TableVersions") || name == QLatin1String("AthleteChanges"))
-            continue;
         const auto rows = RaceFile::exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
         for (int r = 0; r < rows.rowCount(); ++r) {
             QStringList values;

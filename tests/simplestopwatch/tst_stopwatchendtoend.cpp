@@ -30,6 +30,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -196,6 +198,15 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     QCOMPARE(trialModel->index(0, 0).data(bibRole).toInt(), 3);
     QCOMPARE(trialModel->index(1, 0).data(bibRole).toInt(), 2);
     QVERIFY(!trialModel->index(1, 0).data(runTimeRole).toString().isEmpty());
+    // F5: the chosen trial's times as a workbook.
+    QTemporaryDir folder;
+    QTest::keyClick(&window, Qt::Key_F5);
+    auto *pathField = currentPage(window)->findChild<QQuickItem *>(QStringLiteral("memoExportPathEntry"));
+    QVERIFY(pathField);
+    DRAVO_TRY_VERIFY(pathField->hasActiveFocus());
+    pathField->setProperty("text", folder.filePath(QStringLiteral("trial")));
+    QTest::keyClick(&window, Qt::Key_Return);
+    DRAVO_TRY_VERIFY(QFile(folder.filePath(QStringLiteral("trial.xlsx"))).size() > 0);
     QTest::keyClick(&window, Qt::Key_Escape);
     DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("prgSimpleStopwatch"));
 }

@@ -140,7 +140,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("not SQLite") << "text" << StoreTest::Schema::New << "";
         QTest::newRow("foreign schema") << "foreign" << StoreTest::Schema::New << "";
-        QTest::newRow("race file of an older schema") << "older" << StoreTest::Schema::New << "is older than 1.26.0";
+        QTest::newRow("race file of an older schema") << "older" << StoreTest::Schema::New << "is older than 1.24.0";
         QTest::newRow("race file of a newer schema") << "newer" << StoreTest::Schema::New << "written by a newer Dravo";
         QTest::newRow("missing") << "missing" << StoreTest::Schema::New << "";
         QTest::newRow("race file longer than its header says") << "padded" << StoreTest::Schema::New << "";

@@ -183,7 +183,10 @@ private slots:
             << newer.arg(QStringLiteral("2.0.0"));
         QTest::newRow("file of the bootstrap script, never opened")
             << "script" << QStringList()
-            << "its schema version 1.23.0 is older than 1.26.0 (opening it from the race-file folder upgrades it)";
+            << "its schema version 1.23.0 is older than 1.24.0 (opening it from the race-file folder upgrades it)";
+        QTest::newRow("file an earlier Dravo left past ours")
+            << "new" << QStringList{versionRow.arg(1).arg(25).arg(0)}
+            << "its schema version 1.25.0 is past 1.24.0 (opening it from the race-file folder brings it back)";
         QTest::newRow("version row behind a view")
             << "new"
             << QStringList{QStringLiteral("ALTER TABLE Softwares RENAME TO Versions"),

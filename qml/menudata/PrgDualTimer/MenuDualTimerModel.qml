@@ -11,6 +11,7 @@ ListModel {
     ListElement { entryName: "rally"; title: QT_TR_NOOP("Rally"); page: ""; preset: "configRally" }
     ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml"; preset: "" }
     ListElement { entryName: "athletes"; title: QT_TR_NOOP("Athletes"); page: "qrc:/forms/AthletesForm.qml"; preset: "" }
-    ListElement { entryName: "startingList"; title: QT_TR_NOOP("Starting list"); page: "qrc:/forms/StartingListForm.qml"; preset: "" }
+    ListElement { entryName: "startingList"; title: QT_TR_NOOP("Starting list"); page: "qrc:/menu/StartingList.qml"; preset: "" }
     ListElement { entryName: "settings"; title: QT_TR_NOOP("Race parameters"); page: "qrc:/forms/RaceParametersForm.qml"; preset: "" }
+    ListElement { entryName: "programSettings"; title: QT_TR_NOOP("General Settings"); page: "qrc:/prgs/PrgDualTimer/SettingsDualTimer.qml"; preset: "" }
 }

@@ -8,10 +8,10 @@ ListModel {
     ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml" }
     ListElement { entryName: "athletes"; title: QT_TR_NOOP("Athletes"); page: "qrc:/forms/AthletesForm.qml" }
     ListElement { entryName: "groups"; title: QT_TR_NOOP("Groups"); page: "qrc:/forms/GroupsForm.qml" }
-    ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: "" }
-    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting Lists"); page: "qrc:/forms/StartingListForm.qml" }
-    ListElement { entryName: "disqualified"; title: QT_TR_NOOP("Disqualified/DNS/DNF"); page: "" }
-    ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: "" }
-    ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: "" }
-    ListElement { entryName: "configuration"; title: QT_TR_NOOP("SELECT CONFIGURATION"); page: "" }
+    ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: "qrc:/menu/Printouts.qml" }
+    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting Lists"); page: "qrc:/menu/StartingList.qml" }
+    ListElement { entryName: "disqualified"; title: QT_TR_NOOP("Disqualified/DNS/DNF"); page: "qrc:/menu/Disqualified.qml" }
+    ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: "qrc:/menu/ComputerCommunication.qml" }
+    ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: "qrc:/menu/Calculator.qml" }
+    ListElement { entryName: "configuration"; title: QT_TR_NOOP("Configuration"); page: "qrc:/menu/RaceConfiguration.qml" }
 }

@@ -7,10 +7,10 @@ import QtQuick 2.15
 // program's timing page.
 ListModel {
     ListElement { entryName: "timing"; title: QT_TR_NOOP("Timing"); page: ""; codes: "" }
-    ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: ""; codes: "" }
-    ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: ""; codes: "" }
+    ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: "qrc:/menu/Printouts.qml"; codes: "" }
+    ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: "qrc:/menu/ComputerCommunication.qml"; codes: "" }
     ListElement { entryName: "referenceTimes"; title: QT_TR_NOOP("Reference Times"); page: ""; codes: "PC_AS PC_A1 AS_AS AS_A1" }
-    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting Lists"); page: "qrc:/forms/StartingListForm.qml"; codes: "PC_SA" }
-    ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: ""; codes: "" }
-    ListElement { entryName: "configuration"; title: QT_TR_NOOP("Configuration"); page: ""; codes: "" }
+    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting Lists"); page: "qrc:/menu/StartingList.qml"; codes: "PC_SA" }
+    ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: "qrc:/menu/Calculator.qml"; codes: "" }
+    ListElement { entryName: "configuration"; title: QT_TR_NOOP("Configuration"); page: "qrc:/menu/RaceConfiguration.qml"; codes: "" }
 }

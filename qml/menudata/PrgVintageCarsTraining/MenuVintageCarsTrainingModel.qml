@@ -1,19 +1,19 @@
 import QtQuick 2.15
 
 // The vintage-car training program's own menu, in order. The F-key of an
-// entry is its place in the list (F1 first). An entry whose page does not
-// exist yet has an empty page; "timing" opens the program's timing page.
+// entry is its place in the list (F1 first); "timing" opens the program's
+// timing page.
 // The trials memo is the menu page's M key.
 ListModel {
     ListElement { entryName: "timing"; title: QT_TR_NOOP("Timing"); page: "" }
     ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml" }
     ListElement { entryName: "athletes"; title: QT_TR_NOOP("Teams"); page: "qrc:/forms/AthletesForm.qml" }
     ListElement { entryName: "groups"; title: QT_TR_NOOP("Groups"); page: "qrc:/forms/GroupsForm.qml" }
-    ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: "" }
-    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting lists"); page: "qrc:/forms/StartingListForm.qml" }
+    ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: "qrc:/menu/Printouts.qml" }
+    ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting lists"); page: "qrc:/menu/StartingList.qml" }
     ListElement { entryName: "tubesSequence"; title: QT_TR_NOOP("Tubes Sequence"); page: "qrc:/prgs/PrgVintageCarsTraining/TubesSequence.qml" }
-    ListElement { entryName: "disqualified"; title: QT_TR_NOOP("Disqualified"); page: "" }
-    ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: "" }
-    ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: "" }
-    ListElement { entryName: "configuration"; title: QT_TR_NOOP("Configuration"); page: "" }
+    ListElement { entryName: "disqualified"; title: QT_TR_NOOP("Disqualified"); page: "qrc:/menu/Disqualified.qml" }
+    ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: "qrc:/menu/ComputerCommunication.qml" }
+    ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: "qrc:/menu/Calculator.qml" }
+    ListElement { entryName: "configuration"; title: QT_TR_NOOP("Configuration"); page: "qrc:/menu/RaceConfiguration.qml" }
 }

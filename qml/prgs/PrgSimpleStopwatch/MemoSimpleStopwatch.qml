@@ -7,7 +7,8 @@ import "../../styles"
 // The stopwatch's memo page: the race's trials, newest first, with their
 // start, run and lap times. Up and Down choose a trial, F1 reads it again,
 // F2 prints all its data (offline when F3 has switched that on), F4 shows
-// one run only (the run typed, 0: all), Escape goes back.
+// one run only (the run typed, 0: all), F5 writes the chosen trial's times
+// as a spreadsheet, Escape goes back.
 PageBase {
     id: memoPage
     objectName: "memoSimpleStopwatch"
@@ -17,7 +18,7 @@ PageBase {
     property int shownRun: 0
 
     title: qsTr("Stopwatch memo")
-    keyHints: qsTr("Up/Down: trial   F1: refresh   F2: print   F3: offline   F4: run   Esc: back")
+    keyHints: qsTr("Up/Down: trial   F1: refresh   F2: print   F3: offline   F4: run   F5: Export Excel   Esc: back")
 
     function refresh() {
         trials.clear()
@@ -55,6 +56,18 @@ PageBase {
         program.printAllData(shown.BibNumber, shown.Run, isOffline)
     }
 
+    // The chosen trial's times, as the stopwatch's results list shows them.
+    function exportCurrent() {
+        var row = trialList.currentIndex
+        if (typeof excel === "undefined" || !excel || row < 0 || row >= trials.count)
+            return
+        var shown = trials.get(row)
+        trialResults.bibNumber = shown.BibNumber
+        trialResults.run = shown.Run
+        exportPanel.ask(qsTr("Trial %1").arg(shown.BibNumber),
+                        function(path) { return excel.exportToExcelSimpleStopwatch(trialResults, path) })
+    }
+
     Component.onCompleted: {
         refresh()
         trialList.forceActiveFocus()
@@ -62,6 +75,12 @@ PageBase {
 
     ListModel {
         id: trials
+    }
+
+    SimpleStopwatchResultsListsProxyModel {
+        id: trialResults
+        objectName: "memoTrialResults"
+        source: typeof ResultsListModel !== "undefined" ? ResultsListModel : null
     }
 
     Row {
@@ -141,6 +160,8 @@ PageBase {
                 runFilter.forceActiveFocus()
                 runFilter.selectAll()
             }
+            else if (event.key === Qt.Key_F5)
+                memoPage.exportCurrent()
             else
                 return
             event.accepted = true
@@ -177,5 +198,11 @@ PageBase {
                 }
             }
         }
+    }
+
+    ExcelExportPanel {
+        id: exportPanel
+        objectName: "memoExport"
+        returnItem: trialList
     }
 }

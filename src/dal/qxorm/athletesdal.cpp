@@ -1,8 +1,8 @@
 #include "athletesdal.h"
 
-#include "database/schemaupgrades.h"
 #include "orm/database.h"
 #include "orm/keylist.h"
+#include "orm/rowchanges.h"
 #include "orm/rowreader.h"
 
 #include "entities/race.h"
@@ -19,6 +19,10 @@ const QString COLUMN_ID_RACE = QStringLiteral("Athletes.idRace");
 const QString COLUMN_BIB_NUMBER = QStringLiteral("Athletes.BibNumber");
 const QString COLUMN_SURNAME = QStringLiteral("Athletes.Surname");
 const QString COLUMN_NAME = QStringLiteral("Athletes.Name");
+
+// The process notes the athletes' changes from its start (their key is the
+// table's first column).
+[[maybe_unused]] const bool athletesWatched = (Orm::watchTable(Athletes::table_name()), true);
 } // namespace
 
 AthletesDal::~AthletesDal() = default;
@@ -103,30 +107,16 @@ Entities::EntityList<Athlete> AthletesDal::ownColumnsOf(const QVariant &idRace, 
 
 QVector<Dal::AthleteChange> AthletesDal::changesBetween(qint64 from, qint64 to)
 {
-    return translateSqlError([&] {
-        Orm::Query query(QStringLiteral("SELECT Version, OldKey, NewKey FROM AthleteChanges WHERE Version > :from "
-                                        "AND Version <= :to ORDER BY Version"));
-        query.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
-        QVector<Dal::AthleteChange> changes;
-        Orm::forEachRow(query, [&changes](const Orm::RowReader &row) {
-            changes.append({row.number(0).value_or(0), row.value(1), row.value(2)});
-        });
-        return changes;
-    });
+    QVector<Dal::AthleteChange> changes;
+    for (const Orm::RowChange &change :
+         Orm::tableChanges(Orm::Database::instance().database(), Athletes::table_name(), from, to))
+        changes.append({change.version, change.oldKey, change.newKey});
+    return changes;
 }
 
 Orm::TableStamp AthletesDal::versionStamp()
 {
-    // Only while every trigger that moves it is there.
-    QStringList triggers;
-    for (const char *const trigger : ATHLETES_VERSION_TRIGGERS)
-        triggers.append(QLatin1Char('\'') + QLatin1String(trigger) + QLatin1Char('\''));
-    Orm::Query query(QStringLiteral("SELECT Version FROM TableVersions WHERE TableName = :table AND (SELECT COUNT(*) "
-                                    "FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'Athletes' AND name IN (%1)) = %2")
-                         .arg(triggers.join(QLatin1Char(',')))
-                         .arg(triggers.size()));
-    query.bind(QStringLiteral(":table"), QLatin1String(ATHLETES_VERSION_TABLE));
-    return translateSqlError([&] { return Orm::tableStamp(Orm::Database::instance().database(), query); });
+    return Orm::tableStamp(Orm::Database::instance().database(), Athletes::table_name());
 }
 
 void AthletesDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)
