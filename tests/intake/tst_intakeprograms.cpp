@@ -1180,8 +1180,6 @@ void TestIntakePrograms::radioInputsWithoutBibUnderTheFilter()
              RawEventsListModel::totalEventCount() + RawEventsListModel::totalLockedEventCount());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakePrograms>("TestIntakePrograms");
-}
+template struct DravoTest::Registration<TestIntakePrograms>;
 
 #include "tst_intakeprograms.moc"

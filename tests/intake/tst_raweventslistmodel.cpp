@@ -621,8 +621,6 @@ void TestRawEventsListModel::linesCountWhileTheGuiThreadShowsTheQueue()
     QCOMPARE(stop.rowCount(), INPUTS);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRawEventsListModel>("TestRawEventsListModel");
-}
+template struct DravoTest::Registration<TestRawEventsListModel>;
 
 #include "tst_raweventslistmodel.moc"
