@@ -10,13 +10,19 @@
 #   dravo_unity_group(<target> <file under src/>...)
 option(DRAVO_UNITY "Compile the files of each unity group of the libraries together" ON)
 function(dravo_unity_group target)
-  if(NOT DRAVO_UNITY)
-    return()
+  if(DRAVO_UNITY)
+    dravo_unity_group_in(${target} ${PROJECT_SOURCE_DIR}/src "" ${ARGN})
   endif()
+endfunction()
+
+# The files (relative to folder) as one unity group of target, named after the
+# first file with the prefix: the test areas' groups are made the same way.
+#   dravo_unity_group_in(<target> <folder> <group name prefix> <file>...)
+function(dravo_unity_group_in target folder prefix)
   list(GET ARGN 0 first)
-  string(REGEX REPLACE "\\.cpp$" "" group "${first}")
+  string(REGEX REPLACE "\\.cpp$" "" group "${prefix}${first}")
   string(REPLACE "/" "_" group "${group}")
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/src/ OUTPUT_VARIABLE files)
+  list(TRANSFORM ARGN PREPEND ${folder}/ OUTPUT_VARIABLE files)
   set_source_files_properties(${files} PROPERTIES UNITY_GROUP ${group})
 endfunction()
