@@ -16,8 +16,6 @@
 
 #include <boost/optional.hpp>
 
-#include <tuple>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -93,27 +91,7 @@ struct Result
 
     // Every member but Slot18 equal: optionals in presence and value, the
     // events by the objects they point to (not by their data).
-    bool operator==(const Result &other) const
-    {
-        return std::tie(Index, idEvent, BibNumber, Run, LogicalChannel, PhysicalChannel, LapNumber, Lane, Flag, Aux,
-                        Aux2, BestRun, Group, TotalPenalty, EventPenalty, AvgPenalty, PhasePenalty, FinalPenalty,
-                        PhaseTimePenalty, FinalTimePenalty, RunTime, RankingRunTime, LapTime, TotalPenaltyTime)
-            == std::tie(other.Index, other.idEvent, other.BibNumber, other.Run, other.LogicalChannel,
-                        other.PhysicalChannel, other.LapNumber, other.Lane, other.Flag, other.Aux, other.Aux2,
-                        other.BestRun, other.Group, other.TotalPenalty, other.EventPenalty, other.AvgPenalty,
-                        other.PhasePenalty, other.FinalPenalty, other.PhaseTimePenalty, other.FinalTimePenalty,
-                        other.RunTime, other.RankingRunTime, other.LapTime, other.TotalPenaltyTime)
-            && std::tie(TotalTime, BaseTime, AuxTime, AuxTime2, EventRadioSpeed, Gap, TimeCorrection, Rank,
-                        RadioSpeed, Slot21, AverageSpeed, AverageSpeedStSp, PreviousFlag, Phase1Time,
-                        Phase1TotalPenalty, Phase1Penalty, Phase1TimePenalty, Phase1TimeCorrection)
-            == std::tie(other.TotalTime, other.BaseTime, other.AuxTime, other.AuxTime2, other.EventRadioSpeed,
-                        other.Gap, other.TimeCorrection, other.Rank, other.RadioSpeed, other.Slot21,
-                        other.AverageSpeed, other.AverageSpeedStSp, other.PreviousFlag, other.Phase1Time,
-                        other.Phase1TotalPenalty, other.Phase1Penalty, other.Phase1TimePenalty,
-                        other.Phase1TimeCorrection)
-            && std::tie(event, startEvent, secondStartEvent)
-            == std::tie(other.event, other.startEvent, other.secondStartEvent);
-    }
+    bool operator==(const Result &other) const;
     bool operator!=(const Result &other) const { return !(*this == other); }
 };
 

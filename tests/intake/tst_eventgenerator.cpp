@@ -92,8 +92,6 @@ void TestEventGenerator::keysGiveAPressAndAReleaseAtTheTickTimeNow()
     QCOMPARE(release.edge(), protoTimingd::EDGE_RISING);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEventGenerator>("TestEventGenerator");
-}
+template struct DravoTest::Registration<TestEventGenerator>;
 
 #include "tst_eventgenerator.moc"

@@ -39,8 +39,6 @@ void TestHandleEventsInterface::signalsAndSlotsInOrder()
                                      "confirmEventById(QVariant)"}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestHandleEventsInterface>("TestHandleEventsInterface");
-}
+template struct DravoTest::Registration<TestHandleEventsInterface>;
 
 #include "tst_handleeventsinterface.moc"

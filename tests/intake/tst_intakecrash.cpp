@@ -115,8 +115,6 @@ void TestIntakeCrash::everyJournaledInputIsStoredOnceAfterAKill()
     QCOMPARE(beeps.tones(), QVector<int>{});
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakeCrash>("TestIntakeCrash");
-}
+template struct DravoTest::Registration<TestIntakeCrash>;
 
 #include "tst_intakecrash.moc"

@@ -486,8 +486,6 @@ void TestIntakeDeviceLink::signalQualityIsAWholeNumber()
     QCOMPARE(spy.at(0).at(0).toInt(), shown);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakeDeviceLink>("TestIntakeDeviceLink");
-}
+template struct DravoTest::Registration<TestIntakeDeviceLink>;
 
 #include "tst_intakedevicelink.moc"

@@ -178,8 +178,6 @@ void TestIntakeKills::everyTakenInputIsStoredOnceAcrossManyKills()
         QVERIFY2(stored.value() == 1, qPrintable(QStringLiteral("input at %1 stored twice").arg(stored.key())));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakeKills>("TestIntakeKills");
-}
+template struct DravoTest::Registration<TestIntakeKills>;
 
 #include "tst_intakekills.moc"

@@ -1182,8 +1182,6 @@ void TestIntakePrograms::radioInputsWithoutBibUnderTheFilter()
              RawEventsListModel::totalEventCount() + RawEventsListModel::totalLockedEventCount());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakePrograms>("TestIntakePrograms");
-}
+template struct DravoTest::Registration<TestIntakePrograms>;
 
 #include "tst_intakeprograms.moc"

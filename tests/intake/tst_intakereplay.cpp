@@ -235,8 +235,6 @@ void TestIntakeReplay::otherRacesAndConfirmedRowsAreLeftAlone()
         QCOMPARE(journalRowOf(written->getidEvent())->getFlag(), written->getFlag());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakeReplay>("TestIntakeReplay");
-}
+template struct DravoTest::Registration<TestIntakeReplay>;
 
 #include "tst_intakereplay.moc"

@@ -600,8 +600,6 @@ void TestIntakeRules::inputWhoseRowCannotBeWrittenIsTimedAllTheSame()
     QCOMPARE(rows.size(), 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakeRules>("TestIntakeRules");
-}
+template struct DravoTest::Registration<TestIntakeRules>;
 
 #include "tst_intakerules.moc"

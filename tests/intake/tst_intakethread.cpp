@@ -457,8 +457,6 @@ void TestIntakeThread::journalThatCannotBeOpenedIsReportedAndKept()
     QVERIFY2(lineRows == 1 || lineRows == 2, qPrintable(QString::number(lineRows)));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestIntakeThread>("TestIntakeThread");
-}
+template struct DravoTest::Registration<TestIntakeThread>;
 
 #include "tst_intakethread.moc"

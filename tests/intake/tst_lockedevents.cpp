@@ -640,8 +640,6 @@ void TestLockedEvents::clearingAllEventsConfirmsTheirRows()
     QCOMPARE(IntakeFixture::journalRows().size(), 3);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestLockedEvents>("TestLockedEvents");
-}
+template struct DravoTest::Registration<TestLockedEvents>;
 
 #include "tst_lockedevents.moc"

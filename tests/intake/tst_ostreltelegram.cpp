@@ -228,8 +228,6 @@ void TestOstrelTelegram::utcTimesGetTheShift()
                 .isUnsynchronized);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOstrelTelegram>("TestOstrelTelegram");
-}
+template struct DravoTest::Registration<TestOstrelTelegram>;
 
 #include "tst_ostreltelegram.moc"

@@ -675,8 +675,6 @@ void TestRawEventsListModel::anInputWithoutTicksIsRefusedOnceAndConfirmed()
     QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRawEventsListModel>("TestRawEventsListModel");
-}
+template struct DravoTest::Registration<TestRawEventsListModel>;
 
 #include "tst_raweventslistmodel.moc"

@@ -152,8 +152,6 @@ void TestFileSystemProxyModel::offersTheLocalFoldersAsFileUrls()
     QCOMPARE(QUrl(second.getPathUSB()).toLocalFile(), usb);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestFileSystemProxyModel>("TestFileSystemProxyModel");
-}
+template struct DravoTest::Registration<TestFileSystemProxyModel>;
 
 #include "tst_filesystemproxymodel.moc"

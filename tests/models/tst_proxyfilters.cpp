@@ -258,8 +258,6 @@ void TestProxyFilters::showsTheRowsItsFiltersPass()
     QCOMPARE(ProxyFixture::keys(*model), expected);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProxyFilters>("TestProxyFilters");
-}
+template struct DravoTest::Registration<TestProxyFilters>;
 
 #include "tst_proxyfilters.moc"

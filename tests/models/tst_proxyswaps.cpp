@@ -271,8 +271,6 @@ void TestProxySwaps::swapGroupIndexExchangesTwoGroups()
     QCOMPARE(column(*shown, "GroupIndex"), QList<int>({1, 2, 3}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProxySwaps>("TestProxySwaps");
-}
+template struct DravoTest::Registration<TestProxySwaps>;
 
 #include "tst_proxyswaps.moc"

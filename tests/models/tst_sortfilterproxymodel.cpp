@@ -208,8 +208,6 @@ void TestSortFilterProxyModel::handsRowsToScriptsAsText()
     QCOMPARE(proxy->roleKey("Key"), -1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestSortFilterProxyModel>("TestSortFilterProxyModel");
-}
+template struct DravoTest::Registration<TestSortFilterProxyModel>;
 
 #include "tst_sortfilterproxymodel.moc"

@@ -64,8 +64,6 @@ void TestCircleItem::propertyBindingAnnouncesItsText()
     QCOMPARE(texts.count(), 2);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestCircleItem>("TestCircleItem");
-}
+template struct DravoTest::Registration<TestCircleItem>;
 
 #include "tst_circleitem.moc"

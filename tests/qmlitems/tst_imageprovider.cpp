@@ -68,8 +68,6 @@ void TestImageProvider::answersTheLastUpdate()
     QCOMPARE(provider.requestImage(QString(), nullptr, QSize()).pixelColor(0, 0), QColor(Qt::red));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestImageProvider>("TestImageProvider");
-}
+template struct DravoTest::Registration<TestImageProvider>;
 
 #include "tst_imageprovider.moc"

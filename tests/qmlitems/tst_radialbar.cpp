@@ -218,8 +218,6 @@ void TestRadialBar::settersAnnounceOnlyChanges()
     QCOMPARE(bar.getValue(), 70.0);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRadialBar>("TestRadialBar");
-}
+template struct DravoTest::Registration<TestRadialBar>;
 
 #include "tst_radialbar.moc"

@@ -77,8 +77,6 @@ void TestValidators::date()
     QCOMPARE(pos, 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestValidators>("TestValidators");
-}
+template struct DravoTest::Registration<TestValidators>;
 
 #include "tst_validators.moc"

@@ -67,8 +67,6 @@ void TestAutostartSequences::keptAcrossReopening()
     QCOMPARE(describe(open.race()->autostartSequences.get()), made);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestAutostartSequences>("TestAutostartSequences");
-}
+template struct DravoTest::Registration<TestAutostartSequences>;
 
 #include "tst_autostartsequences.moc"

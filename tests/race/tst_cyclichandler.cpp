@@ -578,8 +578,6 @@ void TestCyclicHandler::boardTimersRunOutWithoutARace()
     QCOMPARE(unsigned(app().softwareTimer(1).counter()), 0u);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestCyclicHandler>("TestCyclicHandler");
-}
+template struct DravoTest::Registration<TestCyclicHandler>;
 
 #include "tst_cyclichandler.moc"

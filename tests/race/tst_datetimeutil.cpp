@@ -278,8 +278,6 @@ void TestDateTimeUtil::shiftsAndStartsSynchronisations()
     QCOMPARE(DateTime::resultDate(1, "23:00:00", "1", "02:00:00", "1"), QStringLiteral("3"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDateTimeUtil>("TestDateTimeUtil");
-}
+template struct DravoTest::Registration<TestDateTimeUtil>;
 
 #include "tst_datetimeutil.moc"

@@ -103,8 +103,6 @@ void TestHardwareObjects::holdersKeepTheirInterface()
     QCOMPARE(connection.notifySignal().name(), QByteArray("connectionChanged"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestHardwareObjects>("TestHardwareObjects");
-}
+template struct DravoTest::Registration<TestHardwareObjects>;
 
 #include "tst_hardwareobjects.moc"

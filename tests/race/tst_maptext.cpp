@@ -81,8 +81,6 @@ void TestMapText::readsNarrowMapsThrough32Bits()
     QCOMPARE(lines, (BoolMap{{0, true}, {1, true}, {2, false}, {3, false}}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestMapText>("TestMapText");
-}
+template struct DravoTest::Registration<TestMapText>;
 
 #include "tst_maptext.moc"

@@ -432,8 +432,6 @@ void TestRaceParameterFiles::checksTheProgramOfASettingsFile()
     QVERIFY(!QFile::exists(missing));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceParameterFiles>("TestRaceParameterFiles");
-}
+template struct DravoTest::Registration<TestRaceParameterFiles>;
 
 #include "tst_raceparameterfiles.moc"

@@ -442,8 +442,6 @@ void TestRaceParameterKeys::theTableKeepsItsKeys()
     QCOMPARE(actual, expected);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceParameterKeys>("TestRaceParameterKeys");
-}
+template struct DravoTest::Registration<TestRaceParameterKeys>;
 
 #include "tst_raceparameterkeys.moc"

@@ -230,8 +230,6 @@ void TestRaceParametersJson::phoneNumbersNeverTravel()
     QCOMPARE(objects().modem->phoneNumbers(), (QStringList{QStringLiteral("+391"), QStringLiteral("+392")}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceParametersJson>("TestRaceParametersJson");
-}
+template struct DravoTest::Registration<TestRaceParametersJson>;
 
 #include "tst_raceparametersjson.moc"

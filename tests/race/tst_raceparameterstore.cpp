@@ -472,8 +472,6 @@ void TestRaceParameterStore::penaltiesInTheRanking()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceParameterStore>("TestRaceParameterStore");
-}
+template struct DravoTest::Registration<TestRaceParameterStore>;
 
 #include "tst_raceparameterstore.moc"

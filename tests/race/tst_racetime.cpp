@@ -317,8 +317,6 @@ void TestRaceTime::withoutARaceThePrecisionIsZero()
     QCOMPARE(t, qint64(1234000));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceTime>("TestRaceTime");
-}
+template struct DravoTest::Registration<TestRaceTime>;
 
 #include "tst_racetime.moc"

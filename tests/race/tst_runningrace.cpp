@@ -527,8 +527,6 @@ void TestRunningRace::utilsReadTheOpenRace()
     race().setPointPrecision(Vek3Enum::POINT_PRECISION_UNIT);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRunningRace>("TestRunningRace");
-}
+template struct DravoTest::Registration<TestRunningRace>;
 
 #include "tst_runningrace.moc"

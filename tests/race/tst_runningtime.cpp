@@ -414,8 +414,6 @@ void TestRunningTime::leavesTheSameReferenceRunning()
     QCOMPARE(handler.cyclicEvent(CyclicHandler::RUNNING_TIME_EVENT), boost::optional<unsigned>(15u));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRunningTime>("TestRunningTime");
-}
+template struct DravoTest::Registration<TestRunningTime>;
 
 #include "tst_runningtime.moc"

@@ -296,8 +296,6 @@ void TestTimeFormatter::calendarFollowsItsFourYearCycle()
     QCOMPARE(QStringLiteral("%1/%2/%3").arg(out.day).arg(out.month).arg(out.year), fields);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestTimeFormatter>("TestTimeFormatter");
-}
+template struct DravoTest::Registration<TestTimeFormatter>;
 
 #include "tst_timeformatter.moc"

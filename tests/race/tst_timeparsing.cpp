@@ -414,8 +414,6 @@ void TestTimeParsing::compares()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestTimeParsing>("TestTimeParsing");
-}
+template struct DravoTest::Registration<TestTimeParsing>;
 
 #include "tst_timeparsing.moc"
