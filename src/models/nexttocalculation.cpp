@@ -3,7 +3,6 @@
 
 #include "models/nexttoslistmodelex.h"
 
-#include "app/spinwait.h"
 #include "app/utils.h"
 #include "database/dbsession.h"
 #include "database/databasepool.h"
@@ -51,9 +50,6 @@ constexpr unsigned long ROWS_WAIT_MS = 100;
 // this long, or once this many wait.
 constexpr unsigned long UNWRITTEN_MARKS_IDLE_MS = 100;
 constexpr int UNWRITTEN_MARKS_BOUND = 64;
-// A look-up that waits for its cycle polls this long before it parks: the
-// cycle under way takes a few hundred µs.
-constexpr std::chrono::microseconds PUBLISHED_SPIN(1000);
 // A look-up that waits this long checks that a cycle is still coming.
 constexpr std::chrono::seconds PUBLISHED_WAIT(5);
 
@@ -261,14 +257,8 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             const bool onGuiThread = isModelThread();
             while (!m_stopRequested && m_lastPublishedCycle < target) {
                 if (!onGuiThread) {
-                    calc.unlock();
-                    const bool answered = SpinWait::until(
-                        [this, target] { return m_stopRequested || m_lastPublishedCycle >= target; }, PUBLISHED_SPIN);
-                    calc.lock();
-                    // Published between the last poll and the relock: its
-                    // wake-up has gone already.
-                    if (!answered && !m_stopRequested && m_lastPublishedCycle < target &&
-                        m_published.wait_for(calc, PUBLISHED_WAIT) == std::cv_status::timeout)
+                    // Asleep until the worker publishes the cycle.
+                    if (m_published.wait_for(calc, PUBLISHED_WAIT) == std::cv_status::timeout)
                         askAgainIfIdleLocked(target);
                     continue;
                 }
@@ -412,13 +402,11 @@ void NextTosListModelEx::calcLists()
 void NextTosListModelEx::runCycle()
 {
     const bool marksWait = !m_unwrittenMarks.isEmpty();
-    const bool requested =
-        m_requests.take(marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER, m_requestPace.spin());
+    const bool requested = m_requests.take(marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER);
     if (!requested && marksWait) {
         writeUnwrittenMarks();
         return;
     }
-    m_requestPace.taken();
     quint64 cycle = 0;
     Scope scope;
     {
