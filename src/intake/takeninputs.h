@@ -45,8 +45,8 @@ public:
     static EventPtr takenRow(const protoTimingd::EventInput &input, const QSharedPointer<RunningRace> &race);
 
     // The taken row of input, written now; its id, or empty without an
-    // application or when the journal refused it (the intake journals the
-    // input then).
+    // application, for an edge that times nothing in the open race, or when
+    // the journal refused it (the intake journals the input then).
     QString take(const protoTimingd::EventInput &input);
     // Writes row now; false when the journal refused it.
     bool write(const EventPtr &row);
