@@ -5,9 +5,10 @@
 // program's workers, the events model and the ranking. Prints the results
 // against the oracle, the latency of every impulse to its stored event and
 // to its ranking row beside a bare durable SQLite insert, the resident set
-// and its growth, and the CPU per impulse and by thread; then the same race
-// in a child process killed (SIGKILL) in the burst, restarted with recovery
-// here.
+// and its growth, the CPU per impulse and by thread with the replay's own
+// apart, the threads' wake-ups and SQLite's statements per impulse; then the
+// same race in a child process killed (SIGKILL) in the burst, restarted with
+// recovery here.
 //
 // The clock is stepped to each impulse's own ticks; outside the peaks and
 // the burst (fed at their own pace) each impulse is fed once the road has
@@ -22,18 +23,18 @@
 #include "benchtiming.h"
 #include "processmemory.h"
 #include "racereplay.h"
+#include "sqlitestatementtally.h"
+#include "threadfigures.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <sys/resource.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,46 +57,105 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Each live thread's CPU seconds by thread id, with its name.
-QMap<QString, std::pair<QString, double>> threadCpuSeconds()
+qint64 threadCpuNs()
 {
-    QMap<QString, std::pair<QString, double>> threads;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = file.readAll();
-        // The name is in parentheses and may hold spaces; fields 14 and 15
-        // (user and system time) follow the closing one.
-        const int open = stat.indexOf('(');
-        const int close = stat.lastIndexOf(')');
-        if (open < 0 || close < open)
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() < 13)
-            continue;
-        threads.insert(tid, {QString::fromUtf8(stat.mid(open + 1, close - open - 1)),
-                             (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks});
-    }
-    return threads;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The CPU each thread name took between before and now, most first.
-void printThreadCpu(const QMap<QString, std::pair<QString, double>> &before)
+// The application, which also counts the CPU its own thread spends in the
+// road's events (posted calls, signals, the window's frames): what else that
+// thread does in the replay is the replay's own (its waits, its checks).
+class ReplayApplication : public QGuiApplication
 {
-    QMap<QString, double> byName;
-    const auto now = threadCpuSeconds();
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        byName[it->first] += it->second - before.value(it.key(), {it->first, 0.0}).second;
-    std::vector<std::pair<double, QString>> sorted;
-    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
-        sorted.emplace_back(it.value(), it.key());
-    std::sort(sorted.rbegin(), sorted.rend());
-    std::printf("CPU by thread:");
-    for (std::size_t i = 0; i < sorted.size() && i < 10 && sorted[i].first >= 0.05; ++i)
-        std::printf("%s %s %.1f s", i == 0 ? "" : ",", qPrintable(sorted[i].second), sorted[i].first);
+public:
+    using QGuiApplication::QGuiApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread()
+            || (event->type() == QEvent::Timer && RaceReplay::isReplayObject(receiver)))
+            return deliver(receiver, event);
+        const qint64 start = threadCpuNs();
+        const bool result = deliver(receiver, event);
+        m_roadNs += threadCpuNs() - start;
+        return result;
+    }
+
+    double roadSeconds() const { return double(m_roadNs) / 1e9; }
+
+private:
+    bool deliver(QObject *receiver, QEvent *event)
+    {
+        const bool own = QThread::currentThread() == thread();
+        m_depth += own ? 1 : 0;
+        const bool result = QGuiApplication::notify(receiver, event);
+        m_depth -= own ? 1 : 0;
+        return result;
+    }
+
+    int m_depth = 0;
+    qint64 m_roadNs = 0;
+};
+
+double per(double amount, int count)
+{
+    return count > 0 ? amount / count : 0.0;
+}
+
+QString mainThreadName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
+}
+
+// The whole process's CPU, the replay's own apart: its thread's CPU outside
+// the road's calls, and its watchers inside them.
+void printCpu(double cpu, int count, const std::vector<ThreadFigures::Thread> &threads, double mainRoad,
+              double watchers)
+{
+    double mainThread = 0;
+    for (const ThreadFigures::Thread &thread : threads) {
+        if (thread.name == mainThreadName())
+            mainThread = thread.cpuSeconds;
+    }
+    const double harness = mainThread - mainRoad + watchers;
+    std::printf("CPU: %.1f s for %d impulses, %.3f ms per impulse (the whole process); the replay's own "
+                "%.1f s (%.3f ms per impulse), the road's %.3f ms per impulse\n",
+                cpu, count, per(cpu * 1000, count), harness, per(harness * 1000, count),
+                per((cpu - harness) * 1000, count));
+    std::printf("CPU per impulse by thread (ms):");
+    int shown = 0;
+    for (const ThreadFigures::Thread &thread : threads) {
+        if (shown == 12 || thread.cpuSeconds < 0.005)
+            break;
+        if (thread.name == mainThreadName())
+            std::printf("%s GUI thread (the road's calls) %.3f, replay %.3f", shown++ == 0 ? "" : ",",
+                        per(mainRoad * 1000, count), per((mainThread - mainRoad) * 1000, count));
+        else
+            std::printf("%s %s %.3f", shown++ == 0 ? "" : ",", qPrintable(thread.name),
+                        per(thread.cpuSeconds * 1000, count));
+    }
+    std::printf("\n");
+}
+
+// Threads parked and woken again, per impulse: the GUI thread's without the
+// replay's own waits that ended on their timer.
+void printWakeUps(int count, const std::vector<ThreadFigures::Thread> &threads, long ownWakeUps)
+{
+    long total = 0;
+    std::vector<std::pair<long, QString>> byThread;
+    for (const ThreadFigures::Thread &thread : threads) {
+        const bool gui = thread.name == mainThreadName();
+        const long wakeUps = gui ? std::max(0L, thread.wakeUps - ownWakeUps) : thread.wakeUps;
+        total += wakeUps;
+        byThread.emplace_back(wakeUps, gui ? QStringLiteral("GUI thread") : thread.name);
+    }
+    std::sort(byThread.rbegin(), byThread.rend());
+    std::printf("wake-ups per impulse (threads parked and woken again; the replay's own %.2f apart): %.2f;",
+                per(ownWakeUps, count), per(total, count));
+    for (std::size_t i = 0; i < byThread.size() && i < 10 && byThread[i].first > 0; ++i)
+        std::printf("%s %s %.2f", i == 0 ? "" : ",", qPrintable(byThread[i].second), per(byThread[i].first, count));
     std::printf("\n");
 }
 
@@ -129,10 +189,14 @@ int normalRun(const RaceReplay::Plan &plan)
     std::sort(bareMs.begin(), bareMs.end());
 
     const int count = replay.impulses().size();
+    auto &application = static_cast<ReplayApplication &>(*QCoreApplication::instance());
     std::vector<long> resident;
     const long residentBefore = DravoTest::residentKb();
     const double cpuBefore = cpuSeconds();
-    const auto threadsBefore = threadCpuSeconds();
+    const ThreadFigures threadsBefore = ThreadFigures::now();
+    const SqliteStatementTally::Counts statementsBefore = SqliteStatementTally::counts();
+    const double mainRoadBefore = application.roadSeconds();
+    const RaceReplay::Figures figuresBefore = replay.figures();
     QElapsedTimer wall;
     wall.start();
     const bool fed = replay.feed(0, count, [&](int i) {
@@ -143,6 +207,9 @@ int normalRun(const RaceReplay::Plan &plan)
     const bool settled = fed && replay.settle(CHILD_WAIT_MS);
     const qint64 settledMs = wall.elapsed();
     const double cpu = cpuSeconds() - cpuBefore;
+    const std::vector<ThreadFigures::Thread> threads = ThreadFigures::now().sinceByName(threadsBefore);
+    const SqliteStatementTally::Counts statements = SqliteStatementTally::counts() - statementsBefore;
+    const double mainRoad = application.roadSeconds() - mainRoadBefore;
     const long residentAfter = DravoTest::residentKb();
 
     const double raceHours = double(replay.impulses().last().ticks - replay.impulses().first().ticks)
@@ -154,8 +221,11 @@ int normalRun(const RaceReplay::Plan &plan)
     if (!settled)
         std::printf("normal run: %s, %s\n", fed ? "not settled" : "the road stopped taking impulses",
                     qPrintable(replay.pending()));
-    printResults("normal run", plan, replay.check());
     const RaceReplay::Figures figures = replay.figures();
+    const double generatorCpu = figures.generatorCpu - figuresBefore.generatorCpu;
+    const double watcherCpu = figures.watcherCpu - figuresBefore.watcherCpu;
+    const long ownWakeUps = figures.ownWakeUps - figuresBefore.ownWakeUps;
+    printResults("normal run", plan, replay.check());
     std::printf("latency per impulse (wall clock from the generator's call):\n");
     printRow("baseline: bare durable SQLite insert", bareMs);
     printRow("impulse to stored event", figures.toStored);
@@ -165,9 +235,15 @@ int normalRun(const RaceReplay::Plan &plan)
                                               : 0.0;
     std::printf("memory: resident %ld MB at the end (%ld MB before the race), growth %.1f kB per 1,000 events\n",
                 residentAfter / 1024, residentBefore / 1024, growth);
-    std::printf("CPU: %.1f s for %d impulses, %.3f ms per impulse (the whole process, harness included)\n", cpu,
-                count, cpu * 1000 / count);
-    printThreadCpu(threadsBefore);
+    printCpu(cpu, count, threads, mainRoad + generatorCpu - watcherCpu, watcherCpu);
+    printWakeUps(count, threads, ownWakeUps);
+    const int stored = int(figures.toStored.size());
+    std::printf("statements per stored impulse (every SQLite statement of the process; %d stored): %.2f = "
+                "%.2f reads, %.2f writes, %.2f transaction statements, %.2f pragmas; %.2f of them on the "
+                "raw-events journal\n",
+                stored, per(statements.total(), stored), per(statements.reads, stored), per(statements.writes, stored),
+                per(statements.transactions, stored), per(statements.pragmas, stored),
+                per(statements.journal, stored));
     return settled ? 0 : 1;
 }
 
@@ -271,7 +347,9 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     if (!child)
         useBenchHome(home);
-    QGuiApplication app(argc, argv);
+    // Before any database opens: every connection's statements are counted.
+    SqliteStatementTally::install();
+    ReplayApplication app(argc, argv);
     // A debug line per impulse and per line step would be measured with the road.
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false"));
     benchClock.start();

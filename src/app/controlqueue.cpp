@@ -1,7 +1,5 @@
 #include "app/controlqueue.h"
 
-#include "app/spinwait.h"
-
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
@@ -16,9 +14,8 @@ void ControlQueue::wake()
     m_condition.wakeAll();
 }
 
-bool ControlQueue::take(unsigned long timeoutMs, std::chrono::microseconds spin)
+bool ControlQueue::take(unsigned long timeoutMs)
 {
-    SpinWait::until([this] { return m_tokens.load(std::memory_order_acquire) > 0; }, spin);
     QMutexLocker lock(&m_mutex);
     // The answer is whether a token was taken: a token that came in as the
     // wait timed out is taken, so it must count as a wake-up, or it is lost.

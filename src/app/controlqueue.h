@@ -10,9 +10,6 @@
 #include <QMutex>
 #include <QWaitCondition>
 
-#include <atomic>
-#include <chrono>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -26,9 +23,8 @@ public:
 
     // Appends one token and wakes every waiter.
     void wake();
-    // Takes one token, waiting for it up to timeoutMs; false when none came. With spin, polls that long
-    // before it parks (see SpinWait); the time-out counts from then.
-    bool take(unsigned long timeoutMs, std::chrono::microseconds spin = std::chrono::microseconds(0));
+    // Takes one token, waiting for it up to timeoutMs; false when none came.
+    bool take(unsigned long timeoutMs);
     // Whether a token waits; nothing is taken.
     bool find() const;
     void clear();
@@ -36,9 +32,8 @@ public:
 private:
     mutable QMutex m_mutex;
     QWaitCondition m_condition;
-    // Tokens carry nothing, so the queue is their number. Changed under the
-    // mutex; read without it by a spinning take.
-    std::atomic<int> m_tokens{0};
+    // Tokens carry nothing, so the queue is their number.
+    int m_tokens = 0;
 };
 
 } // namespace UI

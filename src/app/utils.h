@@ -27,7 +27,6 @@
 
 #include <boost/optional.hpp>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -163,9 +162,7 @@ public:
     static boost::optional<QueueMessage> takeMessageProcessingEvents(int queue, unsigned long sliceMs);
     static bool findMessage(int queue, int code, QVariant &value1, QVariant &value2, bool remove);
     static void wakeControlQueue(int index);
-    // With spin, polls that long before it parks (see SpinWait).
-    static bool takeControlCommand(int index, unsigned long timeoutMs,
-                                   std::chrono::microseconds spin = std::chrono::microseconds(0));
+    static bool takeControlCommand(int index, unsigned long timeoutMs);
     static bool findControlCommand(int index);
     static void clearControlQueue(int index);
 

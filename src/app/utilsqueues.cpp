@@ -56,10 +56,10 @@ void Utils::wakeControlQueue(int index)
         target->wake();
 }
 
-bool Utils::takeControlCommand(int index, unsigned long timeoutMs, std::chrono::microseconds spin)
+bool Utils::takeControlCommand(int index, unsigned long timeoutMs)
 {
     ControlQueue *source = controlQueue(index);
-    return source && source->take(timeoutMs, spin);
+    return source && source->take(timeoutMs);
 }
 
 bool Utils::findControlCommand(int index)

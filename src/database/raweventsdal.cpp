@@ -145,11 +145,9 @@ RawEventsDal::EventPtr RawEventsDal::remove(EventPtr event)
 {
     if (!event)
         return event;
-    QSqlQuery query(m_database->connection());
-    query.prepare(deleteSql);
+    QSqlQuery &query = prepared(deleteSql, event);
     query.bindValue(QStringLiteral(":idRawEvent"), event->getidEvent());
-    if (!query.exec())
-        throw writeError(query.lastError(), event);
+    run(deleteSql, event);
     return event;
 }
 
@@ -204,13 +202,37 @@ RawEventsDal::EventPtr RawEventsDal::writeOne(const QString &sql, EventPtr event
 {
     if (!event)
         return event;
-    QSqlQuery query(m_database->connection());
-    if (!query.prepare(sql))
-        throw writeError(query.lastError(), event);
-    bindEvent(query, *event);
-    if (!query.exec())
-        throw writeError(query.lastError(), event);
+    bindEvent(prepared(sql, event), *event);
+    run(sql, event);
     return event;
+}
+
+QSqlQuery &RawEventsDal::prepared(const QString &sql, const EventPtr &event)
+{
+    std::unique_ptr<QSqlQuery> &kept = m_prepared[sql];
+    if (!kept) {
+        auto query = std::make_unique<QSqlQuery>(m_database->connection());
+        if (!query->prepare(sql)) {
+            const QSqlError error = query->lastError();
+            m_prepared.erase(sql);
+            throw writeError(error, event);
+        }
+        kept = std::move(query);
+    }
+    return *kept;
+}
+
+void RawEventsDal::run(const QString &sql, const EventPtr &event)
+{
+    QSqlQuery &query = *m_prepared.at(sql);
+    const bool done = query.exec();
+    const QSqlError error = query.lastError();
+    // Reset, not finalized: the next write of the kind binds it again.
+    query.finish();
+    if (!done) {
+        m_prepared.erase(sql);
+        throw writeError(error, event);
+    }
 }
 
 void RawEventsDal::bindEvent(QSqlQuery &query, const Event &event) const

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class QSqlQuery;
@@ -68,8 +69,16 @@ private:
     EventPtr readEvent(const QSqlQuery &query) const;
     EventList readEvents(QSqlQuery &query) const;
     EventPtr writeOne(const QString &sql, EventPtr event);
+    // The single-row writes, prepared once per store: an input's rows are
+    // written at every timing input, and parsing the statement again each
+    // time was a good part of the write.
+    QSqlQuery &prepared(const QString &sql, const EventPtr &event);
+    // Runs the write prepared for sql; a failure drops the statement and throws.
+    void run(const QString &sql, const EventPtr &event);
 
     std::unique_ptr<RawEventsDatabase> m_database;
+    // After the database: the statements go before its connection closes.
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 
 } // namespace Dal_QxORM

@@ -182,14 +182,16 @@ public slots:
     void onRaceIsOpen();
     void confirmEventById(QVariant idEvent);
 
+public:
+    // Whether the race's timing edge of the channel is that edge.
+    static bool countsEdge(const RunningRace &race, int physicalChannel, int edge);
+
 private slots:
     // An input of the event generator with its taken row (empty: none).
     void takenInputReceived(protoTimingd::EventInput input, QString journalId);
 
 private:
     void handleInput(const protoTimingd::EventInput &input, const QString &takenId);
-    // Whether the race's timing edge of the channel is that edge.
-    static bool countsEdge(const RunningRace &race, int physicalChannel, int edge);
     // Deletes the taken row of an input that ends without a row.
     void forgetTakenRow(const EventPtr &row);
     // Whether the taken row of that id is still as taken and kept for an

@@ -62,7 +62,13 @@ QString TakenInputs::take(const protoTimingd::EventInput &input)
     const QSharedPointer<Application> application = applicationPointer;
     if (!application)
         return QString();
-    const EventPtr row = takenRow(input, application->getRunningRace());
+    const QSharedPointer<RunningRace> race = application->getRunningRace();
+    // An edge that times nothing on its channel (the release of a contact,
+    // mostly) is not written: the intake drops it, and journals it itself
+    // should a race where it counts be open by then.
+    if (race && !HandleEvents::countsEdge(*race, input.type(), input.edge()))
+        return QString();
+    const EventPtr row = takenRow(input, race);
     const HandleEvents *intake = application->handleEventsThread();
     if (intake && intake->isSuspended())
         row->setFlag(row->getFlag() | EventFlags::HELD);

@@ -45,9 +45,9 @@ public:
     static EventPtr takenRow(const protoTimingd::EventInput &input, const QSharedPointer<RunningRace> &race);
 
     // The taken row of input, written now; its id, or empty without an
-    // application or when the journal refused it (the intake journals the
-    // input then, or, when there is no intake, the row waits for the next
-    // one: WaitingJournalRows).
+    // application, for an edge that times nothing in the open race, or when
+    // the journal refused it (the intake journals the input then, or, when
+    // there is no intake, the row waits for the next one: WaitingJournalRows).
     QString take(const protoTimingd::EventInput &input);
     // Writes row now; false when the journal refused it.
     bool write(const EventPtr &row);

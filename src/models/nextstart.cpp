@@ -96,12 +96,8 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
                     *startTime = roleAt(*next, 0, Roles::StartTimeRole);
             };
             if (bib != 0 && (!checkStarted || existStart(bib, int(run)))) {
-                int found = -1;
+                const int found = all->rowOfBib(bib, int(run));
                 const int rows = all->rowCount();
-                for (int row = 0; row < rows && found < 0; ++row) {
-                    if (roleAt(*all, row, Roles::BibNumberRole) == bib && roleAt(*all, row, Roles::RunRole) == int(run))
-                        found = row;
-                }
                 bool chosen = false;
                 if (found >= 0) {
                     const int step = backward ? -1 : 1;
@@ -119,14 +115,9 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
                     firstOfNext();
             } else if (bib != 0) {
                 // Not started yet: the bib itself, at its own planned start.
-                const int rows = all->rowCount();
-                for (int row = 0; row < rows; ++row) {
-                    if (roleAt(*all, row, Roles::BibNumberRole) == bib && roleAt(*all, row, Roles::RunRole) == int(run)) {
-                        if (startTime)
-                            *startTime = roleAt(*all, row, Roles::StartTimeRole);
-                        break;
-                    }
-                }
+                const int row = all->rowOfBib(bib, int(run));
+                if (row >= 0 && startTime)
+                    *startTime = roleAt(*all, row, Roles::StartTimeRole);
             } else {
                 firstOfNext();
             }

@@ -3,7 +3,6 @@
 
 #include "models/nexttoslistmodelex.h"
 
-#include "app/spinwait.h"
 #include "app/utils.h"
 #include "database/dbsession.h"
 #include "database/databasepool.h"
@@ -51,9 +50,6 @@ constexpr unsigned long ROWS_WAIT_MS = 100;
 // this long, or once this many wait.
 constexpr unsigned long UNWRITTEN_MARKS_IDLE_MS = 100;
 constexpr int UNWRITTEN_MARKS_BOUND = 64;
-// A look-up that waits for its cycle polls this long before it parks: the
-// cycle under way takes a few hundred µs.
-constexpr std::chrono::microseconds PUBLISHED_SPIN(1000);
 // A look-up that waits this long checks that a cycle is still coming.
 constexpr std::chrono::seconds PUBLISHED_WAIT(5);
 // How often a parked look-up looks at its caller's quit.
@@ -273,14 +269,8 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             };
             while (!settled()) {
                 if (!onGuiThread) {
-                    calc.unlock();
-                    const bool answered = SpinWait::until(settled, PUBLISHED_SPIN);
-                    calc.lock();
-                    // Published between the last poll and the relock: its
-                    // wake-up has gone already. Parked in slices, so that
-                    // the caller's quit ends the wait.
-                    if (answered)
-                        continue;
+                    // Asleep until the worker publishes the cycle, in
+                    // slices, so that the caller's quit ends the wait.
                     const auto parkedUntil = std::chrono::steady_clock::now() + PUBLISHED_WAIT;
                     while (!settled() && std::chrono::steady_clock::now() < parkedUntil)
                         m_published.wait_for(calc, QUIT_LOOK);
@@ -428,13 +418,11 @@ void NextTosListModelEx::calcLists()
 void NextTosListModelEx::runCycle()
 {
     const bool marksWait = !m_unwrittenMarks.isEmpty();
-    const bool requested =
-        m_requests.take(marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER, m_requestPace.spin());
+    const bool requested = m_requests.take(marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER);
     if (!requested && marksWait) {
         writeUnwrittenMarks();
         return;
     }
-    m_requestPace.taken();
     quint64 cycle = 0;
     Scope scope;
     {

@@ -32,7 +32,6 @@
 
 #include "app/aheadinvoker.h"
 #include "app/controlqueue.h"
-#include "app/spinwait.h"
 #include "biz/nexttoslistmodel.h"
 #include "models/nexttoathleteindex.h"
 #include "models/unwrittenmarks.h"
@@ -46,7 +45,6 @@
 
 #include <boost/optional.hpp>
 
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -226,16 +224,14 @@ private:
     // The worker's requests: this list's own, so that another race's list
     // never takes them.
     ControlQueue m_requests;
-    // Read without the lock too, by a look-up polling for its cycle, as is
-    // m_lastPublishedCycle.
-    std::atomic<bool> m_stopRequested{false};
+    bool m_stopRequested = false;
     bool m_upToDate = true;
     bool m_entryChanged = false;
     bool m_lapEntryChanged = false;
     bool m_stopEntryChanged = false;
     bool m_forerunnerMode = false;
     quint64 m_cyclesStarted = 0;
-    std::atomic<quint64> m_lastPublishedCycle{0};
+    quint64 m_lastPublishedCycle = 0;
     quint64 m_publishedCount = 0;
     // Row updates handed to the model's thread, and those that ran. They go
     // ahead of the events waiting there: the next cycle waits for them, and
@@ -265,8 +261,6 @@ private:
 
     // The worker's own: the lines of the last cycle that completed, if any.
     boost::optional<Lines> m_cycleLines;
-    // The worker's own: the pace of its requests.
-    SpinWait::Pace m_requestPace{SpinWait::BURST_WINDOW};
 
     QPointer<EventsListModelEx> m_observedEvents;
 

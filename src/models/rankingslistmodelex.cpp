@@ -1,6 +1,5 @@
 #include "models/rankingslistmodelex.h"
 
-#include "app/spinwait.h"
 #include "app/utils.h"
 #include "biz/athletesbiz.h"
 #include "database/databasepool.h"
@@ -126,10 +125,8 @@ void RankingsListModelEx::refreshLoop()
             }
         }
     } dropConnection;
-    SpinWait::Pace requests(SpinWait::BURST_WINDOW);
     for (;;) {
-        m_requests.take(ULONG_MAX, requests.spin());
-        requests.taken();
+        m_requests.take(ULONG_MAX);
         QSet<int> changedBibs;
         bool whole = false;
         {

@@ -417,29 +417,41 @@ bool StartingListsListModelEx::addElement(StartingListPtr entity)
     }
 }
 
-bool StartingListsListModelEx::hasRow(const StartingListPtr &entity) const
-{
-    return indexOf(entity) != -1;
-}
-
 bool StartingListsListModelEx::removeElement(int bibNumber, int run, const boost::optional<int> &heat)
 {
+    // The row is looked for among the rows shown, not in the file: a start
+    // takes its bib out of the list, and the file has nothing to add to that.
     StartingListPtr row;
-    try {
+    {
         QMutexLocker locker(&mutex());
-        row = service().getElement(idRace(), bibNumber, run, heat);
-        if (!row || !hasRow(row))
-            return false;
-    } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::removeElement", __LINE__);
-        return false;
+        for (const StartingListPtr &shown : rows()) {
+            if (shown && shown->getBibNumber() == qint64(bibNumber) && shown->getRun() == qint64(run)
+                && (!heat || shown->getHeat() == qint64(*heat))) {
+                row = shown;
+                break;
+            }
+        }
     }
+    if (!row)
+        return false;
     if (isModelThread())
         return removeFromList(row);
     bool removed = false;
     QMetaObject::invokeMethod(
         this, [&] { removed = removeFromList(row); }, Qt::BlockingQueuedConnection);
     return removed;
+}
+
+int StartingListsListModelEx::rowOfBib(int bibNumber, int run) const
+{
+    QMutexLocker locker(&mutex());
+    const auto &shown = rows();
+    for (int row = 0; row < shown.size(); ++row) {
+        const StartingListPtr &entry = shown.at(row);
+        if (entry && entry->getBibNumber().value_or(0) == bibNumber && entry->getRun().value_or(0) == run)
+            return row;
+    }
+    return -1;
 }
 
 bool StartingListsListModelEx::removeFromList(StartingListPtr entity)

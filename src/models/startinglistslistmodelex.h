@@ -134,9 +134,12 @@ public:
     bool addElement(StartingListPtr entity);
     // The race's row of bib and run (and heat); null when none or on a failure (logged).
     StartingListPtr getElement(int bibNumber, int run, const boost::optional<int> &heat = boost::none);
-    // Takes the started bib's row out of this list, the database keeps it;
-    // whether there was one in the list.
+    // Takes the started bib's row (the first shown of bib and run, and heat
+    // when given) out of this list, the database keeps it; whether there
+    // was one in the list.
     bool removeElement(int bibNumber, int run, const boost::optional<int> &heat = boost::none);
+    // The first row of bib and run (an unset field reads 0), -1 without one.
+    int rowOfBib(int bibNumber, int run) const;
     // A copy of the rows; empty in forerunner mode.
     Entities::EntityList<Entities::StartingList> getStartingLists();
     // The bib under which the athlete started the first run.
@@ -189,7 +192,6 @@ private:
     Entities::EntityPtr<Entities::Athlete> athleteOf(const Entities::StartingList &row) const;
     QVariant groupModeData(const Entities::StartingList &row, int role) const;
     void printError(const char *format, const boost::optional<qint64> &bibNumber) const;
-    bool hasRow(const StartingListPtr &entity) const;
     // Rebuilds the athlete index; with onlyWhenChanged, not when the file's
     // version of its athletes is the one the index was read at on this
     // connection.

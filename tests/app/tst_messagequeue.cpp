@@ -3,7 +3,6 @@
 
 #include "app/controlqueue.h"
 #include "app/messagequeue.h"
-#include "app/spinwait.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -59,9 +58,7 @@ private slots:
     void findsMatchingMessages();
     void closedQueueDropsPostsAndAnswersAtOnce();
     void controlQueueCountsTokens();
-    void controlQueuePollsThenParks();
     void controlQueueLosesNoTokenAtATimeOut();
-    void paceAsksForAPollOnlyInABurst();
 };
 
 void TestMessageQueue::takesInPostingOrder()
@@ -215,38 +212,6 @@ void TestMessageQueue::controlQueueCountsTokens()
     QVERIFY(!queue.find());
 }
 
-// A take that polls still sees a token that comes while it polls, one that
-// comes after it parked, and its time-out counted from the park.
-void TestMessageQueue::controlQueuePollsThenParks()
-{
-    using std::chrono::milliseconds;
-    ControlQueue queue;
-    queue.wake();
-    QVERIFY(queue.take(LONG_WAIT_MS, milliseconds(LONG_WAIT_MS)));
-    QVERIFY(!queue.find());
-
-    for (const milliseconds spin : {milliseconds(LONG_WAIT_MS), milliseconds(1)}) {
-        std::atomic<bool> started{false};
-        std::atomic<bool> woken{false};
-        std::unique_ptr<QThread> waiter(QThread::create([&] {
-            started = true;
-            woken = queue.take(LONG_WAIT_MS, spin);
-        }));
-        waiter->start();
-        DRAVO_TRY_VERIFY(started);
-        QThread::msleep(20);
-        queue.wake();
-        DRAVO_TRY_VERIFY(woken);
-        waiter->wait();
-        QVERIFY(!queue.find());
-    }
-
-    QElapsedTimer waited;
-    waited.start();
-    QVERIFY(!queue.take(30, milliseconds(30)));
-    QVERIFY(waited.elapsed() >= 55);
-}
-
 // A token that comes just as a take times out is either taken by it, and
 // counted, or left for the next take: a worker that idles with short takes
 // must see every request.
@@ -285,30 +250,6 @@ void TestMessageQueue::controlQueueLosesNoTokenAtATimeOut()
     for (const auto &thread : threads)
         thread->wait();
     QCOMPARE(lost.load(), 0);
-}
-
-void TestMessageQueue::paceAsksForAPollOnlyInABurst()
-{
-    using std::chrono::milliseconds;
-    SpinWait::Pace pace(milliseconds(200));
-    QCOMPARE(pace.spin().count(), 0);
-    pace.taken();
-    QCOMPARE(pace.spin().count(), 0);
-    pace.taken();
-    QCOMPARE(pace.spin(), std::chrono::microseconds(milliseconds(200)));
-    QThread::msleep(250);
-    pace.taken();
-    QCOMPARE(pace.spin().count(), 0);
-
-    std::atomic<bool> ready{false};
-    QVERIFY(!SpinWait::until([&] { return ready.load(); }, milliseconds(5)));
-    std::unique_ptr<QThread> setter(QThread::create([&] {
-        QThread::msleep(10);
-        ready = true;
-    }));
-    setter->start();
-    QVERIFY(SpinWait::until([&] { return ready.load(); }, milliseconds(LONG_WAIT_MS)));
-    setter->wait();
 }
 
 template struct DravoTest::Registration<TestMessageQueue>;

@@ -159,12 +159,13 @@ void TestIntakeThread::inputsGivenWhileTheIntakeStartsAreKept()
     for (int i = 0; i < INPUTS; ++i)
         press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(INPUTS);
-    // The last release's taken row goes once the worker has seen it.
+    // Only the presses are journaled: a release times nothing in the open race.
     QTRY_COMPARE_WITH_TIMEOUT(IntakeFixture::journalRows().size(), INPUTS, WAIT_MS);
 }
 
 // No intake worker at all yet (the application starts its workers after its
-// devices): each input is in the journal from the moment it is taken, and
+// devices): each input that times is in the journal from the moment it is
+// taken (a release times nothing in the open race and is not written), and
 // the worker, once it runs, times each of them once.
 void TestIntakeThread::inputsTakenBeforeThereIsAnIntakeAreJournaledAndTimedOnceItRuns()
 {
@@ -172,14 +173,13 @@ void TestIntakeThread::inputsTakenBeforeThereIsAnIntakeAreJournaledAndTimedOnceI
     QVERIFY(!m_fixture->app().handleEventsThread());
     for (int i = 0; i < INPUTS; ++i)
         press(Vek3Enum::QSTOP_LINE);
-    QCOMPARE(IntakeFixture::journalRows().size(), 2 * INPUTS);
-    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 2 * INPUTS);
+    QCOMPARE(IntakeFixture::journalRows().size(), INPUTS);
+    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), INPUTS);
 
     m_fixture->startIntake();
     waitForBuffered(INPUTS);
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
     worker.start();
-    // The releases time nothing: settled with the others.
     QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
     worker.stop();
     QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), INPUTS);

@@ -32,7 +32,10 @@
 #include <QSet>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 namespace RaceReplay {
@@ -79,12 +82,48 @@ qint64 nowNs()
 }
 
 constexpr int IDLE_WAIT_MS = 60000;
+const QString REPLAY_OBJECT = QStringLiteral("raceReplayWait");
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The replay's own CPU inside the road's calls, and its own wake-ups.
+std::atomic<qint64> watcherCpuNs{0};
+std::atomic<long> ownWakeUps{0};
+
+// Counts the calling thread's CPU while it lives as the watchers'.
+class WatcherCpu
+{
+public:
+    WatcherCpu()
+        : m_start(threadCpuNs())
+    {
+    }
+    ~WatcherCpu() { watcherCpuNs += threadCpuNs() - m_start; }
+    WatcherCpu(const WatcherCpu &) = delete;
+    WatcherCpu &operator=(const WatcherCpu &) = delete;
+
+private:
+    qint64 m_start;
+};
 
 // Runs the event loop for that long.
 void waitMs(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setObjectName(REPLAY_OBJECT);
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] {
+        ++ownWakeUps;
+        loop.quit();
+    });
+    timer.start(ms);
     loop.exec();
 }
 
@@ -101,6 +140,11 @@ Rules rulesOf(const RunningRace &race)
 }
 
 } // namespace
+
+bool isReplayObject(const QObject *object)
+{
+    return object && object->objectName() == REPLAY_OBJECT;
+}
 
 QDateTime raceStart()
 {
@@ -360,9 +404,10 @@ void Replay::watchStores()
     EventsListModelEx *events = m_open->race().eventsModel;
     Latency *latency = m_latency.get();
     events->setAppendObserver(this, [latency](int, const EventsListModelEx::EventPtr &event) {
+        const qint64 now = nowNs();
+        const WatcherCpu watching;
         if (!event->getTicks())
             return;
-        const qint64 now = nowNs();
         QMutexLocker indexing(&latency->indexMutex);
         for (const int index : latency->indexOfTicks.value(*event->getTicks())) {
             qint64 unset = 0;
@@ -378,6 +423,7 @@ void Replay::watchRankings()
 {
     RankingsListModelEx *rankings = m_open->race().realTimeRankingModel;
     const auto scan = [this](int first, int last) {
+        const WatcherCpu watching;
         for (int row = first; row <= last && m_latency->unranked > 0; ++row)
             noteRanked(row);
     };
@@ -453,8 +499,10 @@ bool Replay::feed(int from, int to, const std::function<void(int)> &after)
         if (impulse.finish && m_latency->fed[i] == 0)
             ++m_latency->unranked;
         m_latency->fed[i] = nowNs();
+        const qint64 generatorStart = threadCpuNs();
         generator->generateEvent(impulse.physicalChannel, true);
         generator->generateEvent(impulse.physicalChannel, false);
+        m_generatorCpuNs += threadCpuNs() - generatorStart;
         m_fed = qMax(m_fed, i + 1);
         if (after)
             after(i);
@@ -659,6 +707,9 @@ Figures Replay::figures() const
     }
     std::sort(figures.toStored.begin(), figures.toStored.end());
     std::sort(figures.toRanked.begin(), figures.toRanked.end());
+    figures.generatorCpu = double(m_generatorCpuNs) / 1e9;
+    figures.watcherCpu = double(watcherCpuNs.load()) / 1e9;
+    figures.ownWakeUps = ownWakeUps.load();
     return figures;
 }
 

@@ -11,6 +11,7 @@
 // Used by the short form in the tests and by bench_race_replay.
 
 #include <QDateTime>
+#include <QObject>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -96,7 +97,19 @@ struct Figures
     // and to the finisher's row with its net time in the ranking list.
     std::vector<double> toStored;
     std::vector<double> toRanked;
+    // CPU seconds of the generator's calls (the road's, on the feeding thread)
+    // and of the replay's own watchers of the stores and the ranking list,
+    // which run inside the road's calls on its threads.
+    double generatorCpu = 0;
+    double watcherCpu = 0;
+    // The feeding thread's waits that ended on their own timer: the
+    // replay's own wake-ups.
+    long ownWakeUps = 0;
 };
+
+// Whether object is the replay's own on the event loop (the timers of its
+// waits): the CPU of its events is the replay's, not the road's.
+bool isReplayObject(const QObject *object);
 
 // One replay on an open race: the single-start page loaded, the workers
 // running. A fresh race file gets the starting list of bibs 1 to athletes;
@@ -146,6 +159,7 @@ private:
     std::unique_ptr<SingleStartTest::SingleStartRace> m_open;
     std::unique_ptr<Latency> m_latency;
     int m_fed = 0;
+    qint64 m_generatorCpuNs = 0;
     // Every impulse before it is stored and, if a finish, ranked, or was not
     // fed here: the scan of isIdle starts there.
     mutable int m_doneBefore = 0;
