@@ -51,7 +51,7 @@ private slots:
     void pageKeysDeclareAndEdit();
 
 private:
-    void press(int second, int type) { m_race->press(second, type); }
+    void press(int second, int type) { m_race->press(second * SECOND, type); }
     QString rows() const { return m_race->rows(); }
     // The input's row in the journal is confirmed (the race's event carries
     // the input's id).
@@ -94,18 +94,18 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QTRY_COMPARE(rows(), QStringLiteral("2/136 1/136 -/1 -/1 -/1 -/1"));
     // Past the start window the started runner moves down and row 0 takes
     // the next athlete; each key is pressed once the rows have settled.
-    m_race->at(20);
+    m_race->at(20 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/136 -/1 -/1 -/1"));
     press(20, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("3/136 2/8 1/136 -/1 -/1 -/1"));
-    m_race->at(30);
+    m_race->at(30 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 1/136 -/1 -/1"));
 
     // The lap goes to the earliest start on course; its mark ends after the
     // lap window.
     press(30, EventGenerator::EVT_GEN_TYPE_LAP_LINE);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/16"));
-    m_race->at(40);
+    m_race->at(40 * SECOND);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/8"));
     press(40, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/96"));
@@ -133,7 +133,7 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QVERIFY2(board.contains(QStringLiteral("128:1")), qPrintable(board));
 
     // The finished row is cleared once its stop window ends.
-    m_race->at(75);
+    m_race->at(75 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
 
     // F6 on the page while runners are on course: refused, nothing moves.

@@ -40,13 +40,13 @@ void TestTrainingLightRealPauses::twoRunnersClosedAndReopened()
     // start on course: runner 1 at 32 s (32 s), runner 2 at 33 s (31 s).
     race.press(0, EventGenerator::EVT_GEN_TYPE_START_LINE);
     DRAVO_TRY_COMPARE(race.rows(), QStringLiteral("1/136 -/1 -/1 -/1 -/1 -/1"));
-    race.press(2, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    race.press(2 * SECOND, EventGenerator::EVT_GEN_TYPE_START_LINE);
     DRAVO_TRY_COMPARE(race.rows(), QStringLiteral("2/136 1/136 -/1 -/1 -/1 -/1"));
-    race.at(20);
+    race.at(20 * SECOND);
     DRAVO_TRY_COMPARE(race.rows(), QStringLiteral("3/1 2/8 1/136 -/1 -/1 -/1"));
-    race.press(32, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    race.press(32 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     DRAVO_TRY_VERIFY(race.storedOn(Vek3Enum::QSTOP, 1));
-    race.press(33, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    race.press(33 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     DRAVO_TRY_VERIFY(race.storedOn(Vek3Enum::QSTOP, 2));
     for (const qint64 bib : {1, 2}) {
         const qint64 net = *race.storedOn(Vek3Enum::QSTOP, bib)->getTicks()

@@ -59,6 +59,7 @@ void TestVintageLine::initTestCase()
 {
     m_race = std::make_unique<VintageTest::VintageRace>();
     QVERIFY(m_race->page());
+    QVERIFY(m_race->partner().isConnected());
     QTRY_COMPARE(rows(), QStringLiteral("1/1"));
 }
 
