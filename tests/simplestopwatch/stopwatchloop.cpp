@@ -84,7 +84,7 @@ StopwatchLoop::StopwatchLoop(const QString &code,
         prepare(program(), open);
     m_recorder = std::make_unique<EventRecorder>(m_race->app(), open.displayboard.load());
     if (page == Page::Timing) {
-        m_running = openTimingPage() && settle();
+        m_running = openTimingPage() && settledOrInEntry();
         return;
     }
     QQuickItem *plain = m_race->loadPage();
@@ -193,10 +193,21 @@ void StopwatchLoop::leaveTimingPage()
         QQuickItem *current = currentPageOf(*window);
         return current && current->objectName() == QLatin1String("mainMenu");
     };
+    // The field of an open entry has the focus and shows its edit.
+    const auto entryShown = [&] {
+        for (QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem()) {
+            if (at->property("isEditActive").toBool())
+                return true;
+        }
+        return false;
+    };
     for (int attempt = 0; attempt < 3 && !atMenu(); ++attempt) {
-        // An entry with a text not confirmed keeps the page: Escape ends it.
-        if (program().worker && program().worker->getKeyControl().isWaitingForKey())
+        // An entry with a text not confirmed keeps the page: Escape ends it,
+        // once its field shows it (the page takes a key before that).
+        if (program().worker && program().worker->getKeyControl().isWaitingForKey()) {
+            DravoTest::waitFor(entryShown, ENTRY_DECISION_MS);
             QTest::keyClick(window, Qt::Key_Escape);
+        }
         DravoTest::waitFor([&] { return !program().worker || !program().worker->getKeyControl().isBusy(); });
         if (currentPageOf(*window) == m_timingPage)
             QMetaObject::invokeMethod(m_timingPage, "leave");
@@ -218,7 +229,7 @@ bool StopwatchLoop::reopen()
     m_race->reopen();
     mapLines();
     m_recorder = std::make_unique<EventRecorder>(m_race->app(), race().displayboard.load());
-    m_running = openTimingPage() && settle();
+    m_running = openTimingPage() && settledOrInEntry();
     return m_running;
 }
 
@@ -252,13 +263,30 @@ bool StopwatchLoop::waitForEvents(int count)
 
 bool StopwatchLoop::settle()
 {
+    return settleUnless([] { return false; });
+}
+
+bool StopwatchLoop::settleUnless(const std::function<bool()> &stop)
+{
     Utils::postMessage(PROGRAM_QUEUE, MARKER);
     const MessageQueue *queue = m_race->app().messageQueue(PROGRAM_QUEUE);
-    return DravoTest::waitFor([&] {
+    const auto settled = [&] {
         QVariant first;
         QVariant second;
         return !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0;
-    });
+    };
+    DravoTest::waitFor([&] { return settled() || stop(); });
+    return settled();
+}
+
+bool StopwatchLoop::isInPageEntry()
+{
+    return isInEntry("txtBibNumber") || isInEntry("txtRun");
+}
+
+bool StopwatchLoop::settledOrInEntry()
+{
+    return settleUnless([this] { return isInPageEntry(); }) || isInPageEntry();
 }
 
 QStringList StopwatchLoop::describe(int from)

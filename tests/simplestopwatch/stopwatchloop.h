@@ -96,6 +96,12 @@ public:
 
 private:
     bool isInEntry(const char *fieldName);
+    // The worker waits in the entry of the bib or the run field.
+    bool isInPageEntry();
+    // As settle, but gives up once stop holds; whether the loop settled.
+    bool settleUnless(const std::function<bool()> &stop);
+    // The loop settled, or held in an entry that the page's focus opened.
+    bool settledOrInEntry();
     void mapLines();
     bool openTimingPage();
     void leaveTimingPage();

@@ -5,7 +5,10 @@
 // the results of the run on the page and the trials on the memo page
 // (Ctrl+M), newest first. (The heats and a reopened race are in the keys
 // tests.) A countdown timed on its own page: paused and resumed, stopped
-// by itself at zero, and rebuilt stopped when its race is opened again.
+// by itself at zero, and rebuilt stopped when its race is opened again. Two
+// athletes timed on each page with the programs' own pauses at their full
+// length, each stop handing over to the next, and the race opened again
+// with the trials and the next competitor as they were.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -13,6 +16,7 @@
 
 #include "boxdriver.h"
 #include "printerfixture.h"
+#include "programpauses.h"
 #include "serialpartner.h"
 #include "stopwatchloop.h"
 
@@ -70,6 +74,18 @@ void prepare(PrgSimpleStopwatch &program, RunningRace &race)
     program.baseTime = 0;
 }
 
+// "bib:run time" of each trial of run 1, as the memo page lists them.
+QStringList trials(PrgSimpleStopwatch &program)
+{
+    QStringList shown;
+    for (const QVariant &trial : program.getAllTrialsList(1)) {
+        const QVariantMap fields = trial.toMap();
+        shown << QStringLiteral("%1:%2").arg(fields.value(QStringLiteral("BibNumber")).toString(),
+                                            fields.value(QStringLiteral("RunTime")).toString());
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestStopwatchEndToEnd : public QObject
@@ -86,6 +102,8 @@ private slots:
     }
     void athleticsByKeys();
     void countdownByKeys();
+    void twoAthletesClosedAndReopened_data();
+    void twoAthletesClosedAndReopened();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -281,6 +299,72 @@ void TestStopwatchEndToEnd::countdownByKeys()
     auto *reopenedTime = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
     QVERIFY(reopenedTime);
     DRAVO_TRY_COMPARE(reopenedTime->property("text").toString(), result);
+}
+
+void TestStopwatchEndToEnd::twoAthletesClosedAndReopened_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("countdown");
+    QTest::newRow("stopwatch") << QStringLiteral("SS_AT") << QStringLiteral("prgSimpleStopwatch") << false;
+    QTest::newRow("countdown") << QStringLiteral("SS_CO") << QStringLiteral("prgCountdown") << true;
+}
+
+void TestStopwatchEndToEnd::twoAthletesClosedAndReopened()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, page);
+    QFETCH(bool, countdown);
+    const DravoTest::RealProgramPauses realPauses;
+    StopwatchLoop loop(code, [countdown](PrgSimpleStopwatch &program, RunningRace &race) {
+        prepare(program, race);
+        program.isNewRaceAfterStop = true;
+        program.baseTime = countdown ? -60 * SECOND : 0;
+        program.isSingleCountdown = countdown;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(loop.isRunning());
+    QCOMPARE(loop.timingPage()->objectName(), page);
+    QQuickWindow &window = *loop.open().app().getMainWindow();
+
+    // Bibs 1 and 2, each stop followed by the next competitor. The bib
+    // entry that the page's focus opens (after each reset too) holds the
+    // impulses until it ends: each one that opens meanwhile is ended.
+    const auto stored = [&](int count) {
+        return DravoTest::waitFor([&] {
+            if (loop.waitForEntry("txtBibNumber", 0)) {
+                QTest::keyClick(&window, Qt::Key_Escape);
+                DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
+            }
+            return loop.events().size() >= count;
+        });
+    };
+    const int before = loop.events().size();
+    for (uint bib = 1; bib <= 2; ++bib) {
+        loop.press(START_LINE, SECOND);
+        loop.press(STOP_LINE, (10 + bib) * SECOND);
+        QVERIFY(stored(before + 2 * int(bib)));
+        DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib + 1);
+        DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    }
+    const QStringList timed{"1/1:0:S", "1/1:65535:P#1", "2/1:0:S", "2/1:65535:P#1"};
+    QCOMPARE(loop.describe(before), timed);
+    const QStringList shown = trials(loop.program());
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(0).startsWith(QLatin1String("2:")) && shown.at(1).startsWith(QLatin1String("1:"))
+                 && !shown.at(0).endsWith(QLatin1Char(':')) && !shown.at(1).endsWith(QLatin1Char(':')),
+             qPrintable(shown.join(QLatin1Char(' '))));
+
+    // Closed and opened again from its file: the trials as they were, bib 3
+    // next, the page ready for it.
+    QVERIFY(loop.reopen());
+    QCOMPARE(loop.timingPage()->objectName(), page);
+    QCOMPARE(loop.describe(before), timed);
+    QCOMPARE(trials(loop.program()), shown);
+    QCOMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 3u);
+    auto *bibField = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtBibNumber"));
+    QVERIFY(bibField);
+    DRAVO_TRY_COMPARE(bibField->property("text").toString().trimmed(), QStringLiteral("3"));
 }
 
 template struct DravoTest::Registration<TestStopwatchEndToEnd>;
