@@ -116,9 +116,12 @@ private:
     void openPage();
     // Loads the page, which makes its worker.
     void showPage();
-    // The rider called (unless he is), counted down, started and stopped
-    // after his time (ticks from the countdown's end); the page's key adds
-    // faults while he rides.
+    // F4 calls the rider (unless he is called), the lap key starts his
+    // countdown.
+    void callAndCountDown();
+    // The rider called, counted down, started and stopped after his time
+    // (ticks from the countdown's end); the page's key adds faults while he
+    // rides.
     void ride(qint64 time, int faults);
     QStringList hubRecords()
     {
@@ -302,10 +305,7 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
     if (QTest::currentTestFailed())
         return;
     EventsListModelEx &events = *race().eventsModel;
-    key(Qt::Key_F4);
-    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
-    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
-    QTRY_COMPARE(int(worker().status), int(SJEnum::COUNTDOWN));
+    callAndCountDown();
     m_clock->advance(45 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING_1));
@@ -333,13 +333,18 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
     QTRY_COMPARE(m_page->item("rank")->property("text").toString(), QStringLiteral("1"));
 }
 
-void TestShowJumpingRoundEndToEnd::ride(qint64 time, int faults)
+void TestShowJumpingRoundEndToEnd::callAndCountDown()
 {
     if (worker().status == SJEnum::IDLE)
         key(Qt::Key_F4);
     QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
     QTRY_COMPARE(int(worker().status), int(SJEnum::COUNTDOWN));
+}
+
+void TestShowJumpingRoundEndToEnd::ride(qint64 time, int faults)
+{
+    callAndCountDown();
     // Started 2 s after the countdown's end; the time runs from its end.
     m_clock->advance(47 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
@@ -384,11 +389,12 @@ void TestShowJumpingRoundEndToEnd::twoRidersClosedAndReopened()
     const QStringList ranked{QStringLiteral("13/1:%1").arg(58 * SECOND),
                              QStringLiteral("12/1:%1").arg(62 * SECOND + 17000)};
     QTRY_COMPARE(RaceTest::rankingRows(*race().rankingModel), ranked);
-    const QString bibShown = m_page->item("txtBibNumber")->property("text").toString();
-    const int status = worker().status;
+    // Rider 14 called next.
+    const QString next = QString::number(RIDER + 2);
+    QTRY_COMPARE(m_page->item("txtBibNumber")->property("text").toString(), next);
 
     // Closed and opened again from its file: the rounds, the ranking and the
-    // rider on the page as they were.
+    // rider called, as they were.
     m_board.reset();
     m_recorder.reset();
     m_page.reset();
@@ -398,8 +404,9 @@ void TestShowJumpingRoundEndToEnd::twoRidersClosedAndReopened()
         return;
     QCOMPARE(rows(*race().eventsModel), stored);
     QTRY_COMPARE(RaceTest::rankingRows(*race().rankingModel), ranked);
-    QTRY_COMPARE(int(worker().status), status);
-    QTRY_COMPARE(m_page->item("txtBibNumber")->property("text").toString(), bibShown);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
+    QTRY_COMPARE(worker().bibNumber.load(), RIDER + 2);
+    QTRY_COMPARE(m_page->item("txtBibNumber")->property("text").toString(), next);
 }
 
 template struct DravoTest::Registration<TestShowJumpingRoundEndToEnd>;
