@@ -233,6 +233,30 @@ bool StopwatchLoop::reopen()
     return m_running;
 }
 
+bool StopwatchLoop::endBibEntries()
+{
+    QQuickWindow *window = m_race->app().getMainWindow();
+    // The page's focus comes back to the field after each: a few at most.
+    constexpr int ENTRIES = 3;
+    for (int entry = 0; entry < ENTRIES; ++entry) {
+        if (!entryOpens("txtBibNumber"))
+            return true;
+        QTest::keyClick(window, Qt::Key_Escape);
+        if (!DravoTest::waitFor([&] { return !worker().getKeyControl().isWaitingForKey(); }))
+            return false;
+    }
+    return !entryOpens("txtBibNumber");
+}
+
+bool StopwatchLoop::waitForEventsPastEntries(int count)
+{
+    return DravoTest::waitFor([&] {
+        if (isInEntry("txtBibNumber"))
+            endBibEntries();
+        return events().size() >= count;
+    });
+}
+
 SimpleStopwatchThread &StopwatchLoop::worker()
 {
     return *program().worker;

@@ -93,6 +93,13 @@ public:
     bool reopen();
     // The timing page, with Page::Timing.
     QQuickItem *timingPage() const { return m_timingPage; }
+    // Ends with Escape each bib entry that the page's focus opens, once the
+    // page shows it, until none opens: the loop, which times nothing while
+    // one waits, runs again. False when one did not end.
+    bool endBibEntries();
+    // Waits until the race holds count events, ending the bib entries that
+    // open meanwhile; false after 15 s.
+    bool waitForEventsPastEntries(int count);
 
 private:
     bool isInEntry(const char *fieldName);

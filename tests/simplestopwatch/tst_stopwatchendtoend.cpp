@@ -324,25 +324,15 @@ void TestStopwatchEndToEnd::twoAthletesClosedAndReopened()
     }, StopwatchLoop::Page::Timing);
     QVERIFY(loop.isRunning());
     QCOMPARE(loop.timingPage()->objectName(), page);
-    QQuickWindow &window = *loop.open().app().getMainWindow();
 
-    // Bibs 1 and 2, each stop followed by the next competitor. The bib
-    // entry that the page's focus opens (after each reset too) holds the
-    // impulses until it ends: each one that opens meanwhile is ended.
-    const auto stored = [&](int count) {
-        return DravoTest::waitFor([&] {
-            if (loop.waitForEntry("txtBibNumber", 0)) {
-                QTest::keyClick(&window, Qt::Key_Escape);
-                DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
-            }
-            return loop.events().size() >= count;
-        });
-    };
+    // Bibs 1 and 2, each stop followed by the next competitor; the bib entry
+    // that the page's focus opens after a reset holds the impulses until it
+    // ends.
     const int before = loop.events().size();
     for (uint bib = 1; bib <= 2; ++bib) {
         loop.press(START_LINE, SECOND);
         loop.press(STOP_LINE, (10 + bib) * SECOND);
-        QVERIFY(stored(before + 2 * int(bib)));
+        QVERIFY(loop.waitForEventsPastEntries(before + 2 * int(bib)));
         DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib + 1);
         DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
     }
