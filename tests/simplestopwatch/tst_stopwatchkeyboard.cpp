@@ -68,12 +68,14 @@ void TestStopwatchKeyboard::pagesAreReachedByKeys()
     QCOMPARE(window.activeFocusItem()->parentItem()->objectName(), QStringLiteral("txtBibNumber"));
     QVERIFY(program.worker);
     DRAVO_TRY_VERIFY(!program.worker->isWaiting());
-    // At reset that focus opens the bib entry, which Escape ends; the next
-    // Escape leaves the page and the worker waits at its gate.
+    // At reset that focus opens the bib entry, which Escape ends; once the
+    // page shows it ended, the next Escape leaves the page and the worker
+    // waits at its gate.
     QVERIFY(StopwatchTest::entryOpens(program, &window, "txtBibNumber"));
+    QQuickItem *bibField = window.activeFocusItem()->parentItem();
     QTest::keyClick(&window, Qt::Key_Escape);
     DRAVO_TRY_VERIFY(program.worker->getUiStatus() == SSEnum::STATUS_DEFAULT
-                     && !program.worker->getKeyControl().isBusy());
+                     && !program.worker->getKeyControl().isBusy() && !bibField->property("isEditActive").toBool());
     QTest::keyClick(&window, Qt::Key_Escape);
     DRAVO_TRY_COMPARE(currentPage(window), QStringLiteral("mainMenu"));
     DRAVO_TRY_VERIFY(program.worker->isWaiting());
