@@ -196,15 +196,7 @@ bool StopwatchLoop::settleOrEnter()
 {
     // The page's focus may open the bib entry before the worker takes the
     // marker, which then waits for the entry to end.
-    Utils::postMessage(PROGRAM_QUEUE, MARKER);
-    const MessageQueue *queue = m_race->app().messageQueue(PROGRAM_QUEUE);
-    return DravoTest::waitFor([&] {
-        QVariant first;
-        QVariant second;
-        const bool settled =
-            !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0;
-        return settled || (program().worker && program().worker->getKeyControl().isWaitingForKey());
-    });
+    return settleOr([this] { return program().worker && program().worker->getKeyControl().isWaitingForKey(); });
 }
 
 bool StopwatchLoop::openTimingPage()
@@ -307,12 +299,18 @@ bool StopwatchLoop::waitForEvents(int count)
 
 bool StopwatchLoop::settle()
 {
+    return settleOr([] { return false; });
+}
+
+bool StopwatchLoop::settleOr(const std::function<bool()> &instead)
+{
     Utils::postMessage(PROGRAM_QUEUE, MARKER);
     const MessageQueue *queue = m_race->app().messageQueue(PROGRAM_QUEUE);
     return DravoTest::waitFor([&] {
         QVariant first;
         QVariant second;
-        return !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0;
+        return (!Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0)
+            || instead();
     });
 }
 

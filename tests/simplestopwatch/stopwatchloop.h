@@ -100,6 +100,8 @@ private:
     // As settle, or until the worker waits in an entry (the timing page's
     // focus opens the bib entry at reset).
     bool settleOrEnter();
+    // As settle, or until instead holds.
+    bool settleOr(const std::function<bool()> &instead);
     void mapLines();
     bool openTimingPage();
     void leaveTimingPage();
