@@ -124,10 +124,7 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     };
     // The page's focus opens the bib entry: ended, then 2 and Enter open it
     // again.
-    if (loop.entryOpens("txtBibNumber")) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
-    }
+    QVERIFY(loop.endBibEntries());
     QVERIFY(idle());
     QTest::keyClick(&window, '2');
     QTest::keyClick(&window, Qt::Key_Return);
@@ -230,11 +227,7 @@ void TestStopwatchEndToEnd::countdownByKeys()
     QVERIFY(loop.isRunning());
     QQuickWindow &window = *loop.open().app().getMainWindow();
     QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
-    SimpleStopwatchThread &worker = loop.worker();
-    if (loop.entryOpens("txtBibNumber")) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
-    }
+    QVERIFY(loop.endBibEntries());
     QVERIFY(loop.settle());
     QQuickItem *page = loop.timingPage();
     auto *time = page->findChild<QQuickItem *>(QStringLiteral("txtTime"));
@@ -290,10 +283,7 @@ void TestStopwatchEndToEnd::countdownByKeys()
     // Closed and opened again: the trial is rebuilt stopped, its time shown.
     QVERIFY(loop.reopen());
     QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
-    if (loop.entryOpens("txtBibNumber")) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); }));
-    }
+    QVERIFY(loop.endBibEntries());
     QVERIFY(loop.settle());
     QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
     auto *reopenedTime = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
