@@ -187,6 +187,8 @@ void CyclicHandler::stopAllCyclicEvents()
 {
     for (int identifier = 0; identifier < EVENT_IDENTIFIERS; ++identifier)
         stopCyclicEvent(identifier);
+    // A tick that is using the boards ends first.
+    const std::lock_guard<std::mutex> boardsLocker(m_boardsMutex);
 }
 
 void CyclicHandler::stopRunningTime()
@@ -218,24 +220,31 @@ void CyclicHandler::handleCyclicEvents()
     const QSharedPointer<Application> application = applicationPointer;
     if (!application || m_quitting)
         return;
-    const std::lock_guard<std::mutex> locker(m_mutex);
-    if (m_quitting)
-        return;
+    // Held while the tick uses the boards, so that a race closing after its
+    // events were stopped never has its board used here.
+    const std::lock_guard<std::mutex> boardsLocker(m_boardsMutex);
+    {
+        const std::lock_guard<std::mutex> locker(m_mutex);
+        if (m_quitting)
+            return;
 
-    if (m_inUseMask != 0) {
-        const qint64 monotonic = TickClock::monotonic();
-        m_workMask = m_inUseMask;
-        while (m_workMask != 0) {
-            const int bit = LAST_SLOT_BIT - qCountLeadingZeroBits(m_workMask);
-            m_workMask &= ~(quint32(1) << bit);
-            m_currentSlot = LAST_SLOT_BIT - bit;
-            stepSlot(unsigned(m_currentSlot), monotonic);
+        if (m_inUseMask != 0) {
+            const qint64 monotonic = TickClock::monotonic();
+            m_workMask = m_inUseMask;
+            while (m_workMask != 0) {
+                const int bit = LAST_SLOT_BIT - qCountLeadingZeroBits(m_workMask);
+                m_workMask &= ~(quint32(1) << bit);
+                m_currentSlot = LAST_SLOT_BIT - bit;
+                stepSlot(unsigned(m_currentSlot), monotonic);
+            }
         }
+
+        for (int timer = 0; timer < Application::SOFTWARE_TIMER_COUNT; ++timer)
+            application->softwareTimer(timer).countDown();
     }
 
-    for (int timer = 0; timer < Application::SOFTWARE_TIMER_COUNT; ++timer)
-        application->softwareTimer(timer).countDown();
-
+    // Not under the handler mutex: a board group's executor stops and starts
+    // the tick outputs while it holds the group's lock, which is taken here.
     const QSharedPointer<RunningRace> race = application->getRunningRace();
     RaceParts &boards = RaceParts::installed();
     bool boardTimer0Handled = false;
@@ -249,8 +258,6 @@ void CyclicHandler::handleCyclicEvents()
         boards.wakeBoardExecutor(*race, group);
         boardTimer0Handled = boardTimer0Handled || group == 0;
     }
-    // Still under the handler mutex, so that a race closing after its
-    // events were stopped never has its board used here.
     if (boardTimer0Handled && race->programType() == RunningRace::SIMPLE_STOPWATCH && boards.isBoardGroupIdle(*race, 0))
         race->simpleStopwatchBoardFree() = true;
 }

@@ -32,11 +32,13 @@
 //   callback does not wait: a callback may stop its own event, or another.
 //   A callback must not wait for a thread that may be stopping its event
 //   (the GUI thread stops events when a race closes).
-// - Lock order: the handler mutex, then a task's wake lock, a software
-//   timer's lock or a board group's lock; a task's run lock is never taken
-//   while the handler mutex is held. timerEnd is emitted on the tick's
-//   thread under the handler mutex: a receiver connected directly must not
-//   call the handler.
+// - Lock order: the handler mutex, then a task's wake lock or a software
+//   timer's lock; a task's run lock is never taken while the handler mutex
+//   is held. A board group's lock is taken by the tick under its boards
+//   mutex, never under the handler mutex: a group's executor starts and
+//   stops events while it holds the group's lock. timerEnd is emitted on
+//   the tick's thread under the handler mutex: a receiver connected
+//   directly must not call the handler.
 
 #include "entities/vek3enum.h"
 #include "race/cyclictask.h"
@@ -167,6 +169,10 @@ private:
     quint64 m_lastGeneration = 0;
     std::array<boost::optional<unsigned>, EVENT_IDENTIFIERS> m_cyclicEvents;
     std::atomic<bool> m_quitting{false};
+    // Held by a tick from its start until it is done with the boards, and
+    // taken by stopAllCyclicEvents to wait for such a tick; taken before the
+    // handler mutex.
+    std::mutex m_boardsMutex;
 
     std::array<CyclicTask::Link, SLOT_COUNT> m_links;
     // Handler's thread only.

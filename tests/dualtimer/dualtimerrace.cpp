@@ -48,8 +48,20 @@ DualTimerRace::DualTimerRace(const QString &configuration)
     }
     // The intake takes the generator's inputs once it runs with the race open.
     m_open->app().startWorkers();
+    race().setCurrentRun(1);
+    mapLines();
+    showPage();
+    if (ready()) {
+        // The loop's entry resets the new race's run first.
+        settle();
+        worker().challengeA = 1;
+        worker().challengeB = 2;
+    }
+}
+
+void DualTimerRace::mapLines()
+{
     RunningRace &open = race();
-    open.setCurrentRun(1);
     // The timing unit's lines: start, lap (channel 1), stop, aux (channel 2,
     // the up side's line), without hold-off.
     const std::pair<int, uint> lines[] = {{START_INPUT, uint(Vek3Enum::QSTART)},
@@ -60,15 +72,23 @@ DualTimerRace::DualTimerRace(const QString &configuration)
         open.physic2logic.insert(line.first, line.second);
         open.holdoffTimes.insert(line.first, 0);
     }
-    m_recorder = std::make_unique<EventRecorder>(m_open->app(), open.displayboard.load());
+}
+
+void DualTimerRace::showPage()
+{
+    m_recorder = std::make_unique<EventRecorder>(m_open->app(), race().displayboard.load());
     if (QQuickWindow *window = m_open->app().getMainWindow())
         m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
-    if (ready()) {
-        // The loop's entry resets the new race's run first.
-        settle();
-        worker().challengeA = 1;
-        worker().challengeB = 2;
-    }
+}
+
+bool DualTimerRace::reopen()
+{
+    m_recorder.reset();
+    m_page.reset();
+    m_open->reopen();
+    mapLines();
+    showPage();
+    return ready() && settle();
 }
 
 DualTimerRace::~DualTimerRace()

@@ -92,8 +92,14 @@ public:
     // The worker paused and waiting; then resumed.
     bool pause();
     void resume();
+    // The page left, the race closed and opened again from its file, its
+    // lines mapped as before and the page shown anew: a recalled race.
+    bool reopen();
 
 private:
+    void mapLines();
+    void showPage();
+
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<AppTest::TestPage> m_page;

@@ -1,18 +1,22 @@
 // Arrivals and laps of couple A through the event generator: the run result
 // of each track (printed lines, gaps, winner, boards), the maximum-gap rule,
-// half turns, the locked Stop buffer, and the lap-by-lap gap exchange.
+// half turns, the locked Stop buffer, and the lap-by-lap gap exchange; a
+// couple timed with the programs' own pauses at their full length, the race
+// closed and opened again from its file with its tracks rebuilt.
 
 #include "testmain.h"
 #include "trywait.h"
 
 #include "dualtimerrace.h"
 #include "openrace.h"
+#include "programpauses.h"
 
 #include "entities/dtenum.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
@@ -73,6 +77,18 @@ QString allIcons(DualTimerRace &race)
         .join(QLatin1Char('|'));
 }
 
+// "bib/status/time shown" of tracks 1 and 2, and the couple's winner.
+QString tracks(DualTimerThread &worker)
+{
+    QStringList out;
+    for (int k = 0; k < 2; ++k)
+        out << QStringLiteral("%1/%2/%3")
+                   .arg(worker.trackBib[std::size_t(k)].load())
+                   .arg(worker.trackStatus[std::size_t(k)].load())
+                   .arg(worker.timeTextOf(k).trimmed());
+    return out.join(QLatin1Char(' ')) + QStringLiteral(" winner %1").arg(worker.winnerA.load(), 0, 16);
+}
+
 } // namespace
 
 class TestDualTimerArrival : public QObject
@@ -95,6 +111,7 @@ private slots:
     void coupleBStaysOffTheBoards();
     void speedLines_data();
     void speedLines();
+    void coupleClosedAndReopened();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -502,6 +519,39 @@ void TestDualTimerArrival::speedLines()
     const QString text = race.recorder().printedText();
     QVERIFY2(inOrder(text, printed), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("Spe = ")), printed.size());
+}
+
+// Bibs 11 and 12 started and arrived with the programs' own pauses at their
+// full length; closed and opened again from its file, the race rebuilds the
+// tracks with their bibs, arrivals, times, winner and gap, and ranks them as
+// before.
+void TestDualTimerArrival::coupleClosedAndReopened()
+{
+    const DravoTest::RealProgramPauses realPauses;
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    QVERIFY(race.startTracks({11, 12}));
+    pass(race, 0, 60 * SECOND);
+    DRAVO_TRY_COMPARE(int(race.worker().trackStatus[0]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+    pass(race, 1, 1500 * TICKS_PER_MS);
+    DRAVO_TRY_COMPARE(int(race.worker().trackStatus[1]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+    QCOMPARE(validStops(race), QStringLiteral("11:60000 12:61500"));
+    QCOMPARE(race.worker().winnerA.load(), 0x20000000);
+    QVERIFY(!race.worker().gapTextOf(1).isEmpty());
+    const QString timed = tracks(race.worker());
+    QVERIFY2(!race.worker().timeTextOf(0).isEmpty() && !race.worker().timeTextOf(1).isEmpty(), qPrintable(timed));
+    DRAVO_TRY_COMPARE(RaceTest::rankingRows(*race.race().realTimeRankingModel).size(), 2);
+    const QStringList ranked = RaceTest::rankingRows(*race.race().realTimeRankingModel);
+
+    const int stored = race.stored().size();
+    QVERIFY(race.reopen());
+    QCOMPARE(race.stored().size(), stored);
+    QCOMPARE(validStops(race), QStringLiteral("11:60000 12:61500"));
+    DRAVO_TRY_COMPARE(tracks(race.worker()), timed);
+    QVERIFY(!race.worker().gapTextOf(1).isEmpty());
+    DRAVO_TRY_COMPARE(RaceTest::rankingRows(*race.race().realTimeRankingModel), ranked);
 }
 
 template struct DravoTest::Registration<TestDualTimerArrival>;

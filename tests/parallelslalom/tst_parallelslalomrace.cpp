@@ -2,8 +2,9 @@
 // timing page offscreen, the pair typed into its bib fields, the event
 // generator's lines through the real intake, buffers and loop on a stepped
 // clock, the results printed and ranked, and the heat confirmed with Enter;
-// a second heat with the lanes on the other sides, reopened mid-heat. The
-// race's starting list holds the two pairs.
+// a second heat with the lanes on the other sides, reopened mid-heat with
+// the first heat's ranking kept. The race's starting list holds the two
+// pairs; the programs' own pauses keep their full length throughout.
 
 #include "testmain.h"
 
@@ -12,6 +13,7 @@
 #include "hubclient.h"
 #include "intakefixture.h"
 #include "printerfixture.h"
+#include "programpauses.h"
 #include "slalomloop.h"
 #include "testpage.h"
 #include "watchdog.h"
@@ -139,6 +141,8 @@ private:
 
 void TestParallelSlalomRace::heatTimedFromTheWindow()
 {
+    // The close's and the running time's pauses keep their full length.
+    const DravoTest::RealProgramPauses realPauses;
     SlalomLoop race(SlalomLoop::Page{TIMING_PAGE}, [](PrgParallelSlalom &program, RunningRace &open) {
         prepareHeat(program, open);
         program.maxGap = 0;
@@ -271,7 +275,11 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     QTRY_VERIFY(file.findEvent(QVariant(), 3, 1, 0, {}) && file.findEvent(QVariant(), 4, 1, 0, {}));
     // Settled before the race closes (the opening clears the settled rows).
     QTRY_COMPARE(journalStates(race.events().mid(second, 2)), confirmed(2));
+    const QStringList ranked = RaceTest::rankingRows(*race.race().realTimeRankingModel);
+    QCOMPARE(ranked.size(), 2);
     QVERIFY(race.reopen());
+    // The first heat ranked as before.
+    QTRY_COMPARE(RaceTest::rankingRows(*race.race().realTimeRankingModel), ranked);
     ParallelSlalomThread &reopened = race.worker();
     QTRY_COMPARE(reopened.status1.load(), int(PSEnum::RUNNING_STATE));
     QTRY_COMPARE(reopened.status2.load(), int(PSEnum::RUNNING_STATE));

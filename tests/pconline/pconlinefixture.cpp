@@ -111,10 +111,22 @@ void Line::showPage()
 
 Line::~Line()
 {
+    leavePage();
+}
+
+void Line::leavePage()
+{
     m_recorder.reset();
     program().closeThreads();
     m_page.reset();
     m_partner.reset();
+}
+
+void Line::reopen()
+{
+    leavePage();
+    m_open->reopen();
+    showPage();
 }
 
 PrgPcOnline &Line::program()

@@ -77,9 +77,14 @@ public:
     // Waits until the PC heard count event records.
     bool hears(int count);
 
+    // The page left, the race closed and opened again from its file, and the
+    // page shown anew: a recalled race. The PC's records start over.
+    void reopen();
+
 private:
     explicit Line(const RaceTest::RaceSpec &spec);
     void showPage();
+    void leavePage();
 
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<AppTest::TestPage> m_page;

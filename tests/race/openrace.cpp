@@ -11,7 +11,9 @@
 #include "app/racefilename.h"
 #include "biz/racesfilesystemlistmodel.h"
 #include "database/databasefiles.h"
+#include "entities/ranking.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QTest>
@@ -207,6 +209,11 @@ void OpenRace::close()
     app().closeRace();
 }
 
+void OpenRace::reopen()
+{
+    app().loadRace(race()->race());
+}
+
 OpenRace *RaceForRows::race(const RaceSpec &spec, const Setup &setup)
 {
     return race(
@@ -283,6 +290,15 @@ QString eventsState(Wenlo::Vek3::UI::EventsListModelEx &events)
 QString eventsState(RunningRace &race)
 {
     return eventsState(*race.eventsModel);
+}
+
+QStringList rankingRows(Wenlo::Vek3::UI::RankingsListModelEx &ranking)
+{
+    QStringList rows;
+    Wenlo::Vek3::UI::RankingsListModelEx::RankingPtr row;
+    for (int position = 0; ranking.getRankData(position, row); ++position)
+        rows << QStringLiteral("%1/%2:%3").arg(row->getBibNumber()).arg(row->getRun()).arg(row->getNetTime());
+    return rows;
 }
 
 QStringList threadNamesOfThisProcess()

@@ -43,6 +43,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 class EventsListModelEx;
+class RankingsListModelEx;
 class RunningRace;
 }
 } // namespace Vek3
@@ -82,6 +83,9 @@ public:
     Wenlo::Vek3::UI::RunningRace *race();
     // Closes the race; the application stays, without an open race.
     void close();
+    // Closes the race, its workers and program ended, and opens it again
+    // from its race file: a recalled race.
+    void reopen();
     // The id of the race that was opened.
     QVariant idRace() const { return m_idRace; }
     AppTest::AppFixture &appFixture() { return m_fixture; }
@@ -189,6 +193,8 @@ private:
 QString eventsState(Wenlo::Vek3::UI::EventsListModelEx &events);
 // Those of the open race's events model.
 QString eventsState(Wenlo::Vek3::UI::RunningRace &race);
+// "bib/run:net ticks" of each row of a ranking, first place first.
+QStringList rankingRows(Wenlo::Vek3::UI::RankingsListModelEx &ranking);
 
 // The names of this process's threads as the system shows them (at most 15
 // bytes each).

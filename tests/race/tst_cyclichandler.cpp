@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QMutex>
 #include <QThread>
 #include <QtTest>
 
@@ -125,6 +126,7 @@ private slots:
     void boardTimersWakeTheirGroup_data();
     void boardTimersWakeTheirGroup();
     void simpleStopwatchBoardIsFreedByTimer0();
+    void tickMeetsAnExecutorStoppingAnEvent();
     void wallClockStepNeitherStallsNorFloods();
     void noCallbackRunsOnceTheStopReturned();
     void callbackStopsItsOwnEvent();
@@ -358,6 +360,36 @@ void TestCyclicHandler::simpleStopwatchBoardIsFreedByTimer0()
     QVERIFY(!race().simpleStopwatchBoardFree());
     app().softwareTimer(0).counter() = 1;
     scheduler.tick();
+    QVERIFY(race().simpleStopwatchBoardFree());
+}
+
+// A board group's executor stops and starts the tick outputs while it holds
+// the group's lock, and a tick asks whether group 0 is idle once timer 0 ran
+// out: a tick waiting for the group never holds up the executor's stop.
+void TestCyclicHandler::tickMeetsAnExecutorStoppingAnEvent()
+{
+    SteppedScheduler scheduler;
+    race().setProgramType(SIMPLE_STOPWATCH);
+    QMutex &groupLock = board().commandGroup(0).mutex;
+    groupLock.lock();
+    app().softwareTimer(0).counter() = 1;
+    std::unique_ptr<QThread> tick(QThread::create([&] { scheduler.tick(); }));
+    tick->start();
+    // The tick stops the run-out timer, then asks for the group.
+    QVERIFY(DravoTest::waitFor(
+        [&] { return unsigned(app().softwareTimer(0).counter()) == TimerSoftware::IDLE_VALUE; }, WAIT_MS));
+    // As the executor's tick output does under the group's lock.
+    std::atomic<bool> stopped{false};
+    std::unique_ptr<QThread> executor(QThread::create([&] {
+        scheduler.handler.stopCyclicEvent(1);
+        stopped = true;
+    }));
+    executor->start();
+    const bool stopReturned = DravoTest::waitFor([&] { return stopped.load(); }, WAIT_MS);
+    groupLock.unlock();
+    QVERIFY(tick->wait(WAIT_MS));
+    QVERIFY(executor->wait(WAIT_MS));
+    QVERIFY(stopReturned);
     QVERIFY(race().simpleStopwatchBoardFree());
 }
 

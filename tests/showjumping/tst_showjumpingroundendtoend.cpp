@@ -3,7 +3,9 @@
 // threads, the radio impulses through the event generator, a stepped clock,
 // a partner on the serial hub and a board on the board link. Rider 12 is typed, called, counted down,
 // started, faulted and stopped; F4 confirms and prints his result; a
-// two-phase round carries a fault from the page's button into each phase.
+// two-phase round carries a fault from the page's button into each phase;
+// two riders ranked, and the race closed and opened again from its file,
+// with the programs' own pauses at their full length.
 
 #include "testmain.h"
 
@@ -12,6 +14,7 @@
 #include "hubclient.h"
 #include "openrace.h"
 #include "printerfixture.h"
+#include "programpauses.h"
 #include "testpage.h"
 
 #include "app/application.h"
@@ -90,6 +93,7 @@ private slots:
 
     void riderByKeys();
     void twoPhasesWithFaults();
+    void twoRidersClosedAndReopened();
 
 private:
     Application &app() { return m_open->app(); }
@@ -108,12 +112,26 @@ private:
     }
     // Opens the page, starts the intake and types rider 12 into the bib field.
     void openAndTypeRider();
+    // Opens the page and starts the intake: the worker waits, idle.
+    void openPage();
+    // Loads the page, which makes its worker.
+    void showPage();
+    // F4 calls the rider (unless he is called), the lap key starts his
+    // countdown.
+    void callAndCountDown();
+    // The rider called, counted down, started and stopped after his time
+    // (ticks from the countdown's end); the page's key adds faults while he
+    // rides.
+    void ride(qint64 time, int faults);
     QStringList hubRecords()
     {
         m_received += m_partner->readAll();
         return DravoTest::hubEventRecords(m_received);
     }
 
+    // The round closed and opened again keeps the programs' own pauses whole
+    // from its opening on.
+    std::unique_ptr<DravoTest::RealProgramPauses> m_realPauses;
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<EventRecorder> m_recorder;
@@ -126,6 +144,8 @@ private:
 
 void TestShowJumpingRoundEndToEnd::init()
 {
+    if (qstrcmp(QTest::currentTestFunction(), "twoRidersClosedAndReopened") == 0)
+        m_realPauses = std::make_unique<DravoTest::RealProgramPauses>();
     m_clock = std::make_unique<SteppedTickClock>(T0);
     RaceTest::RaceSpec spec;
     spec.idConfiguration = QStringLiteral("SJ_SJ");
@@ -167,22 +187,14 @@ void TestShowJumpingRoundEndToEnd::cleanup()
     m_recorder.reset();
     m_open.reset();
     m_clock.reset();
+    m_realPauses.reset();
 }
 
 void TestShowJumpingRoundEndToEnd::openAndTypeRider()
 {
-    program().saveRunSettings(int(race().currentRun()), false);
-    race().setIsNewRace(Vek3Enum::NEW_RACE);
-    app().restartHandleEventsThread();
-    std::atomic<bool> intake{false};
-    QMetaObject::invokeMethod(app().handleEventsThread(), [&intake] { intake = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY(intake);
-    QVERIFY(window());
-    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window()->contentItem(), PAGE);
-    QVERIFY(m_page->root());
-    QTRY_VERIFY(program().worker);
-    QTRY_COMPARE(int(worker().status), int(SJEnum::IDLE));
-    m_page->root()->forceActiveFocus();
+    openPage();
+    if (QTest::currentTestFailed())
+        return;
 
     // A digit opens the bib entry with it; the rest is typed into the field.
     QQuickItem *bibField = m_page->item("txtBibNumber");
@@ -194,6 +206,27 @@ void TestShowJumpingRoundEndToEnd::openAndTypeRider()
     QTRY_COMPARE(worker().bibNumber.load(), RIDER);
     QTRY_COMPARE(int(worker().uiStatus), int(SJEnum::STATUS_DEFAULT));
     QTRY_COMPARE(bibField->property("text").toString(), QString::number(RIDER));
+}
+
+void TestShowJumpingRoundEndToEnd::openPage()
+{
+    program().saveRunSettings(int(race().currentRun()), false);
+    race().setIsNewRace(Vek3Enum::NEW_RACE);
+    app().restartHandleEventsThread();
+    std::atomic<bool> intake{false};
+    QMetaObject::invokeMethod(app().handleEventsThread(), [&intake] { intake = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(intake);
+    showPage();
+    QTRY_COMPARE(int(worker().status), int(SJEnum::IDLE));
+}
+
+void TestShowJumpingRoundEndToEnd::showPage()
+{
+    QVERIFY(window());
+    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window()->contentItem(), PAGE);
+    QVERIFY(m_page->root());
+    QTRY_VERIFY(program().worker);
+    m_page->root()->forceActiveFocus();
 }
 
 void TestShowJumpingRoundEndToEnd::riderByKeys()
@@ -272,10 +305,7 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
     if (QTest::currentTestFailed())
         return;
     EventsListModelEx &events = *race().eventsModel;
-    key(Qt::Key_F4);
-    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
-    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
-    QTRY_COMPARE(int(worker().status), int(SJEnum::COUNTDOWN));
+    callAndCountDown();
     m_clock->advance(45 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING_1));
@@ -301,6 +331,82 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
     QTRY_COMPARE(m_page->item("penalty")->property("text").toString().toDouble(), 8.0);
     QTRY_COMPARE(race().rankingModel->rowCount(), 1);
     QTRY_COMPARE(m_page->item("rank")->property("text").toString(), QStringLiteral("1"));
+}
+
+void TestShowJumpingRoundEndToEnd::callAndCountDown()
+{
+    if (worker().status == SJEnum::IDLE)
+        key(Qt::Key_F4);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::COUNTDOWN));
+}
+
+void TestShowJumpingRoundEndToEnd::ride(qint64 time, int faults)
+{
+    callAndCountDown();
+    // Started 2 s after the countdown's end; the time runs from its end.
+    m_clock->advance(47 * SECOND);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING));
+    // Each fault adds its penalty to the start.
+    for (int fault = 1; fault <= faults; ++fault) {
+        key(Qt::Key_F10);
+        QTRY_COMPARE(rows(*race().eventsModel).last(), QStringLiteral("1/0/1/%1/0/0").arg(4 * fault));
+    }
+    m_clock->advance(time - 2 * SECOND);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_ARRIVED));
+}
+
+void TestShowJumpingRoundEndToEnd::twoRidersClosedAndReopened()
+{
+    QVERIFY(m_realPauses);
+    program().writeConcourseType(SJEnum::ONE_PHASE);
+    openAndTypeRider();
+    if (QTest::currentTestFailed())
+        return;
+
+    // Rider 12 with 4 faults in 62.34 s, rider 13 clear in 58 s: each leads
+    // once arrived, and F4 confirms him and calls the next.
+    struct Ride
+    {
+        int bib;
+        qint64 time;
+        int faults;
+    };
+    for (const Ride ride : {Ride{RIDER, 62 * SECOND + 17000, 1}, Ride{RIDER + 1, 58 * SECOND, 0}}) {
+        QTRY_COMPARE(worker().bibNumber.load(), ride.bib);
+        this->ride(ride.time, ride.faults);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(m_page->item("rank")->property("text").toString(), QStringLiteral("1"));
+        key(Qt::Key_F4);
+        QTRY_COMPARE(worker().bibNumber.load(), ride.bib + 1);
+        QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
+    }
+    const QStringList stored = rows(*race().eventsModel);
+    const QStringList ranked{QStringLiteral("13/1:%1").arg(58 * SECOND),
+                             QStringLiteral("12/1:%1").arg(62 * SECOND + 17000)};
+    QTRY_COMPARE(RaceTest::rankingRows(*race().rankingModel), ranked);
+    // Rider 14 called next.
+    const QString next = QString::number(RIDER + 2);
+    QTRY_COMPARE(m_page->item("txtBibNumber")->property("text").toString(), next);
+
+    // Closed and opened again from its file: the rounds, the ranking and the
+    // rider called, as they were.
+    m_board.reset();
+    m_recorder.reset();
+    m_page.reset();
+    m_open->reopen();
+    showPage();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(rows(*race().eventsModel), stored);
+    QTRY_COMPARE(RaceTest::rankingRows(*race().rankingModel), ranked);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
+    QTRY_COMPARE(worker().bibNumber.load(), RIDER + 2);
+    QTRY_COMPARE(m_page->item("txtBibNumber")->property("text").toString(), next);
 }
 
 template struct DravoTest::Registration<TestShowJumpingRoundEndToEnd>;

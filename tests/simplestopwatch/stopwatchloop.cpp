@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -38,9 +39,6 @@ constexpr int PROGRAM_QUEUE = 3;
 // before it was handled.
 constexpr int MARKER = 99;
 constexpr int LAST_INPUT = 560;
-// A loop that neither opens an entry nor takes a marker in this time is
-// held elsewhere.
-constexpr int ENTRY_DECISION_MS = 2000;
 
 } // namespace
 
@@ -84,7 +82,7 @@ StopwatchLoop::StopwatchLoop(const QString &code,
         prepare(program(), open);
     m_recorder = std::make_unique<EventRecorder>(m_race->app(), open.displayboard.load());
     if (page == Page::Timing) {
-        m_running = openTimingPage() && settle();
+        m_running = openTimingPage() && settleOrEnter();
         return;
     }
     QQuickItem *plain = m_race->loadPage();
@@ -111,16 +109,77 @@ void StopwatchLoop::mapLines()
 
 using DravoTest::currentPageOf;
 
-bool StopwatchLoop::isInEntry(const char *fieldName)
+namespace {
+
+bool isInEntryOf(PrgSimpleStopwatch &program, QQuickWindow *window, const char *fieldName)
 {
-    QQuickWindow *window = m_race->app().getMainWindow();
-    if (!window || !program().worker || !program().worker->getKeyControl().isWaitingForKey())
+    if (!window || !program.worker || !program.worker->getKeyControl().isWaitingForKey())
         return false;
     for (QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem()) {
         if (at->objectName() == QLatin1String(fieldName))
             return at->property("isEditActive").toBool();
     }
     return false;
+}
+
+// The key the field's focus sends for its entry.
+int focusKeyOf(const PrgSimpleStopwatch &program, const char *fieldName)
+{
+    const QLatin1String field(fieldName);
+    if (field == QLatin1String("txtRun"))
+        return Qt::Key_F4;
+    if (field == QLatin1String("txtMaxLapNumber"))
+        return Qt::Key_F3;
+    if (field == QLatin1String("txtTime"))
+        return program.configuration == SSEnum::COUNTDOWN ? Qt::Key_F1 : Qt::Key_F2;
+    return Qt::Key_Return;
+}
+
+} // namespace
+
+bool entryOpens(PrgSimpleStopwatch &program, QQuickWindow *window, const char *fieldName)
+{
+    // What the worker was given (a field's focus, a key typed) is queued to
+    // its thread already, and the key that a field's focus sends for its
+    // entry goes round the page first. A call queued behind them runs once
+    // the worker handled them, inside the entry one of them opened (an entry
+    // lets its thread's events run while it waits), where the key control
+    // holds the entry's field: decided once such a call finds no key of the
+    // field's focus on its way. The marker wakes the worker's wait for a
+    // message.
+    SimpleStopwatchThread *worker = program.worker;
+    if (!worker)
+        return false;
+    const int focusKey = focusKeyOf(program, fieldName);
+    enum Look { Asked, KeysOnTheirWay, Decided };
+    const auto look = std::make_shared<std::atomic<int>>(KeysOnTheirWay);
+    // The field of the entry under way, when one is.
+    const auto item = std::make_shared<QPointer<QObject>>();
+    const bool decided = DravoTest::waitFor([&] {
+        if (*look == KeysOnTheirWay) {
+            *look = Asked;
+            QMetaObject::invokeMethod(
+                worker,
+                [worker, look, item, focusKey] {
+                    if (worker->focusKeysOnTheirWay(focusKey) > 0) {
+                        *look = KeysOnTheirWay;
+                        return;
+                    }
+                    *item = worker->getKeyControl().getItem();
+                    *look = Decided;
+                },
+                Qt::QueuedConnection);
+            Utils::postMessage(PROGRAM_QUEUE, MARKER);
+        }
+        return *look == Decided;
+    });
+    return decided && *item && (*item)->objectName() == QLatin1String(fieldName)
+        && DravoTest::waitFor([&] { return isInEntryOf(program, window, fieldName); });
+}
+
+bool StopwatchLoop::isInEntry(const char *fieldName)
+{
+    return isInEntryOf(program(), m_race->app().getMainWindow(), fieldName);
 }
 
 bool StopwatchLoop::waitForEntry(const char *fieldName, int timeoutMs)
@@ -130,26 +189,14 @@ bool StopwatchLoop::waitForEntry(const char *fieldName, int timeoutMs)
 
 bool StopwatchLoop::entryOpens(const char *fieldName)
 {
-    // A field's focus reaches the worker, which sends a key to the page,
-    // which passes it back to the worker; the entry then shows on the page.
-    // Each round runs a call on this thread and one on the worker's, each
-    // queued behind every event posted to its thread before the round, so
-    // each round takes every such event one step further; the marker wakes
-    // the worker's wait for a message.
-    constexpr int ROUNDS = 6;
-    for (int round = 0; round < ROUNDS; ++round) {
-        const auto here = std::make_shared<std::atomic<bool>>(false);
-        const auto there = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [here] { *here = true; }, Qt::QueuedConnection);
-        if (program().worker)
-            QMetaObject::invokeMethod(program().worker, [there] { *there = true; }, Qt::QueuedConnection);
-        Utils::postMessage(PROGRAM_QUEUE, MARKER);
-        const bool decided = DravoTest::waitFor([&] { return isInEntry(fieldName) || (*here && *there); },
-                                                ENTRY_DECISION_MS);
-        if (!decided || isInEntry(fieldName))
-            return decided;
-    }
-    return isInEntry(fieldName);
+    return StopwatchTest::entryOpens(program(), m_race->app().getMainWindow(), fieldName);
+}
+
+bool StopwatchLoop::settleOrEnter()
+{
+    // The page's focus may open the bib entry before the worker takes the
+    // marker, which then waits for the entry to end.
+    return settleOr([this] { return program().worker && program().worker->getKeyControl().isWaitingForKey(); });
 }
 
 bool StopwatchLoop::openTimingPage()
@@ -193,10 +240,21 @@ void StopwatchLoop::leaveTimingPage()
         QQuickItem *current = currentPageOf(*window);
         return current && current->objectName() == QLatin1String("mainMenu");
     };
+    // The field of an open entry has the focus and shows its edit.
+    const auto entryShown = [&] {
+        for (QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem()) {
+            if (at->property("isEditActive").toBool())
+                return true;
+        }
+        return false;
+    };
     for (int attempt = 0; attempt < 3 && !atMenu(); ++attempt) {
-        // An entry with a text not confirmed keeps the page: Escape ends it.
-        if (program().worker && program().worker->getKeyControl().isWaitingForKey())
+        // An entry with a text not confirmed keeps the page: Escape ends it,
+        // once its field shows it (the page takes a key before that).
+        if (program().worker && program().worker->getKeyControl().isWaitingForKey()) {
+            DravoTest::waitFor(entryShown);
             QTest::keyClick(window, Qt::Key_Escape);
+        }
         DravoTest::waitFor([&] { return !program().worker || !program().worker->getKeyControl().isBusy(); });
         if (currentPageOf(*window) == m_timingPage)
             QMetaObject::invokeMethod(m_timingPage, "leave");
@@ -218,8 +276,32 @@ bool StopwatchLoop::reopen()
     m_race->reopen();
     mapLines();
     m_recorder = std::make_unique<EventRecorder>(m_race->app(), race().displayboard.load());
-    m_running = openTimingPage() && settle();
+    m_running = openTimingPage() && settleOrEnter();
     return m_running;
+}
+
+bool StopwatchLoop::endBibEntries()
+{
+    QQuickWindow *window = m_race->app().getMainWindow();
+    // The page's focus comes back to the field after each: a few at most.
+    constexpr int ENTRIES = 3;
+    for (int entry = 0; entry < ENTRIES; ++entry) {
+        if (!entryOpens("txtBibNumber"))
+            return true;
+        QTest::keyClick(window, Qt::Key_Escape);
+        if (!DravoTest::waitFor([&] { return !worker().getKeyControl().isWaitingForKey(); }))
+            return false;
+    }
+    return !entryOpens("txtBibNumber");
+}
+
+bool StopwatchLoop::waitForEventsPastEntries(int count)
+{
+    return DravoTest::waitFor([&] {
+        if (isInEntry("txtBibNumber"))
+            endBibEntries();
+        return events().size() >= count;
+    });
 }
 
 SimpleStopwatchThread &StopwatchLoop::worker()
@@ -252,12 +334,18 @@ bool StopwatchLoop::waitForEvents(int count)
 
 bool StopwatchLoop::settle()
 {
+    return settleOr([] { return false; });
+}
+
+bool StopwatchLoop::settleOr(const std::function<bool()> &instead)
+{
     Utils::postMessage(PROGRAM_QUEUE, MARKER);
     const MessageQueue *queue = m_race->app().messageQueue(PROGRAM_QUEUE);
     return DravoTest::waitFor([&] {
         QVariant first;
         QVariant second;
-        return !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0;
+        return (!Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0)
+            || instead();
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class QQuickItem;
+class QQuickWindow;
 #include <QVector>
 
 #include <functional>
@@ -85,7 +86,7 @@ public:
     bool waitForEntry(const char *fieldName, int timeoutMs = 5000);
     // Whether what the worker was just given (a field's focus, a key) opens
     // the entry of that field: true once it waits as waitForEntry sees it,
-    // false once the worker and the page handled it all without one.
+    // false once the worker handled it without one.
     bool entryOpens(const char *fieldName);
     // With Page::Timing: leaves the timing page, closes the race and opens
     // it again from its file, lines mapped as before, and opens the timing
@@ -93,9 +94,21 @@ public:
     bool reopen();
     // The timing page, with Page::Timing.
     QQuickItem *timingPage() const { return m_timingPage; }
+    // Ends with Escape each bib entry that the page's focus opens, once the
+    // page shows it, until none opens: the loop, which times nothing while
+    // one waits, runs again. False when one did not end.
+    bool endBibEntries();
+    // Waits until the race holds count events, ending the bib entries that
+    // open meanwhile; false after 15 s.
+    bool waitForEventsPastEntries(int count);
 
 private:
     bool isInEntry(const char *fieldName);
+    // As settle, or until the worker waits in an entry (the timing page's
+    // focus opens the bib entry at reset).
+    bool settleOrEnter();
+    // As settle, or until instead holds.
+    bool settleOr(const std::function<bool()> &instead);
     void mapLines();
     bool openTimingPage();
     void leaveTimingPage();
@@ -106,6 +119,11 @@ private:
     bool m_running = false;
     QQuickItem *m_timingPage = nullptr;
 };
+
+// Whether what the program's worker was just given (a field's focus, a key)
+// opens the entry of that field: true once it waits there with the field
+// active in window, false once the worker handled it without one.
+bool entryOpens(Wenlo::Vek3::UI::PrgSimpleStopwatch &program, QQuickWindow *window, const char *fieldName);
 
 // "bib/run:channel:kind" of the event records (kinds '0' and 'a') among the
 // on-line records a partner of the serial hub received.

@@ -495,15 +495,8 @@ void TestCountdownLoop::reopenedWhileRunning()
 {
     StopwatchLoop loop(QStringLiteral("SS_CO"), countdown, StopwatchLoop::Page::Timing);
     QVERIFY(loop.isRunning());
-    QQuickWindow &window = *loop.open().app().getMainWindow();
-    const auto endBibEntry = [&] {
-        if (loop.entryOpens("txtBibNumber")) {
-            QTest::keyClick(&window, Qt::Key_Escape);
-            DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
-        }
-        return loop.settle();
-    };
-    QVERIFY(endBibEntry());
+    QVERIFY(loop.endBibEntries());
+    QVERIFY(loop.settle());
     const int before = loop.events().size();
     loop.press(START_LINE, SECOND);
     loop.press(STOP_LINE, 10 * SECOND);
@@ -512,7 +505,8 @@ void TestCountdownLoop::reopenedWhileRunning()
     QVERIFY(loop.settle());
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
     QVERIFY(loop.reopen());
-    QVERIFY(endBibEntry());
+    QVERIFY(loop.endBibEntries());
+    QVERIFY(loop.settle());
     // Running again, the pause so far kept.
     QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
     QCOMPARE(offsetOf(loop.worker()), 5 * SECOND);

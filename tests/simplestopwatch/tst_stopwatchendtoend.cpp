@@ -5,7 +5,10 @@
 // the results of the run on the page and the trials on the memo page
 // (Ctrl+M), newest first. (The heats and a reopened race are in the keys
 // tests.) A countdown timed on its own page: paused and resumed, stopped
-// by itself at zero, and rebuilt stopped when its race is opened again.
+// by itself at zero, and rebuilt stopped when its race is opened again. Two
+// athletes timed on each page with the programs' own pauses at their full
+// length, each stop handing over to the next, and the race opened again
+// with the trials and the next competitor as they were.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -13,6 +16,7 @@
 
 #include "boxdriver.h"
 #include "printerfixture.h"
+#include "programpauses.h"
 #include "serialpartner.h"
 #include "stopwatchloop.h"
 
@@ -72,6 +76,18 @@ void prepare(PrgSimpleStopwatch &program, RunningRace &race)
     program.baseTime = 0;
 }
 
+// "bib:run time" of each trial of run 1, as the memo page lists them.
+QStringList trials(PrgSimpleStopwatch &program)
+{
+    QStringList shown;
+    for (const QVariant &trial : program.getAllTrialsList(1)) {
+        const QVariantMap fields = trial.toMap();
+        shown << QStringLiteral("%1:%2").arg(fields.value(QStringLiteral("BibNumber")).toString(),
+                                            fields.value(QStringLiteral("RunTime")).toString());
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestStopwatchEndToEnd : public QObject
@@ -88,6 +104,8 @@ private slots:
     }
     void athleticsByKeys();
     void countdownByKeys();
+    void twoAthletesClosedAndReopened_data();
+    void twoAthletesClosedAndReopened();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -108,10 +126,7 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     };
     // The page's focus opens the bib entry: ended, then 2 and Enter open it
     // again.
-    if (loop.entryOpens("txtBibNumber")) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
-    }
+    QVERIFY(loop.endBibEntries());
     QVERIFY(idle());
     QTest::keyClick(&window, '2');
     QTest::keyClick(&window, Qt::Key_Return);
@@ -223,11 +238,7 @@ void TestStopwatchEndToEnd::countdownByKeys()
     QVERIFY(loop.isRunning());
     QQuickWindow &window = *loop.open().app().getMainWindow();
     QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
-    SimpleStopwatchThread &worker = loop.worker();
-    if (loop.entryOpens("txtBibNumber")) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
-    }
+    QVERIFY(loop.endBibEntries());
     QVERIFY(loop.settle());
     QQuickItem *page = loop.timingPage();
     auto *time = page->findChild<QQuickItem *>(QStringLiteral("txtTime"));
@@ -283,15 +294,68 @@ void TestStopwatchEndToEnd::countdownByKeys()
     // Closed and opened again: the trial is rebuilt stopped, its time shown.
     QVERIFY(loop.reopen());
     QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
-    if (loop.entryOpens("txtBibNumber")) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); }));
-    }
+    QVERIFY(loop.endBibEntries());
     QVERIFY(loop.settle());
     QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
     auto *reopenedTime = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
     QVERIFY(reopenedTime);
     DRAVO_TRY_COMPARE(reopenedTime->property("text").toString(), result);
+}
+
+void TestStopwatchEndToEnd::twoAthletesClosedAndReopened_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("countdown");
+    QTest::newRow("stopwatch") << QStringLiteral("SS_AT") << QStringLiteral("prgSimpleStopwatch") << false;
+    QTest::newRow("countdown") << QStringLiteral("SS_CO") << QStringLiteral("prgCountdown") << true;
+}
+
+void TestStopwatchEndToEnd::twoAthletesClosedAndReopened()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, page);
+    QFETCH(bool, countdown);
+    const DravoTest::RealProgramPauses realPauses;
+    StopwatchLoop loop(code, [countdown](PrgSimpleStopwatch &program, RunningRace &race) {
+        prepare(program, race);
+        program.isNewRaceAfterStop = true;
+        program.baseTime = countdown ? -60 * SECOND : 0;
+        program.isSingleCountdown = countdown;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(loop.isRunning());
+    QCOMPARE(loop.timingPage()->objectName(), page);
+
+    // Bibs 1 and 2, each stop followed by the next competitor; the bib entry
+    // that the page's focus opens after a reset holds the impulses until it
+    // ends.
+    const int before = loop.events().size();
+    for (uint bib = 1; bib <= 2; ++bib) {
+        loop.press(START_LINE, SECOND);
+        loop.press(STOP_LINE, (10 + bib) * SECOND);
+        QVERIFY(loop.waitForEventsPastEntries(before + 2 * int(bib)));
+        DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib + 1);
+        DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    }
+    const QStringList timed{"1/1:0:S", "1/1:65535:P#1", "2/1:0:S", "2/1:65535:P#1"};
+    QCOMPARE(loop.describe(before), timed);
+    const QStringList shown = trials(loop.program());
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(0).startsWith(QLatin1String("2:")) && shown.at(1).startsWith(QLatin1String("1:"))
+                 && !shown.at(0).endsWith(QLatin1Char(':')) && !shown.at(1).endsWith(QLatin1Char(':')),
+             qPrintable(shown.join(QLatin1Char(' '))));
+
+    // Closed and opened again from its file: the trials as they were, bib 3
+    // next, the page ready for it.
+    QVERIFY(loop.reopen());
+    QCOMPARE(loop.timingPage()->objectName(), page);
+    QCOMPARE(loop.describe(before), timed);
+    QCOMPARE(trials(loop.program()), shown);
+    QCOMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 3u);
+    auto *bibField = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtBibNumber"));
+    QVERIFY(bibField);
+    DRAVO_TRY_COMPARE(bibField->property("text").toString().trimmed(), QStringLiteral("3"));
 }
 
 template struct DravoTest::Registration<TestStopwatchEndToEnd>;

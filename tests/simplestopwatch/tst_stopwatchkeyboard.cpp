@@ -1,15 +1,18 @@
 // The operator reaches the simple stopwatch's pages from the main window by
-// keys alone: the timing page (F7) and back (Escape), the program's menu
-// (F12), its settings page, a setting switched and stored on leaving.
+// keys alone: the timing page (F7), its bib entry ended and the page left
+// (Escape), the program's menu (F12), its settings page, a setting switched
+// and stored on leaving.
 
 #include "testmain.h"
 #include "windowreads.h"
 #include "trywait.h"
 
+#include "stopwatchloop.h"
 #include "stopwatchrace.h"
 
 #include "app/application.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/runningrace.h"
 
 #include <QQuickItem>
@@ -65,7 +68,14 @@ void TestStopwatchKeyboard::pagesAreReachedByKeys()
     QCOMPARE(window.activeFocusItem()->parentItem()->objectName(), QStringLiteral("txtBibNumber"));
     QVERIFY(program.worker);
     DRAVO_TRY_VERIFY(!program.worker->isWaiting());
-    // Escape leaves it; the worker waits at its gate.
+    // At reset that focus opens the bib entry, which Escape ends; once the
+    // page shows it ended, the next Escape leaves the page and the worker
+    // waits at its gate.
+    QVERIFY(StopwatchTest::entryOpens(program, &window, "txtBibNumber"));
+    QQuickItem *bibField = window.activeFocusItem()->parentItem();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    DRAVO_TRY_VERIFY(program.worker->getUiStatus() == SSEnum::STATUS_DEFAULT
+                     && !program.worker->getKeyControl().isBusy() && !bibField->property("isEditActive").toBool());
     QTest::keyClick(&window, Qt::Key_Escape);
     DRAVO_TRY_COMPARE(currentPage(window), QStringLiteral("mainMenu"));
     DRAVO_TRY_VERIFY(program.worker->isWaiting());

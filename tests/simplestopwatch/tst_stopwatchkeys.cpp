@@ -130,6 +130,7 @@ private slots:
         }
     }
     void bibTypedAtReset();
+    void bibFieldFocusKeyEndsNoEntry();
     void digitsWhileTimingChangeNothing();
     void bibWithoutAFreeRun();
     void presetTime_data();
@@ -235,6 +236,34 @@ void TestStopwatchKeys::bibTypedAtReset()
     // The bib that is timed.
     QVERIFY(started(loop));
     QCOMPARE(loop.describe(), QStringList{QStringLiteral("2/1:0:S")});
+}
+
+// The Return the bib field's focus sends comes back through the page after
+// the operator's digit opened the bib entry: it ends nothing, and the bib
+// typed on is the one confirmed.
+void TestStopwatchKeys::bibFieldFocusKeyEndsNoEntry()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    {
+        KeyHold hold(loop.timingPage(), Qt::Key_Return);
+        QVERIFY(QMetaObject::invokeMethod(&loop.worker(), "onBibNumberCheckFocus", Qt::QueuedConnection));
+        QVERIFY(DravoTest::waitFor([&] { return hold.isHolding(); }));
+        type(loop, QStringLiteral("2"));
+        QVERIFY(loop.waitForEntry("txtBibNumber"));
+        hold.release();
+    }
+    // Once the worker took the focus's key, whatever it handed to the key
+    // control is posted here: delivered now, before the worker is looked at
+    // again.
+    QVERIFY(loop.entryOpens("txtBibNumber"));
+    QCoreApplication::processEvents();
+    QVERIFY(loop.entryOpens("txtBibNumber"));
+    type(loop, QStringLiteral("3"));
+    key(loop, Qt::Key_Return);
+    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 23u);
+    QVERIFY(idle(loop));
 }
 
 void TestStopwatchKeys::digitsWhileTimingChangeNothing()

@@ -284,17 +284,37 @@ Replay::Replay(const Plan &plan, const QString &raceFile, const QString &idRace)
         };
     }
     m_open = std::make_unique<SingleStartTest::SingleStartRace>(spec);
-    RunningRace &race = m_open->race();
-    race.setCurrentRun(1);
     if (raceFile.isEmpty()) {
         for (int bib = 1; bib <= plan.athletes; ++bib) {
             auto item = Entities::EntityPtr<Entities::StartingList>::create();
             item->setBibNumber(boost::optional<qint64>(bib));
             item->setRun(boost::optional<qint64>(1));
-            if (!race.startingListModel->addElement(item))
+            if (!m_open->race().startingListModel->addElement(item))
                 qWarning("a starting-list row was refused");
         }
     }
+    if (!showRace())
+        qWarning("the page did not load");
+
+    m_impulses = schedule(plan, m_startTicks);
+    m_latency = std::make_unique<Latency>(m_impulses.size());
+    m_latency->finishOfBib.resize(plan.athletes);
+    int finishes = 0;
+    int starts = 0;
+    for (int i = 0; i < m_impulses.size(); ++i) {
+        if (m_impulses[i].finish)
+            m_latency->finishOfBib[finishes] = i;
+        m_latency->bibOf.append(m_impulses[i].finish ? ++finishes : ++starts);
+    }
+    indexTicks();
+    watchStores();
+    watchRankings();
+}
+
+bool Replay::showRace()
+{
+    RunningRace &race = m_open->race();
+    race.setCurrentRun(1);
     // The timing unit's lines; no hold-off, so the burst's inputs on one
     // channel a few ms apart all count.
     race.physic2logic.insert(Vek3Enum::QSTART_LINE, Vek3Enum::QSTART);
@@ -314,22 +334,27 @@ Replay::Replay(const Plan &plan, const QString &raceFile, const QString &idRace)
     program.setStopEditTime(0);
     QQuickItem *page = m_open->loadPage();
     if (!page || !QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)))
-        qWarning("the page did not load");
+        return false;
     race.realTimeRankingModel->redoRanking(false, false);
+    return true;
+}
 
-    m_impulses = schedule(plan, m_startTicks);
-    m_latency = std::make_unique<Latency>(m_impulses.size());
-    m_latency->finishOfBib.resize(plan.athletes);
-    int finishes = 0;
-    int starts = 0;
-    for (int i = 0; i < m_impulses.size(); ++i) {
-        if (m_impulses[i].finish)
-            m_latency->finishOfBib[finishes] = i;
-        m_latency->bibOf.append(m_impulses[i].finish ? ++finishes : ++starts);
-    }
-    indexTicks();
+bool Replay::reopen()
+{
+    unwatch();
+    m_open->reopen();
+    const bool shown = showRace();
     watchStores();
     watchRankings();
+    return shown;
+}
+
+void Replay::unwatch()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_open->race().eventsModel->setAppendObserver(this, {});
 }
 
 // With the race's rules as the program set them.
@@ -376,9 +401,7 @@ bool Replay::isIdle(int before) const
 
 Replay::~Replay()
 {
-    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
-        QObject::disconnect(connection);
-    m_open->race().eventsModel->setAppendObserver(this, {});
+    unwatch();
     m_open->program().closeThreads();
 }
 

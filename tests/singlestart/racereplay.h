@@ -140,9 +140,16 @@ public:
     // time and rank agrees.
     QStringList check();
     Figures figures() const;
+    // The race closed and opened again from its file, its lines and page as
+    // before: a recalled race. False when the page did not load.
+    bool reopen();
 
 private:
     struct Latency;
+    // The lines mapped, the program set, the page loaded and shown; false
+    // when the page did not load.
+    bool showRace();
+    void unwatch();
     void indexTicks();
     // Every impulse fed before impulse `before` stored, every finish ranked.
     bool isIdle(int before) const;

@@ -107,12 +107,18 @@ void TestFinishKeys::acceptanceKeys()
     stop.stopNumber = 1;
     line.finishImpulse(FINISH_TICKS);
     DRAVO_TRY_COMPARE(finishesAt(line, FINISH_TICKS), QStringLiteral("1"));
+    // The finish's entry has the edit though the start line did not hold it:
+    // its field's focus and the keys typed there are the entry's, and open
+    // no bib entry of their own behind it.
+    QVERIFY(line.waitForEntry("txtStopNumber"));
+    QCOMPARE(stop.editStatus(), SIEnum::STOP_EDIT_ACTIVE);
     for (const FinishKey &key : keys) {
         QVERIFY(line.type("txtStopNumber", key.text, key.key));
         DRAVO_TRY_COMPARE(finishesAt(line, FINISH_TICKS), key.after);
     }
-    // Accepted, annulled or skipped: no entry of this input is left.
-    DRAVO_TRY_VERIFY(stop.step() != 2);
+    // Accepted, annulled or skipped: no entry of this input is left, nor
+    // any other.
+    QVERIFY(SingleStartTest::stopIdle(stop));
     QCOMPARE(finishesAt(line, FINISH_TICKS), keys.last().after);
 }
 

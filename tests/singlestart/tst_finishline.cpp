@@ -212,6 +212,11 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     // Bib 3 did not finish.
     DRAVO_TRY_COMPARE(int(stop.stopNumber), 3);
     DRAVO_TRY_COMPARE(stop.step(), 0);
+    // The program applies the line's status on this thread after the worker
+    // asked for it: the edit bib 4's finish took is given back before the
+    // key's DNF is taken, as the operator's key would come after it.
+    DRAVO_TRY_VERIFY(stop.editStatus() == SIEnum::STOP_EDIT_ENABLED
+                     || stop.editStatus() == SIEnum::STOP_EDIT_DISABLED);
     stop.declareDNF();
     DRAVO_TRY_VERIFY(passage(line, 3, Vek3Enum::QSTOP));
     // The list shows the did-not-finish rows.

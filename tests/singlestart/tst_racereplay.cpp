@@ -3,10 +3,20 @@
 // of 100 within a second on four channels, all through the event generator,
 // the intake, the single-start program and the ranking; every impulse stored
 // once, every net time and rank as the oracle computes them from the impulses.
+// Two athletes replayed with the programs' own pauses at their full length,
+// the race closed and opened again from its file: its events, net times and
+// ranks kept, its ranking list showing them again.
 
 #include "testmain.h"
+#include "trywait.h"
 
+#include "openrace.h"
+#include "programpauses.h"
 #include "racereplay.h"
+#include "singlestartfixture.h"
+
+#include "models/rankingslistmodelex.h"
+#include "race/runningrace.h"
 
 #include <QLoggingCategory>
 #include <QtTest>
@@ -18,6 +28,7 @@ class TestRaceReplay : public QObject
 private slots:
     void init();
     void everyFinisherIsTimedAndRankedAsTheOracleSays();
+    void twoAthletesClosedAndReopened();
     void oracleCutsAndTies();
 };
 
@@ -44,6 +55,36 @@ void TestRaceReplay::everyFinisherIsTimedAndRankedAsTheOracleSays()
     QVERIFY2(replay.settle(120000), qPrintable(replay.pending()));
     const QStringList faults = replay.check();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+void TestRaceReplay::twoAthletesClosedAndReopened()
+{
+    const DravoTest::RealProgramPauses realPauses;
+    RaceReplay::Plan plan;
+    plan.athletes = 2;
+    plan.burst = 0;
+    plan.longGapMs = 1;
+    // Each finish fed once the road has taken the one before, as in the
+    // short form: a finish that comes while the one before still waits for
+    // its acceptance waits for the operator's.
+    plan.flowSpeedup = 0;
+    RaceReplay::Replay replay(plan);
+    QVERIFY2(replay.feed(0, replay.impulses().size()), qPrintable(replay.pending()));
+    QVERIFY2(replay.settle(15000), qPrintable(replay.pending()));
+    QStringList faults = replay.check();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    Wenlo::Vek3::UI::RunningRace &race = replay.open().race();
+    const QString stored = RaceTest::eventsState(race);
+    const QStringList ranked = RaceTest::rankingRows(*race.realTimeRankingModel);
+    QCOMPARE(ranked.size(), 2);
+
+    // Closed and opened again from its file.
+    QVERIFY(replay.reopen());
+    Wenlo::Vek3::UI::RunningRace &reopened = replay.open().race();
+    QCOMPARE(RaceTest::eventsState(reopened), stored);
+    DRAVO_TRY_COMPARE(RaceTest::rankingRows(*reopened.realTimeRankingModel), ranked);
+    faults = replay.check();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // The oracle itself: a cut to the hundredth, ties numbered per rank type.

@@ -3,13 +3,15 @@
 // lane question is cancelled, through the serial hub's client, the ranking,
 // the run definition's finish mark, the real-time ranking, the boards, the
 // printer, the input journal and the page's places; the race reopened and
-// its heat rebuilt.
+// its heat rebuilt, ranked and placed again. The programs' own pauses keep
+// their full length throughout.
 
 #include "testmain.h"
 
 #include "boxdriver.h"
 #include "hubclient.h"
 #include "logcapture.h"
+#include "programpauses.h"
 #include "startlinefixture.h"
 #include "swimmingheat.h"
 #include "waitfor.h"
@@ -74,6 +76,8 @@ private slots:
 
 void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
 {
+    // The heat's close, reset and showing pauses keep their full length.
+    const DravoTest::RealProgramPauses realPauses;
     SwimmingHeat heat(QStringLiteral("SW_A1"), [](SwimmingTrial &t) {
         t.totalLaps = 2;
         t.rearmTime = 1;
@@ -180,6 +184,11 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
             && back.lanes[2].touchpadLap[0] == total && (back.lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA)
             && (back.lanes[2].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA);
     }));
+    // Ranked and placed again as before.
+    QVERIFY(DravoTest::waitFor(
+        [&] { return recalled->trial(1).lanes[1].rank == 1 && recalled->trial(1).lanes[2].rank == 2; }));
+    QVERIFY(DravoTest::waitFor([&] { return placeShown(heat.open().page(), 2) == QLatin1String("2"); }));
+    QCOMPARE(placeShown(heat.open().page(), 1), QStringLiteral("1"));
     QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("****Exception****")), 0);
     QCOMPARE(log.count(QtWarningMsg, QStringLiteral("****Exception****")), 0);
 }

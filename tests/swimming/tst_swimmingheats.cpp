@@ -14,6 +14,7 @@
 #include "biz/raweventsbiz.h"
 #include "intake/handleevents.h"
 #include "orm/database.h"
+#include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "boards/runningdisplayboard.h"
@@ -371,10 +372,9 @@ void TestSwimmingTouches::anImpulseNoMessageAnnouncedIsTaken()
     heat.worker().pauseAndWait();
     heat.press(LANE1_TOUCH, 11 * SECOND);
     QVERIFY(DravoTest::waitFor([] { return RawEventsListModel::hasEvents(2); }));
-    QVariant first;
-    QVariant second;
-    // The pause's wake-up (-1) would take it too.
-    while (Utils::findMessage(3, 11, first, second, true) || Utils::findMessage(3, -1, first, second, true)) {
+    // Every message goes, the input's code 11 and the pause's wake-up (-1)
+    // alike: either would take it.
+    while (Utils::takeMessage(3, 0)) {
     }
     heat.worker().resume();
     QVERIFY(heat.waitForEvents(before + 1));
@@ -397,12 +397,18 @@ bool execOnRaceFile(const QString &sql)
     return done;
 }
 
-// The journal's rows of a physical input: whether each is confirmed.
-QList<bool> journalConfirmed(int physical)
+// The journal's rows of a physical input of the heat's race: whether each
+// is confirmed. Rows of the class's earlier races may still be there: the
+// journal is cleared of them on the intake's thread after their race closed,
+// and one whose worker quit between its store and its confirmation waits for
+// that race's next opening.
+QList<bool> journalConfirmed(SwimmingHeat &heat, int physical)
 {
+    const QString race = heat.open().race().getIdRace().toString();
     QList<bool> confirmed;
     for (const EventPtr &row : Wenlo::Vek3::Biz::RawEventsBiz().list(false)) {
-        if (row->getPhysicalChannel() == physical)
+        const QString rowRace = row->getidRace() ? row->getidRace()->getidRace().toString() : QString();
+        if (row->getPhysicalChannel() == physical && rowRace == race)
             confirmed << bool(row->getFlag() & HandleEvents::CONFIRMED_FLAG);
     }
     return confirmed;
@@ -422,7 +428,7 @@ void TestSwimmingTouches::aRefusedStoreLeavesItsImpulseUnconfirmed()
     // Stored: its journal row is confirmed.
     heat.press(LANE2_TOUCH, 11 * SECOND);
     QVERIFY(heat.waitForEvents(before + 1));
-    QVERIFY(DravoTest::waitFor([] { return journalConfirmed(LANE2_TOUCH) == QList<bool>{true}; }));
+    QVERIFY(DravoTest::waitFor([&] { return journalConfirmed(heat, LANE2_TOUCH) == QList<bool>{true}; }));
 
     // Refused by the race file: the operator is told, the row stays unconfirmed.
     QVERIFY(execOnRaceFile(QStringLiteral(
@@ -433,10 +439,15 @@ void TestSwimmingTouches::aRefusedStoreLeavesItsImpulseUnconfirmed()
         return !heat.recorder().messages().filter(QStringLiteral("Timing events are not stored")).isEmpty();
     }));
     QVERIFY(heat.settle());
-    QTest::qWait(300);
-    QCOMPARE(journalConfirmed(LANE1_TOUCH), QList<bool>{false});
     QCOMPARE(heat.events().size(), before + 1);
     QVERIFY(execOnRaceFile(QStringLiteral("DROP TRIGGER refuseEvents")));
+    // Confirmations reach the journal in the order of their inputs: once the
+    // next touch's row is confirmed, a confirmation of the refused one would
+    // be there too.
+    heat.press(LANE2_TOUCH, 10 * SECOND);
+    QVERIFY(heat.waitForEvents(before + 2));
+    QVERIFY(DravoTest::waitFor([&] { return journalConfirmed(heat, LANE2_TOUCH) == QList<bool>{true, true}; }));
+    QCOMPARE(journalConfirmed(heat, LANE1_TOUCH), QList<bool>{false});
 }
 
 class TestSwimmingStopLine : public QObject

@@ -7,11 +7,8 @@
 #include "testmain.h"
 
 #include "crossthreadspy.h"
-#include "eventrecorder.h"
 #include "hubclient.h"
-#include "openrace.h"
-#include "serialpartner.h"
-#include "testpage.h"
+#include "traininglightrace.h"
 
 #include "app/application.h"
 #include "biz/raweventsbiz.h"
@@ -26,10 +23,7 @@
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightthread.h"
 #include "race/runningrace.h"
-#include "race/steppedtickclock.h"
 
-#include <QDateTime>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -44,13 +38,7 @@ using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3::UI::EventBits;
 using EventPtr = TrainingLightThread::EventPtr;
-
-namespace {
-
-constexpr qint64 SECOND = 50000;
-const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/prgs/PrgTrainingLight\"\nPrgTrainingLight {}\n";
-
-} // namespace
+using TrainingLightTest::SECOND;
 
 class TestTrainingLightLine : public QObject
 {
@@ -65,79 +53,29 @@ private slots:
     void pageKeysDeclareAndEdit();
 
 private:
-    void press(int second, int type);
-    QString rows() const;
+    void press(int second, int type) { m_race->press(second * SECOND, type); }
+    QString rows() const { return m_race->rows(); }
     // The input's row in the journal is confirmed (the race's event carries
     // the input's id).
     static bool confirmedInJournal(const EventPtr &stored);
-    // The newest stored event on that channel.
-    EventPtr storedOn(qint64 channel, qint64 bib);
-    PrgTrainingLight &program() { return *m_open->race()->prgTrainingLight; }
-    EventsListModelEx &events() { return *m_open->race()->eventsModel; }
+    EventPtr storedOn(qint64 channel, qint64 bib) { return m_race->storedOn(channel, bib); }
+    PrgTrainingLight &program() { return m_race->program(); }
+    EventsListModelEx &events() { return m_race->events(); }
 
-    std::unique_ptr<SteppedTickClock> m_clock;
-    std::unique_ptr<RaceTest::OpenRace> m_open;
-    std::unique_ptr<EventRecorder> m_recorder;
-    std::unique_ptr<SerialPartner> m_partner;
-    std::unique_ptr<AppTest::TestPage> m_page;
-    qint64 m_t0 = 0;
+    std::unique_ptr<TrainingLightTest::TrainingLightRace> m_race;
 };
 
 void TestTrainingLightLine::initTestCase()
 {
-    m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0)));
-    m_t0 = m_clock->now();
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("TL_TR"));
-    // The cyclic scheduler and the intake, as main starts them.
-    m_open->app().startWorkers();
-    // The timing unit's start, lap and stop lines.
-    RunningRace &race = *m_open->race();
-    race.physic2logic.insert(Vek3Enum::QSTART_LINE, Vek3Enum::QSTART);
-    race.physic2logic.insert(Vek3Enum::QLAP_LINE, 1);
-    race.physic2logic.insert(Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP);
-    m_recorder = std::make_unique<EventRecorder>(m_open->app(), race.displayboard.load());
-    m_partner = std::make_unique<SerialPartner>(*m_open->app().serial());
-    QVERIFY(m_partner->isConnected());
-    QQuickWindow *window = m_open->app().getMainWindow();
-    QVERIFY(window);
-    // The page's completion makes the worker; the showing sets it going.
-    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
-    QVERIFY(m_page->root());
-    QVERIFY(program().worker);
-    QVERIFY(QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, static_cast<QObject *>(m_page->root()))));
+    m_race = std::make_unique<TrainingLightTest::TrainingLightRace>();
+    QVERIFY(m_race->page());
+    QVERIFY(m_race->partner().isConnected());
     QTRY_COMPARE(rows(), QStringLiteral("1/1 -/1 -/1 -/1 -/1 -/1"));
 }
 
 void TestTrainingLightLine::cleanupTestCase()
 {
-    m_recorder.reset();
-    m_partner.reset();
-    if (m_open && m_open->race() && m_open->race()->prgTrainingLight)
-        program().closeThreads();
-    m_page.reset();
-    m_open.reset();
-    m_clock.reset();
-}
-
-void TestTrainingLightLine::press(int second, int type)
-{
-    m_clock->jumpTo(m_t0 + second * SECOND);
-    m_open->app().eventGenerator()->generateEvent(type, true);
-    m_open->app().eventGenerator()->generateEvent(type, false);
-}
-
-QString TestTrainingLightLine::rows() const
-{
-    TrainingLightThread *worker = m_open->race()->prgTrainingLight->worker;
-    if (!worker)
-        return QString();
-    QStringList shown;
-    for (int r = 0; r < TrainingLightThread::ROW_COUNT; ++r) {
-        const TrainingLightThread::Row row = worker->row(r);
-        shown << QStringLiteral("%1/%2").arg(row.bibNumber ? QString::number(*row.bibNumber) : QStringLiteral("-"))
-                     .arg(row.status);
-    }
-    return shown.join(QLatin1Char(' '));
+    m_race.reset();
 }
 
 bool TestTrainingLightLine::confirmedInJournal(const EventPtr &stored)
@@ -147,16 +85,6 @@ bool TestTrainingLightLine::confirmedInJournal(const EventPtr &stored)
             return row->getFlag() & RawEventsListModel::CONFIRMED_FLAG;
     }
     return false;
-}
-
-EventPtr TestTrainingLightLine::storedOn(qint64 channel, qint64 bib)
-{
-    for (int i = events().rowCount() - 1; i >= 0; --i) {
-        const EventPtr event = events().get(i);
-        if (event && event->getLogicalChannel() == channel && event->getBibNumber() == bib)
-            return event;
-    }
-    return EventPtr();
 }
 
 void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
@@ -169,18 +97,18 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QTRY_COMPARE(rows(), QStringLiteral("2/136 1/136 -/1 -/1 -/1 -/1"));
     // Past the start window the started runner moves down and row 0 takes
     // the next athlete; each key is pressed once the rows have settled.
-    m_clock->jumpTo(m_t0 + 20 * SECOND);
+    m_race->at(20 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/136 -/1 -/1 -/1"));
     press(20, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("3/136 2/8 1/136 -/1 -/1 -/1"));
-    m_clock->jumpTo(m_t0 + 30 * SECOND);
+    m_race->at(30 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 1/136 -/1 -/1"));
 
     // The lap goes to the earliest start on course; its mark ends after the
     // lap window.
     press(30, EventGenerator::EVT_GEN_TYPE_LAP_LINE);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/16"));
-    m_clock->jumpTo(m_t0 + 40 * SECOND);
+    m_race->at(40 * SECOND);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/8"));
     press(40, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/96"));
@@ -199,33 +127,33 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
         QTRY_VERIFY(confirmedInJournal(stored));
     // A partner of the hub hears the three starts, then runner 1's lap and
     // its finish, each with its time record after it (the finish 40.00 s).
-    const auto heard = [this] { return DravoTest::hubEventRecords(m_partner->records().join("\n") + "\n"); };
+    const auto heard = [this] { return DravoTest::hubEventRecords(m_race->partner().records().join("\n") + "\n"); };
     const QStringList expected{QStringLiteral("00001:0"), QStringLiteral("00002:0"), QStringLiteral("00003:0"),
                                QStringLiteral("00001:0"), QStringLiteral("00001:1"), QStringLiteral("00001:0"),
                                QStringLiteral("00001:1")};
-    QVERIFY2(m_partner->waitForRecords([&](const QList<QByteArray> &) { return heard().size() >= expected.size(); }),
+    QVERIFY2(m_race->partner().waitForRecords([&](const QList<QByteArray> &) { return heard().size() >= expected.size(); }),
              qPrintable(heard().join(QLatin1Char(' '))));
     QVERIFY2(heard() == expected, qPrintable(heard().join(QLatin1Char(' '))));
-    QVERIFY2(m_partner->records().last().contains("4000"), m_partner->records().join('|').constData());
+    QVERIFY2(m_race->partner().records().last().contains("4000"), m_race->partner().records().join('|').constData());
     QTRY_VERIFY(!ranks.isEmpty());
     QTRY_COMPARE(ranks.last().at(1).toString(), QStringLiteral("1"));
     QCOMPARE(ranks.last().at(0).toInt(), 3);
-    const QString board = m_recorder->boardCommands().join(QLatin1Char(' '));
+    const QString board = m_race->recorder().boardCommands().join(QLatin1Char(' '));
     QVERIFY2(board.contains(QStringLiteral("512:")), qPrintable(board));
     QVERIFY2(board.contains(QStringLiteral("513:")), qPrintable(board));
     QVERIFY2(board.contains(QStringLiteral("128:1")), qPrintable(board));
 
     // The finished row is cleared once its stop window ends.
-    m_clock->jumpTo(m_t0 + 75 * SECOND);
+    m_race->at(75 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
 
     // F6 on the page while runners are on course: refused, nothing moves.
-    const bool forerunner = m_open->race()->isForerunnerEnabled();
-    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
-    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_F6);
-    QTRY_VERIFY2(m_recorder->messages().contains(QStringLiteral("Athletes still running!")),
-                 qPrintable(m_recorder->messages().join(QLatin1Char('|'))));
-    QCOMPARE(m_open->race()->isForerunnerEnabled(), forerunner);
+    const bool forerunner = m_race->open().race()->isForerunnerEnabled();
+    QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(m_race->open().app().getMainWindow(), Qt::Key_F6);
+    QTRY_VERIFY2(m_race->recorder().messages().contains(QStringLiteral("Athletes still running!")),
+                 qPrintable(m_race->recorder().messages().join(QLatin1Char('|'))));
+    QCOMPARE(m_race->open().race()->isForerunnerEnabled(), forerunner);
     QCOMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
 }
 
@@ -269,7 +197,7 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("could not handle the input"));
-    m_recorder->clear();
+    m_race->recorder().clear();
     const auto unconfirmed = [] {
         int count = 0;
         for (const EventPtr &row : Biz::RawEventsBiz().list(false))
@@ -280,8 +208,8 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
     QTRY_COMPARE(unconfirmed(), 0);
     const int before = events().rowCount();
     press(90, EventGenerator::EVT_GEN_TYPE_START_LINE);
-    QTRY_VERIFY2(m_recorder->messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
-                 qPrintable(m_recorder->messages().join(QLatin1Char('|'))));
+    QTRY_VERIFY2(m_race->recorder().messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
+                 qPrintable(m_race->recorder().messages().join(QLatin1Char('|'))));
     QVERIFY(exec(QStringLiteral("DROP TRIGGER refuseEvents")));
     // Rebuilt from the race: nobody was started, row 0 still waits.
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
@@ -300,8 +228,8 @@ void TestTrainingLightLine::pageKeysDeclareAndEdit()
     QList<int> states;
     connect(&program(), &PrgTrainingLight::currentUIStatusChanged, this,
             [this, &states] { states << program().currentUiStatus.load(); });
-    QQuickWindow *window = m_open->app().getMainWindow();
-    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 1)));
+    QQuickWindow *window = m_race->open().app().getMainWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 1)));
     QTest::keyClick(window, Qt::Key_F);
     QTRY_VERIFY(storedOn(Vek3Enum::QSTOP, 3));
     QCOMPARE(storedOn(Vek3Enum::QSTOP, 3)->getFlag() & (STOP_BIT_FLAG | NA_FLAG), STOP_BIT_FLAG | NA_FLAG);
@@ -311,7 +239,7 @@ void TestTrainingLightLine::pageKeysDeclareAndEdit()
 
     // B on row 0 hands its bib field to the worker's entry: 9 typed and
     // Enter give row 0 bib 9, and the row takes the keys again.
-    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 0)));
     QTest::keyClick(window, Qt::Key_B);
     QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
     QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->parentItem()

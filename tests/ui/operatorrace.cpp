@@ -300,16 +300,6 @@ bool OperatorRace::waitForFinishLine()
     return prg && prg->stopThread && DravoTest::waitFor([prg] { return finishLineIdle(*prg->stopThread); }, WAIT_MS);
 }
 
-bool OperatorRace::finishLineOpensAnEntry()
-{
-    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
-    if (!prg || !prg->stopThread)
-        return true;
-    const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
-    (void)DravoTest::waitFor([&stop] { return finishLineIdle(stop) || stop.isKeyEntryWaiting(); }, WAIT_MS);
-    return !finishLineIdle(stop);
-}
-
 OperatorSession::OperatorSession()
     : m_clock(std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0))))
 {

@@ -102,10 +102,6 @@ public:
     bool waitForStartEdit();
     // The finish line back at its first step, waiting, no entry open.
     bool waitForFinishLine();
-    // Until the finish line is back at its first step, waiting, or has a bib
-    // entry open for the operator: whether it has not come back (an entry is
-    // open, or neither came).
-    bool finishLineOpensAnEntry();
 
 private:
     AppTest::AppFixture &m_fixture;

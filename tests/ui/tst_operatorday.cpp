@@ -163,24 +163,21 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
         run.passTime(UiTest::IMPULSE_STEP_TICKS);
         run.impulse(Qt::Key_F12);
         DRAVO_TRY_VERIFY_WITH_TIMEOUT(UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
+        // Enter once the page shows the finish's entry, as the operator sees it.
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(stopField->property("isEditActive").toBool(), WAIT_MS);
         QCOMPARE(stopField->property("text").toString(), QString::number(athlete));
         window.press(Qt::Key_Return);
         DRAVO_TRY_VERIFY_WITH_TIMEOUT(!UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(stops(), athlete, WAIT_MS);
+        // No bib entry opened behind the confirmed finish.
+        QVERIFY(run.waitForFinishLine());
     }
 
     // Every line settled, the operator leaves for the results: no entry
     // opened behind the confirmed finishes holds the Menu key back.
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
     QVERIFY(run.waitForStartLine());
-    // The finish field's focus may come back after the line is enabled again,
-    // which opens a bib entry; the operator leaves it with Escape, and an
-    // empty entry left clears the board's finish.
-    const bool entryLeft = run.finishLineOpensAnEntry();
-    if (entryLeft) {
-        window.press(Qt::Key_Escape);
-        QVERIFY(run.waitForFinishLine());
-    }
+    QVERIFY(run.waitForFinishLine());
     window.press(Qt::Key_Menu);
     const auto focusChain = [&window] {
         QStringList names;
@@ -228,8 +225,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     boardPicture(after);
     if (QTest::currentTestFailed())
         return;
-    if (!entryLeft)
-        QVERIFY(after != before);
+    QVERIFY(after != before);
 }
 
 template struct DravoTest::Registration<TestOperatorDay>;

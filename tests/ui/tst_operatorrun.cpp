@@ -559,7 +559,8 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
     QList<int> firstPage;
     for (int row = 0; row < pageRows; ++row)
         firstPage << row;
-    QCOMPARE(rowsInSight(ranking), firstPage);
+    // The view lays out the rows the model took on the window's next polish.
+    DRAVO_TRY_COMPARE(rowsInSight(ranking), firstPage);
     m_window->grab(QStringLiteral("ranking-top-800x480"));
 
     // PgDn: the next page, no further than the last row; PgUp: back.

@@ -7,11 +7,8 @@
 #include "testmain.h"
 
 #include "boxdriver.h"
-#include "eventrecorder.h"
 #include "hubclient.h"
-#include "openrace.h"
-#include "serialpartner.h"
-#include "testpage.h"
+#include "vintagerace.h"
 #include "watchdog.h"
 
 #include "app/application.h"
@@ -24,10 +21,7 @@
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "programs/vintagecarstraining/vintagecarstrainingthread.h"
 #include "race/runningrace.h"
-#include "race/steppedtickclock.h"
 
-#include <QDateTime>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -39,14 +33,7 @@ using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3::UI::EventBits;
 using EventPtr = VintageCarsTrainingThread::EventPtr;
-
-namespace {
-
-constexpr qint64 SECOND = 50000;
-const QByteArray PAGE =
-    "import QtQuick 2.15\nimport \"qrc:/prgs/PrgVintageCarsTraining\"\nPrgVintageCarsTraining {}\n";
-
-} // namespace
+using VintageTest::SECOND;
 
 class TestVintageLine : public QObject
 {
@@ -59,98 +46,26 @@ private slots:
     void closingEndsAnOpenQuestion();
 
 private:
-    void press(qint64 ticks, int type);
-    QString rows() const;
-    EventPtr storedOn(qint64 channel, qint64 bib);
-    PrgVintageCarsTraining &program() { return *m_open->race()->prgVintageCarsTraining; }
-    EventsListModelEx &events() { return *m_open->race()->eventsModel; }
+    void press(qint64 ticks, int type) { m_race->press(ticks, type); }
+    QString rows() const { return m_race->rows(); }
+    EventPtr storedOn(qint64 channel, qint64 bib) { return m_race->storedOn(channel, bib); }
+    PrgVintageCarsTraining &program() { return m_race->program(); }
+    EventsListModelEx &events() { return m_race->events(); }
 
-    std::unique_ptr<SteppedTickClock> m_clock;
-    std::unique_ptr<RaceTest::OpenRace> m_open;
-    std::unique_ptr<EventRecorder> m_recorder;
-    std::unique_ptr<SerialPartner> m_partner;
-    std::unique_ptr<AppTest::TestPage> m_page;
-    qint64 m_t0 = 0;
+    std::unique_ptr<VintageTest::VintageRace> m_race;
 };
 
 void TestVintageLine::initTestCase()
 {
-    m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0)));
-    m_t0 = m_clock->now();
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("VT_RA"));
-    m_open->app().startWorkers();
-    RunningRace &race = *m_open->race();
-    // Tubes 1, 2 and 3 on the start, lap and stop lines.
-    race.physic2logic.insert(Vek3Enum::QSTART_LINE, 2);
-    race.physic2logic.insert(Vek3Enum::QLAP_LINE, 4);
-    race.physic2logic.insert(Vek3Enum::QSTOP_LINE, 6);
-    program().setListTubesSequence({QVariantList{1, 2, 20 * SECOND}, QVariantList{2, 3, 30 * SECOND}});
-    for (const auto &reference : {std::make_pair(1, 20), std::make_pair(2, 30)}) {
-        RunningRace::ReferenceData data;
-        data.Time = reference.second * SECOND;
-        race.referenceData.insert(reference.first, data);
-    }
-    // Deviations counted in seconds and kept to the hundredth (the intake
-    // keeps hundredths), so an average of 2.345 reaches the row.
-    race.setPrecisionReferenceTime(Vek3Enum::POINT_PRECISION_UNIT);
-    race.setPointPrecision(Vek3Enum::POINT_PRECISION_CEN);
-    m_recorder = std::make_unique<EventRecorder>(m_open->app(), race.displayboard.load());
-    m_partner = std::make_unique<SerialPartner>(*m_open->app().serial());
-    QVERIFY(m_partner->isConnected());
-    QQuickWindow *window = m_open->app().getMainWindow();
-    QVERIFY(window);
-    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
-    QVERIFY(m_page->root());
-    QVERIFY(program().worker);
-    QVERIFY(QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, static_cast<QObject *>(m_page->root()))));
+    m_race = std::make_unique<VintageTest::VintageRace>();
+    QVERIFY(m_race->page());
+    QVERIFY(m_race->partner().isConnected());
     QTRY_COMPARE(rows(), QStringLiteral("1/1"));
 }
 
 void TestVintageLine::cleanupTestCase()
 {
-    m_partner.reset();
-    m_recorder.reset();
-    if (m_open && m_open->race() && m_open->race()->prgVintageCarsTraining)
-        program().closeThreads();
-    m_page.reset();
-    m_open.reset();
-    m_clock.reset();
-}
-
-void TestVintageLine::press(qint64 ticks, int type)
-{
-    m_clock->jumpTo(m_t0 + ticks);
-    m_open->app().eventGenerator()->generateEvent(type, true);
-    m_open->app().eventGenerator()->generateEvent(type, false);
-}
-
-QString TestVintageLine::rows() const
-{
-    VintageCarsTrainingThread *worker = m_open->race()->prgVintageCarsTraining->worker;
-    if (!worker)
-        return QString();
-    int last = 0;
-    for (int r = 0; r < VintageCarsTrainingThread::ROW_COUNT; ++r) {
-        if (worker->row(r).bibNumber)
-            last = r;
-    }
-    QStringList shown;
-    for (int r = 0; r <= last; ++r) {
-        const VintageCarsTrainingThread::Row row = worker->row(r);
-        shown << QStringLiteral("%1/%2").arg(row.bibNumber ? QString::number(*row.bibNumber) : QStringLiteral("-"))
-                     .arg(row.status);
-    }
-    return shown.join(QLatin1Char(' '));
-}
-
-EventPtr TestVintageLine::storedOn(qint64 channel, qint64 bib)
-{
-    for (int i = events().rowCount() - 1; i >= 0; --i) {
-        const EventPtr event = events().get(i);
-        if (event && event->getLogicalChannel() == channel && event->getBibNumber() == bib)
-            return event;
-    }
-    return EventPtr();
+    m_race.reset();
 }
 
 // Car 1 starts on tube 1 and rolls down after its start window; car 2
@@ -165,7 +80,7 @@ void TestVintageLine::twoCarsOverThreeTubes()
     QSignalSpy sums(&program(), &PrgVintageCarsTraining::sumDevChanged);
     press(0, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("1/136"));
-    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_race->at(7 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("2/1 1/8"));
     press(10 * SECOND, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("2/136 1/8"));
@@ -216,18 +131,19 @@ void TestVintageLine::twoCarsOverThreeTubes()
 
     // A partner of the hub hears both starts, and car 1's lap and finish
     // each with its time record after it (22.34 s and 54.69 s).
-    const auto heard = [this] { return DravoTest::hubEventRecords(m_partner->records().join("\n") + "\n"); };
+    const auto heard = [this] { return DravoTest::hubEventRecords(m_race->partner().records().join("\n") + "\n"); };
     const QStringList expected{QStringLiteral("00001:0"), QStringLiteral("00002:0"), QStringLiteral("00001:0"),
                                QStringLiteral("00001:1"), QStringLiteral("00001:0"), QStringLiteral("00001:1")};
-    QVERIFY2(m_partner->waitForRecords([&](const QList<QByteArray> &) { return heard().size() >= expected.size(); }),
+    QVERIFY2(m_race->partner().waitForRecords(
+                 [&](const QList<QByteArray> &) { return heard().size() >= expected.size(); }),
              qPrintable(heard().join(QLatin1Char(' '))));
     QCOMPARE(heard(), expected);
-    const QList<QByteArray> records = m_partner->records();
+    const QList<QByteArray> records = m_race->partner().records();
     QVERIFY2(records.at(2).contains("2234") && records.at(4).contains("5469"), records.join('|').constData());
 
     // Printed with its trial printout, and shown on the board.
-    QTRY_VERIFY(m_recorder->printedText().contains(QStringLiteral("# TR 2")));
-    const QString board = m_recorder->boardCommands().join(QLatin1Char(' '));
+    QTRY_VERIFY(m_race->recorder().printedText().contains(QStringLiteral("# TR 2")));
+    const QString board = m_race->recorder().boardCommands().join(QLatin1Char(' '));
     QVERIFY2(board.contains(QStringLiteral("512:1")), qPrintable(board));
     QVERIFY2(board.contains(QStringLiteral("128:1")), qPrintable(board));
 
@@ -237,8 +153,8 @@ void TestVintageLine::twoCarsOverThreeTubes()
     QList<int> states;
     connect(&program(), &PrgVintageCarsTraining::currentUIStatusChanged, this,
             [this, &states] { states << program().currentUiStatus.load(); });
-    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 2)));
-    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_Delete);
+    QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 2)));
+    QTest::keyClick(m_race->open().app().getMainWindow(), Qt::Key_Delete);
     QTRY_VERIFY(finish->getFlag() & ANN_FLAG);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/8"));
     QTRY_COMPARE(reset.size(), 1);
@@ -247,8 +163,8 @@ void TestVintageLine::twoCarsOverThreeTubes()
 
     // B on row 0 hands its bib field to the worker's entry: 7 typed and
     // Enter give the waiting row car 7, and the row takes the keys again.
-    QQuickWindow *window = m_open->app().getMainWindow();
-    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QQuickWindow *window = m_race->open().app().getMainWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 0)));
     QTest::keyClick(window, Qt::Key_B);
     QTRY_COMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_EDIT_BIB_NUMBER));
     QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->parentItem()
@@ -268,10 +184,10 @@ void TestVintageLine::twoCarsOverThreeTubes()
 // worker with it: nothing is stored.
 void TestVintageLine::closingEndsAnOpenQuestion()
 {
-    AppTest::BoxDriver boxes(m_open->appFixture());
+    AppTest::BoxDriver boxes(m_race->open().appFixture());
     const int before = events().rowCount();
-    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
-    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_N);
+    QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(m_race->open().app().getMainWindow(), Qt::Key_N);
     QVERIFY(boxes.waitForOpenBox());
     const DravoTest::Watchdog watchdog(std::chrono::seconds(30), "closing a race while its worker asks");
     program().closeThreads();

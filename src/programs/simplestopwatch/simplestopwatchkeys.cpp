@@ -96,16 +96,8 @@ bool isCancel(Qt::Key key)
 
 void SimpleStopwatchThread::onKeyPressed(int key, int modifiers)
 {
-    // The F4 the run field's focus sent comes back through the page after
-    // whatever the loop did meanwhile: once a reload made the run go on, or
-    // an entry opened, it would be read as that state's command (delete the
-    // latest event, end the entry). It opens the run entry or nothing.
-    if (key == Qt::Key_F4 && runEntryKeysSent > 0) {
-        --runEntryKeysSent;
-        if (!isIdleAtReset())
-            return;
-    }
-    takeKey(key, modifiers);
+    if (takesFocusKey(key))
+        takeKey(key, modifiers);
 }
 
 void SimpleStopwatchThread::takeKey(int key, int modifiers)
@@ -737,7 +729,7 @@ void SimpleStopwatchThread::onKeyPressedCountdown(int key, int)
 {
     RunningRace *open = race();
     Application *app = application();
-    if (!open || !open->eventsModel || !app || isQuit)
+    if (!takesFocusKey(key) || !open || !open->eventsModel || !app || isQuit)
         return;
     const SSEnum::Status now = getStatus();
     const bool idle = uiStatus == SSEnum::STATUS_DEFAULT;

@@ -271,24 +271,38 @@ void SimpleStopwatchThread::sendKey(int key)
         app->keyEmitter().emitKey(Qt::Key(key), form.data());
 }
 
+void SimpleStopwatchThread::sendFocusKey(int key)
+{
+    ++focusKeysSent[key];
+    sendKey(key);
+}
+
+bool SimpleStopwatchThread::takesFocusKey(int key)
+{
+    const auto sent = focusKeysSent.find(key);
+    if (sent == focusKeysSent.end() || *sent == 0)
+        return true;
+    --*sent;
+    // The maximum lap's entry opens in any status; the others at reset.
+    return key == Qt::Key_F3 ? uiStatus == SSEnum::STATUS_DEFAULT : isIdleAtReset();
+}
+
 void SimpleStopwatchThread::onBibNumberCheckFocus()
 {
     if (isIdleAtReset())
-        sendKey(Qt::Key_Return);
+        sendFocusKey(Qt::Key_Return);
 }
 
 void SimpleStopwatchThread::onRunCheckFocus()
 {
-    if (!isIdleAtReset())
-        return;
-    ++runEntryKeysSent;
-    sendKey(Qt::Key_F4);
+    if (isIdleAtReset())
+        sendFocusKey(Qt::Key_F4);
 }
 
 void SimpleStopwatchThread::onMaxLapNumberCheckFocus()
 {
     if (uiStatus == SSEnum::STATUS_DEFAULT)
-        sendKey(Qt::Key_F3);
+        sendFocusKey(Qt::Key_F3);
 }
 
 void SimpleStopwatchThread::onTimeCheckFocus()
@@ -296,7 +310,7 @@ void SimpleStopwatchThread::onTimeCheckFocus()
     if (!isIdleAtReset())
         return;
     const bool countdown = prg && prg->configuration == SSEnum::COUNTDOWN;
-    sendKey(countdown ? Qt::Key_F1 : Qt::Key_F2);
+    sendFocusKey(countdown ? Qt::Key_F1 : Qt::Key_F2);
 }
 
 } // namespace UI

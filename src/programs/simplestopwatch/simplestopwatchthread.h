@@ -31,6 +31,7 @@
 #include "models/result.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
@@ -78,6 +79,9 @@ public:
     void setUiStatus(SSEnum::UiStatus value);
     SSEnum::Status getStatus() const { return SSEnum::Status(status.load()); }
     SSEnum::UiStatus getUiStatus() const { return uiStatus; }
+    // The keys a field's focus sent round the page that have not come
+    // back; worker's thread.
+    int focusKeysOnTheirWay(int key) const { return focusKeysSent.value(key); }
     // Stops the running time (boards and page).
     void clearRunningTime();
     void emitLapNumber();
@@ -321,6 +325,14 @@ private:
     // Sends key to the form, as if typed (the page's key handling opens
     // the matching entry).
     void sendKey(int key);
+    // The key a field's focus sends for its entry, and whether such a key,
+    // back from the page, may still act: it comes after whatever the loop
+    // did meanwhile (an entry opened, a reload that made the run go on)
+    // and would be read as that state's command, or end the entry under
+    // way. It opens its field's entry in the state the focus found, or
+    // nothing; any other key acts.
+    void sendFocusKey(int key);
+    bool takesFocusKey(int key);
     bool isIdleAtReset() const;
 
     const QPointer<QObject> form;
@@ -340,10 +352,9 @@ private:
     QFuture<void> printTask;
     // Worker's thread.
     TakenImpulse taken;
-    // Worker's thread: the F4 keys the run field's focus sent that have not
-    // come back yet. Such a key asks for the run entry only, whatever F4
-    // means by the time it arrives.
-    int runEntryKeysSent = 0;
+    // Worker's thread: the keys the fields' focus sent that have not come
+    // back yet, by key.
+    QHash<int, int> focusKeysSent;
 };
 
 } // namespace UI

@@ -630,10 +630,13 @@ bool StopThread::waitForStartEdit(const EventPtr &finish)
     case StartLineWait::Skipped:
         forgetFinish(finish);
         return false;
-    case StartLineWait::Held:
-        emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
+    case StartLineWait::NotAsked:
         return true;
     default:
+        // The finish's entry takes the edit whether or not it waited: its
+        // field's focus and the keys typed into it are the entry's, never a
+        // request for a bib entry of an enabled line queued behind it.
+        emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
         return true;
     }
 }
