@@ -261,7 +261,7 @@ void TestLayoutCatalogue::enter(const Context &context)
 
 QVariant TestLayoutCatalogue::ask(int id, int code, int group)
 {
-    const DisplayboardLayoutFunction layout = board().layoutFunction(id);
+    const DisplayboardLayoutFunction layout = board().layoutTable().layoutFunction(id);
     if (!layout)
         return QStringLiteral("<no layout>");
     DisplayboardCommand command;
@@ -448,7 +448,7 @@ void TestLayoutCatalogue::unknownIdsAreNeverAdded()
     QCOMPARE(ids.size(), AvailableDisplayboards::LAYOUT_COUNT);
     QCOMPARE(ids.first(), 0);
     QCOMPARE(ids.last(), 326);
-    QVERIFY(!board().layoutFunction(327));
+    QVERIFY(!board().layoutTable().layoutFunction(327));
     QCOMPARE(board().layoutIds().size(), AvailableDisplayboards::LAYOUT_COUNT);
 }
 
