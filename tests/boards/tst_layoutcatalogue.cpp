@@ -10,6 +10,7 @@
 #include "openrace.h"
 
 #include "boards/availabledisplayboards.h"
+#include "boards/layoutcatalogue.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/dtenum.h"
 #include "entities/ssenum.h"
@@ -196,6 +197,7 @@ private slots:
     void answers_data();
     void answers();
     void twinsAnswerAsTheirInnerLayout();
+    void catalogueAnswersWithoutABoard();
     void sampleTime_data();
     void sampleTime();
     void settingsList_data();
@@ -369,6 +371,31 @@ void TestLayoutCatalogue::twinsAnswerAsTheirInnerLayout()
         QCOMPARE(ask(row.id, 32).toString(), row.family);
     }
     QVERIFY(twins > 0);
+}
+
+// The catalogue's questions need neither a board nor a race: every id
+// answers its family, kind and board elements from the catalogue alone (the
+// empty ids an empty text), and nothing outside group 0.
+void TestLayoutCatalogue::catalogueAnswersWithoutABoard()
+{
+    const QList<CatalogueRow> rows = readCatalogue();
+    QCOMPARE(rows.size(), LayoutCatalogue::LAYOUT_COUNT);
+    const auto answer = [](int id, int code, int group) {
+        DisplayboardCommand command;
+        command.code = code;
+        command.group = group;
+        return LayoutCatalogue::answer(id, command, nullptr);
+    };
+    for (const CatalogueRow &row : rows) {
+        const QByteArray where = "id " + QByteArray::number(row.id);
+        QVERIFY2(answer(row.id, 32, 0).toString() == row.family, where.constData());
+        // A twin's other answers are its inner id's.
+        const int asked = innerId(row) >= 0 ? innerId(row) : row.id;
+        QVERIFY2(answer(asked, 36, 0).toString() == row.kind, where.constData());
+        QVERIFY2(answer(asked, 33, 0).toString() == row.elements, where.constData());
+        QVERIFY2(answer(row.id, 32, 1).isNull(), where.constData());
+    }
+    QVERIFY(answer(LayoutCatalogue::LAYOUT_COUNT, 32, 0).isNull());
 }
 
 void TestLayoutCatalogue::sampleTime_data()
