@@ -1,6 +1,5 @@
 #include "boards/availabledisplayboards.h"
 
-#include "boards/layoutcatalogue.h"
 #include "models/layoutquery.h"
 
 namespace Wenlo {
@@ -11,23 +10,9 @@ using LayoutCatalogue::Build;
 using LayoutCatalogue::descriptorOf;
 using LayoutCatalogue::isNamedByLayout;
 
-static_assert(AvailableDisplayboards::LAYOUT_COUNT == LayoutCatalogue::LAYOUT_COUNT
-                  && AvailableDisplayboards::QUERY_TAG == LayoutCatalogue::QUERY_TAG,
-              "the board binds every id of the catalogue");
-
 AvailableDisplayboards::AvailableDisplayboards(RunningRace *race, QObject *parent)
     : CyclicDisplayboard(race, parent)
 {
-}
-
-QVariant AvailableDisplayboards::emptyLayout(const DisplayboardCommand &command, uint boardIndex)
-{
-    return LayoutCatalogue::emptyLayout(command, boardIndex);
-}
-
-QChar AvailableDisplayboards::trackLetter(int track)
-{
-    return LayoutCatalogue::trackLetter(track);
 }
 
 const AvailableDisplayboards::OwnLayout &AvailableDisplayboards::ownLayout(int layoutId)
@@ -52,19 +37,9 @@ const AvailableDisplayboards::OwnLayout &AvailableDisplayboards::ownLayout(int l
     return table[size_t(layoutId)];
 }
 
-bool AvailableDisplayboards::isCatalogueQuery(int code)
-{
-    return LayoutCatalogue::isCatalogueQuery(code);
-}
-
 AvailableDisplayboards::LayoutMember AvailableDisplayboards::ownLayoutMember(int layoutId)
 {
     return ownLayout(layoutId).member;
-}
-
-QVariant AvailableDisplayboards::catalogueAnswer(int layoutId, const DisplayboardCommand &command) const
-{
-    return LayoutCatalogue::answer(layoutId, command, boardData());
 }
 
 DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)

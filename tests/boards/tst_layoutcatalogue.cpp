@@ -74,7 +74,7 @@ QString filledName(const QString &written, bool secondTrack, const QStringList &
         name.replace(name.indexOf(QStringLiteral("%u")), 2, value);
     int track = secondTrack ? 1 : 0;
     for (int at = name.indexOf(QStringLiteral("%c")); at >= 0; at = name.indexOf(QStringLiteral("%c"))) {
-        name.replace(at, 2, AvailableDisplayboards::trackLetter(track));
+        name.replace(at, 2, LayoutCatalogue::trackLetter(track));
         track = 1;
     }
     for (const QString &trackName : trackNames) {
