@@ -56,7 +56,7 @@ Figures run(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClo
         command.code = DisplayboardCommand::START_RUNNING_TIME;
         command.bibNumber = 7u + index;
         command.run = 1;
-        board.setActiveLayout(int(index), id);
+        board.layoutTable().setActiveLayout(int(index), id);
         layout(command, index);
     }
     const unsigned slot = *handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);

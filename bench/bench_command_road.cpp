@@ -49,12 +49,12 @@ int main(int argc, char **argv)
     race.setProgramType(RunningRace::SINGLE_START);
     RunningDisplayboard &board = *race.displayboard.load();
     TimerSoftware timers[2];
-    board.useDisplayTimers(&timers[0], &timers[1]);
+    board.commandGroups().useDisplayTimers(&timers[0], &timers[1]);
     std::atomic<int> drawn{0};
     std::atomic<qint64> lastDrawnNs{0};
     QElapsedTimer clock;
     clock.start();
-    board.setLayoutFunction(RECORDING_LAYOUT, [&](DisplayboardCommand, uint) {
+    board.layoutTable().setLayoutFunction(RECORDING_LAYOUT, [&](DisplayboardCommand, uint) {
         lastDrawnNs = clock.nsecsElapsed();
         ++drawn;
         return QVariant();
@@ -62,12 +62,12 @@ int main(int argc, char **argv)
     const auto endHold = [&] {
         timers[0].counter() = 0;
         timers[0].stop();
-        board.wakeExecutor(0);
+        board.commandGroups().wake(0);
     };
     // The executor has taken the command once the count of drawn commands
     // reached target (or, without boards, once the queue is empty).
     const auto waitDrawn = [&](int target, bool boards) {
-        while (boards ? drawn.load() < target : !board.isQueueEmpty(0))
+        while (boards ? drawn.load() < target : !board.commandGroups().isQueueEmpty(0))
             QThread::yieldCurrentThread();
     };
 
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
                 "drain of 50 finishes");
     for (const int boards : {0, 16}) {
         for (int slot = 0; slot < RunningDisplayboard::LAYOUT_SLOTS; ++slot)
-            board.setActiveLayout(slot, slot < boards ? RECORDING_LAYOUT : -1);
+            board.layoutTable().setActiveLayout(slot, slot < boards ? RECORDING_LAYOUT : -1);
         Figures figures;
         qint64 total = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
                 endHold();
                 if (boards)
                     waitDrawn(target, true);
-                while (!board.isHolding(0) && !board.isQueueEmpty(0))
+                while (!board.commandGroups().isHolding(0) && !board.commandGroups().isQueueEmpty(0))
                     QThread::yieldCurrentThread();
             }
             waitDrawn(0, false);
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
         std::printf("%8d %18.1f %20.1f %22.1f\n", boards, figures.direct, figures.executor, figures.drain);
     }
     for (int slot = 0; slot < RunningDisplayboard::LAYOUT_SLOTS; ++slot)
-        board.setActiveLayout(slot, -1);
-    board.useDisplayTimers(nullptr, nullptr);
+        board.layoutTable().setActiveLayout(slot, -1);
+    board.commandGroups().useDisplayTimers(nullptr, nullptr);
     return 0;
 }

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     RunningDisplayboard &board = *race.displayboard.load();
     AvailableDisplayboardsListModel model(&race, &board);
 
-    const DisplayboardLayoutFunction empty = &AvailableDisplayboards::emptyLayout;
+    const DisplayboardLayoutFunction empty = &LayoutCatalogue::emptyLayout;
     const Figures baseline = measure(rounds, [&] {
         for (int id = 0; id < AvailableDisplayboards::LAYOUT_COUNT; ++id)
             askLikeTheList(empty);

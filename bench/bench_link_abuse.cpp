@@ -30,6 +30,7 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "boards/boardlinkserver.h"
 #include "boards/devicedisplayboard.h"
 #include "database/poolwait.h"
 #include "links/netframescanner.h"
@@ -458,7 +459,7 @@ int main(int argc, char **argv)
     {
         QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
         settings.setValue(QLatin1String(Serial::KEY_TCP_PORT), 0);
-        settings.setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), 0);
+        settings.setValue(QLatin1String(BoardLinkServer::KEY_TCP_PORT), 0);
         settings.setValue(QLatin1String(VekNet::KEY_TCP_PORT), 0);
     }
     printHeader();
@@ -482,14 +483,14 @@ int main(int argc, char **argv)
     nestedWorkbook(serial.serverPort(), home.path());
 
     DeviceDisplayboard board(nullptr);
-    board.listenForBoards();
+    board.boardLink().listenForBoards();
     QTcpSocket boardClient;
-    boardClient.connectToHost(QHostAddress::LocalHost, board.serverPort());
+    boardClient.connectToHost(QHostAddress::LocalHost, board.boardLink().serverPort());
     if (waitMs([&] { return boardClient.state() == QAbstractSocket::ConnectedState; }) < 0) {
         std::printf("the displayboard link took no client\n");
         return 1;
     }
-    compare("displayboard link", board.serverPort(), count, [&] { return boardLine(board, boardClient); });
+    compare("displayboard link", board.boardLink().serverPort(), count, [&] { return boardLine(board, boardClient); });
 
     VekNet &net = *race.net.load();
     net.setPort(0);

@@ -146,7 +146,7 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
     const uint y0 = 24 * boardIndex;
     const uint y1 = y0 + 8;
     const uint y2 = y0 + 16;
-    if (command.code != LayoutQuery::FAMILY && isCatalogueQuery(command.code))
+    if (command.code != LayoutQuery::FAMILY && LayoutCatalogue::isCatalogueQuery(command.code))
         return catalogueAnswer(15, command);
     switch (command.code) {
     case LayoutQuery::FAMILY:
@@ -260,7 +260,7 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
     if (command.code == LayoutQuery::FAMILY)
         return QString::fromLatin1(command.displayboardType == 13 || command.displayboardType == 15 ? "vCrandLED"
                                                                                                      : "Crandel");
-    if (isCatalogueQuery(command.code))
+    if (LayoutCatalogue::isCatalogueQuery(command.code))
         return catalogueAnswer(16, command);
     int code = command.code;
     if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE

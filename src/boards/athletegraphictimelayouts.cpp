@@ -21,7 +21,7 @@ constexpr uint HOLD = 128;
 
 QString withLetter(const char *source, int track)
 {
-    return formatted(source, AvailableDisplayboards::trackLetter(track));
+    return formatted(source, LayoutCatalogue::trackLetter(track));
 }
 
 } // namespace

@@ -1,17 +1,16 @@
 #pragma once
-// The catalogue of the 327 board layouts. Each layout id keeps its layout
-// for ever, because board rows and presets store the id. The catalogue is
-// one descriptor per id (family, kind, board elements, name, program types
-// and how the layout is built); catalogueLayout makes the layout function of
-// an id from it. The descriptor answers the catalogue's questions (family,
-// element count, name, kind, program types, tag) in group 0; every other
-// code goes to what the id is built from: a static renderer, the LED twin of
-// another id, or nothing yet.
+// The fourth class of the race's displayboard object: the layouts of the
+// catalogue (LayoutCatalogue) bound to this board. catalogueLayout makes the
+// layout function of an id from its descriptor: the catalogue answers its
+// questions (family, element count, name, kind, program types, tag) in
+// group 0; every other code goes to what the id is built from: a static
+// renderer, the LED twin of another id, or a layout member of its own.
 //
 // Thread rules: any thread; a question only reads the open race.
 
 #include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardlayout.h"
+#include "boards/layoutcatalogue.h"
 
 #include <vector>
 
@@ -27,19 +26,13 @@ struct TimeDisplay;
 class AvailableDisplayboards : public CyclicDisplayboard
 {
 public:
-    static constexpr int LAYOUT_COUNT = 327;
-    // Asked by the running-time refreshes to tell the penalty layouts apart.
-    static constexpr int QUERY_TAG = 47;
+    static constexpr int LAYOUT_COUNT = LayoutCatalogue::LAYOUT_COUNT;
+    static constexpr int QUERY_TAG = LayoutCatalogue::QUERY_TAG;
 
     AvailableDisplayboards(RunningRace *race, QObject *parent);
 
     // The layout function of an id; an empty function outside 0 to 326.
     DisplayboardLayoutFunction catalogueLayout(int layoutId);
-    // Ids 95 and 132: no answer, nothing drawn.
-    static QVariant emptyLayout(const DisplayboardCommand &command, uint boardIndex);
-
-    // The track letters filled into the two-track names.
-    static QChar trackLetter(int track);
 
     // A layout drawn by a member of its own. The catalogue answers its
     // questions of group 0 first (codes 32, 33, 34, 36, 40, 47) unless the
@@ -54,11 +47,12 @@ public:
     };
     // The member bound to an id, or null while the id draws nothing yet.
     static LayoutMember ownLayoutMember(int layoutId);
-    // The catalogue's own answer to a question of group 0 (a member that
-    // answers its questions itself starts from it); empty for any other code.
-    QVariant catalogueAnswer(int layoutId, const DisplayboardCommand &command) const;
-    // The codes catalogueAnswer answers.
-    static bool isCatalogueQuery(int code);
+    // The catalogue's own answer to a question of group 0 for this board's
+    // race (a member that answers its questions itself starts from it).
+    QVariant catalogueAnswer(int layoutId, const DisplayboardCommand &command) const
+    {
+        return LayoutCatalogue::answer(layoutId, command, boardData());
+    }
 
 protected:
     // Each family lists its members in its own file; ownLayout reads every

@@ -3,12 +3,10 @@
 #include "app/application.h"
 #include "app/utils.h"
 #include "boards/boardformat.h"
+#include "boards/boardlinkserver.h"
 #include "boards/emulatordisplayboardthread.h"
-#include "links/accepterrorrecovery.h"
-#include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serial.h"
-#include "links/socketthread.h"
 #include "boards/raceboarddatasource.h"
 #include "intake/startlightdrive.h"
 #include "race/datetime.h"
@@ -24,11 +22,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-const char *const DeviceDisplayboard::KEY_TCP_PORT = "DisplayboardTcpPort";
-const char *const DeviceDisplayboard::KEY_OPEN_TO_NETWORK = "DisplayboardOpenToNetwork";
-const char *const DeviceDisplayboard::KEY_ALLOWED_PARTNERS = "DisplayboardAllowedPartners";
-const char *const DeviceDisplayboard::KEY_MAX_CLIENTS = "DisplayboardMaxClients";
-
 namespace {
 
 constexpr char CR = '\r';
@@ -40,7 +33,6 @@ constexpr int EMULATOR_LINES = 16;
 constexpr int LONGINES_MIN_SIZE = 16;
 constexpr int OMEGA_MIN_SIZE = 9;
 constexpr uint MAX_PAD = 9;
-const char LINE_NAME[] = "The displayboard link";
 
 bool isOmegaFrame(const QByteArray &frame)
 {
@@ -57,13 +49,10 @@ QString withoutCr(QString text)
 } // namespace
 
 DeviceDisplayboard::DeviceDisplayboard(RunningRace *race, QObject *parent)
-    : QTcpServer(parent)
+    : QObject(parent)
     , m_runningRace(race)
     , m_boardData(race ? std::make_unique<RaceBoardDataSource>(*race) : nullptr)
-    , m_clientLimit(this, LINE_NAME, KEY_MAX_CLIENTS)
-    , m_partners(LINE_NAME, KEY_ALLOWED_PARTNERS)
 {
-    new AcceptErrorRecovery(this, LINE_NAME);
     connect(this, &DeviceDisplayboard::displayboardDataInternal, this, &DeviceDisplayboard::displayboardData,
             Qt::QueuedConnection);
     startEmulatorThread();
@@ -74,42 +63,24 @@ DeviceDisplayboard::~DeviceDisplayboard()
     qCDebug(lcLinks) << "********stopEmulatorDisplayboardThread********";
     Utils::stopThread(&m_emulator, true);
     qCDebug(lcLinks) << "********~DeviceDisplayboard********";
-    closeBoardLink();
+    if (m_link)
+        m_link->closeBoardLink();
+}
+
+BoardLinkServer &DeviceDisplayboard::boardLink()
+{
+    if (!m_link) {
+        m_link = new BoardLinkServer(this);
+        connect(this, &DeviceDisplayboard::sendSocketData, m_link, &BoardLinkServer::sendFrame,
+                Qt::DirectConnection);
+    }
+    return *m_link;
 }
 
 void DeviceDisplayboard::startEmulatorThread()
 {
     m_emulator = Utils::createWorker<EmulatorDisplayboardThread>(QStringLiteral("EmulatorDisplayboard thread"), this);
     m_emulator->thread()->start(QThread::InheritPriority);
-}
-
-// --- the board link
-
-bool DeviceDisplayboard::listenForBoards()
-{
-    const QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    m_clientLimit.read(settings);
-    const bool listening = listenOnLine(*this, settings,
-                                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
-                                         tr("The displayboard link could not open TCP port %1: %2")});
-    m_partners.setOpenToNetwork(listening && !serverAddress().isLoopback());
-    return listening;
-}
-
-void DeviceDisplayboard::closeBoardLink()
-{
-    close();
-    for (SocketThread *client : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly))
-        delete client;
-}
-
-void DeviceDisplayboard::incomingConnection(qintptr socketDescriptor)
-{
-    if (!m_partners.admit(socketDescriptor))
-        return;
-    SocketThread *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
-    if (client)
-        connect(this, &DeviceDisplayboard::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);
 }
 
 // --- frames

@@ -1,31 +1,26 @@
 #pragma once
-// The lowest class of the race's displayboard object: the board link and
-// the board frames. Board links connect on TCP port 21967 (loopback only
-// unless "DisplayboardOpenToNetwork" is true, and then from loopback and the
-// hosts of "DisplayboardAllowedPartners" only), at most
-// "DisplayboardMaxClients" of them at once (below a quarter of the
-// descriptor limit: ClientLimit), and each gets every frame from then on. The writers turn a line of text, a time, a clear or a picture into
-// a frame; character lines are echoed to the alpha emulator of the user
+// The lowest class of the race's displayboard object: the board frames. The
+// frames go out as sendSocketData, to the board link once one is made
+// (BoardLinkServer). The writers turn a
+// line of text, a time, a clear or a picture into a frame; character lines are echoed to the alpha emulator of the user
 // interface (displayboardData), graphic drawing goes to the dot-matrix
 // emulator worker this object owns ("EmulatorDisplayboard thread").
 //
 // Board text is Latin-1 on the wire and in the echo; the byte 0xFF in a time
 // is the blank digit, a dark position that keeps its width.
 //
-// Thread rules: created, listened on and destroyed on the GUI thread. The
+// Thread rules: created and destroyed on the GUI thread. The
 // writers may be called from any thread: formatting runs in the caller's
 // thread, and a frame is echoed and emitted under the recursive device
 // mutex, so the frames of two threads reach the clients whole and in order.
 // Clients and the emulator are reached through queued connections.
 
 #include "boards/boarddatasource.h"
-#include "links/clientlimit.h"
-#include "links/partneraddresses.h"
 
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
-#include <QTcpServer>
+#include <QObject>
 
 #include <boost/optional.hpp>
 
@@ -39,18 +34,14 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class BoardLinkServer;
 class EmulatorDisplayboardThread;
 class RunningRace;
 
-class DeviceDisplayboard : public QTcpServer
+class DeviceDisplayboard : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr quint16 DEFAULT_TCP_PORT = 21967;
-    static const char *const KEY_TCP_PORT;
-    static const char *const KEY_OPEN_TO_NETWORK;
-    static const char *const KEY_ALLOWED_PARTNERS;
-    static const char *const KEY_MAX_CLIENTS;
     // The board index that addresses every board (the blank letter).
     static constexpr int ALL_BOARDS = 0xFF;
     // A dark digit or separator that keeps its width.
@@ -71,12 +62,10 @@ public:
     BoardDataSource *boardData() const { return m_boardData.get(); }
     EmulatorDisplayboardThread *emulator() const { return m_emulator; }
 
-    // --- the board link (GUI thread)
-    // Listens for board links; a failed listen is logged and shown, and the
-    // writers and the emulator keep working.
-    bool listenForBoards();
-    // Stops listening and drops every board link: the port is free again.
-    void closeBoardLink();
+    // The board link every frame goes to, made on the first call (GUI
+    // thread): a board that never links, as in the goldens, has no server.
+    // A failed listen leaves the writers and the emulator working.
+    BoardLinkServer &boardLink();
 
     // --- character boards. address: board index in the high byte (255: all
     // boards), column 0-99 in the low byte.
@@ -155,7 +144,6 @@ signals:
     void setEmulatorDisplayboardImage(QString image);
 
 protected:
-    void incomingConnection(qintptr socketDescriptor) override;
     void setBoardData(std::unique_ptr<BoardDataSource> data) { m_boardData = std::move(data); }
 
 private:
@@ -168,8 +156,7 @@ private:
 
     RunningRace *const m_runningRace;
     std::unique_ptr<BoardDataSource> m_boardData;
-    ClientLimit m_clientLimit;
-    PartnerAddresses m_partners;
+    BoardLinkServer *m_link = nullptr;
     QMutex m_deviceMutex{QMutex::Recursive};
     EmulatorDisplayboardThread *m_emulator = nullptr;
 };

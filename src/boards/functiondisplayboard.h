@@ -20,6 +20,7 @@
 // board states and the name cache belong to the recursive displayboard
 // mutex. The property values are atomics, read and written from any thread.
 
+#include "boards/boardlinkserver.h"
 #include "boards/devicedisplayboard.h"
 #include "boards/displayboardcommand.h"
 #include "boards/displayboardlayout.h"
@@ -384,7 +385,7 @@ public:
     std::atomic<bool> isShowUnicodeTextAccent{false};
     std::atomic<bool> isUnicodeTextDefaultDisplayboardFont{false};
     std::atomic<bool> isRunningTimeWithDecimal{false};
-    std::atomic<int> netPort{DEFAULT_TCP_PORT};
+    std::atomic<int> netPort{BoardLinkServer::DEFAULT_TCP_PORT};
     std::atomic<bool> isShowLapRank{false};
     // The per-group drawing state of the layouts; resetStateBlock zeroes the
     // first nine.

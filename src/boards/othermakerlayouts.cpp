@@ -77,7 +77,7 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
                                                     int track)
 {
     const BoardDataSource *race = boardData();
-    if (track == 1 && command.group == 0 && isCatalogueQuery(command.code)) {
+    if (track == 1 && command.group == 0 && LayoutCatalogue::isCatalogueQuery(command.code)) {
         // The second track's layouts are offered to the two-track races alone.
         const int program = race ? race->programType() : -1;
         if (command.code == LayoutQuery::PROGRAM_TYPES && program != RunningRace::PARALLEL_SLALOM

@@ -40,7 +40,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
     BoardDataSource *race = boardData();
     const int kind = race ? race->programType() : -1;
     const bool twoTrack = kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
-    if (command.group == 0 && isCatalogueQuery(command.code)) {
+    if (command.group == 0 && LayoutCatalogue::isCatalogueQuery(command.code)) {
         // Only the first board of a row is offered.
         if (command.code == LayoutQuery::PROGRAM_TYPES && boardIndex != 0)
             return QVariantList();

@@ -16,11 +16,12 @@
 // Thread rules: any thread. The layouts run on the thread that executes
 // their group: the queueing thread or the group's executor.
 
+#include "boards/availabledisplayboards.h"
+#include "boards/boardcommandgroups.h"
+#include "boards/boardlayouttable.h"
 #include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardcommand.h"
-#include "boards/availabledisplayboards.h"
 #include "boards/displayboardlayout.h"
-#include "boards/displayboardqueue.h"
 #include "boards/rollingrankstate.h"
 #include "entities/serialenum.h"
 #include "models/displayboardlayouts.h"
@@ -44,7 +45,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class CommandExecutor;
 class RunningRace;
 class TimerSoftware;
 
@@ -89,7 +89,7 @@ class RunningDisplayboard : public AvailableDisplayboards, public DisplayboardLa
     Q_PROPERTY(bool isUnicodeTextDefaultDisplayboardFont READ readUnicodeTextDefaultFont WRITE
                    writeUnicodeTextDefaultFont NOTIFY isUnicodeTextDefaultDisplayboardFontChanged)
 public:
-    static constexpr int COMMAND_GROUPS = 2;
+    static constexpr int COMMAND_GROUPS = BoardCommandGroups::COUNT;
     // The tick output collects a result without drawing it.
     static constexpr int BOARD_TYPE_SUPPRESSED = 255;
     // Flag bits 1 and 8 of a swimming heat: its running time has ended.
@@ -97,23 +97,8 @@ public:
     // Four or more waiting results halve each hold time.
     static constexpr int HALVING_WAITING_RESULTS = 4;
 
-    // While its bib is set, a group takes only commands of that bib and run.
-    struct LockRecord
-    {
-        boost::optional<uint> bib;
-        int run = 0;
-        int logicalChannel = DisplayboardCommand::NO_LOGICAL_CHANNEL;
-    };
-
-    struct CommandGroup
-    {
-        // The execution mutex: held for a whole execution run and by every
-        // change of the queue, current command or lock from outside.
-        QMutex mutex{QMutex::Recursive};
-        DisplayboardQueue queue;
-        // Under mutex.
-        LockRecord lock;
-    };
+    using LockRecord = BoardCommandGroups::LockRecord;
+    using CommandGroup = BoardCommandGroups::Group;
 
     // The running programs' states a re-enable draws again from.
     struct StopWorkerBib
@@ -214,9 +199,6 @@ public:
     void putCommand(int group, int code, const boost::optional<int> &bib, int run, int logicalChannel,
                     int displayMode);
     void executeCommands(int group);
-    // The group's hold ended or was released: its executor runs the queue.
-    void wakeExecutor(int group);
-    void startExecuteCommandsThread();
     void showBibNumber(int group, const OptionalUint &bibNumber, int run, int logicalChannel,
                        const OptionalInt &programValue1 = boost::none, const OptionalInt &programValue2 = boost::none,
                        const OptionalUint &firstTrackBib = boost::none,
@@ -243,30 +225,23 @@ public:
                                bool releaseIfCurrent);
     void removeQueuedCommands(uint bib, int run, int logicalChannel);
     void removeQueuedBibCommands();
-    void clearCommandQueue(int group);
-    void queuePush(int group, QSharedPointer<DisplayboardCommand> command);
-    bool isQueueEmpty(int group);
     bool isShowingRunningTime(uint bib, int run);
-    bool hasLayoutAt(int boardIndex) const;
     // Shows the current results again with the new ranks; returns at once,
     // group 0's executor does it.
     void refreshAfterRanking();
     // The group's current command (all but the event).
     DisplayboardCommand currentCommand(int group);
-    // True while the group's display timer counts a hold.
-    bool isHolding(int group) const;
-    // Ends the group's hold at once; the executor goes on with the queue.
-    void releaseGroup(int group);
     // The serial result and running-time tick of every executed command
     // (runningdisplayboardtick.cpp).
     QVariant tickLayout(DisplayboardCommand command);
 
+    // The two groups' queues, executors and display timers (the board's
+    // software timers 0 and 1 unless set).
+    BoardCommandGroups &commandGroups() { return m_commandGroups; }
     // group 0 or 1.
-    CommandGroup &commandGroup(int group) { return m_commandGroups.at(static_cast<std::size_t>(group)); }
+    CommandGroup &commandGroup(int group) { return m_commandGroups.group(group); }
     // True when the group neither holds nor has a command waiting.
     bool isCommandGroupIdle(int group);
-    // The display timers; the board's software timers 0 and 1 unless set.
-    void useDisplayTimers(TimerSoftware *group0, TimerSoftware *group1);
 
     ProgramStates programStates;
     // Set through code 45 by the layouts that split a result on two lines.
@@ -277,33 +252,16 @@ public:
 
     // Takes the bib on show off the boards and unlocks group 0.
     void showBibNumber();
-    // --- the layout table and the 16 board slots (runningdisplayboardlayouts.cpp).
-    // Every id of the catalogue, 0 to 326; any thread may read it.
-    static constexpr int LAYOUT_SLOTS = 16;
-    // The layout of that id; an empty function when the table lacks it.
-    DisplayboardLayoutFunction layoutFunction(int layoutId) const;
+    // --- the layout table and the 16 board slots.
+    static constexpr int LAYOUT_SLOTS = BoardLayoutTable::SLOTS;
+    BoardLayoutTable &layoutTable() { return m_layoutTable; }
+    const BoardLayoutTable &layoutTable() const { return m_layoutTable; }
     // Every layout id of the table, ascending.
-    QList<int> layoutIds() const override;
+    QList<int> layoutIds() const override { return m_layoutTable.layoutIds(); }
     // The lists' side of the table and of the boards' list
     // (runningdisplayboardlists.cpp).
     Query layoutQuery(int layoutId) const override;
     void replaceBoardList(const std::function<void()> &replace) override;
-    // An empty function leaves an entry that holds none.
-    void setLayoutFunction(int layoutId, DisplayboardLayoutFunction function);
-    // layoutId -1 empties the slot.
-    void setActiveLayout(int slot, int layoutId);
-    // -1 when the slot has none.
-    int activeLayoutId(int slot) const;
-    // Every board index's layout id (-1 none) and function, taken at once.
-    struct ActiveLayout
-    {
-        int layoutId = -1;
-        DisplayboardLayoutFunction function;
-    };
-    using ActiveLayouts = std::array<ActiveLayout, 16>;
-    ActiveLayouts activeLayouts() const;
-    // Every index at once: an executor sees the old or the new selection.
-    void replaceActiveLayouts(const std::array<int, 16> &layoutIds);
     // The active layout of a slot run with a copy of command, announced
     // first (layoutCalled); null when the slot has none. Throws what the
     // layout throws.
@@ -311,7 +269,7 @@ public:
     // A page's question to its board's layout (code 47): not announced.
     QVariant askActiveLayout(const DisplayboardCommand &command, uint boardIndex) override
     {
-        return runLayout(int(boardIndex), command);
+        return m_layoutTable.runLayout(int(boardIndex), command);
     }
     // Every layout id of the table, or -1 for an empty position; at most
     // LAYOUT_SLOTS positions.
@@ -570,24 +528,13 @@ private:
     // Ends the serial running-time tick.
     void stopSerialTick();
     bool eventExists(const OptionalUint &bib, int run, int logicalChannel) const;
-    TimerSoftware *displayTimer(int group) const;
-    void stopExecutors();
 
-    // Once, from the constructor: the catalogue layout of every id.
-    void buildLayoutTable();
-    QVariant runLayout(int slot, const DisplayboardCommand &command) const;
-    bool hasActiveFamily(const QString &family) const;
-
-    std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;
-    std::array<CommandExecutor *, COMMAND_GROUPS> m_executors{};
-    std::array<TimerSoftware *, COMMAND_GROUPS> m_displayTimers{};
     std::atomic<bool> m_rankingRefreshPending{false};
     std::atomic<bool> m_rankingRefreshRunning{false};
-    mutable QMutex m_layoutMutex;
-    QMap<int, DisplayboardLayoutFunction> m_layouts;
-    // Layout id per slot; -1 none.
-    std::array<int, LAYOUT_SLOTS> m_activeLayouts{};
+    BoardLayoutTable m_layoutTable;
     std::array<DisplayLine, DISPLAY_LINES> m_displayLines;
+    // Last: its executors run the layouts of this object.
+    BoardCommandGroups m_commandGroups;
 };
 
 } // namespace UI

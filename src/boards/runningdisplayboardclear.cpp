@@ -53,7 +53,7 @@ void RunningDisplayboard::clear(bool setCleared, bool isClearNoName)
             CommandGroup &target = commandGroup(group);
             target.lock = LockRecord();
             clearPages(group);
-            releaseGroup(group);
+            m_commandGroups.release(group);
             target.queue.clear();
             Command command;
             command.code = code;

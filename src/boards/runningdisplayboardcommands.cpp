@@ -8,7 +8,6 @@
 #include "app/timersoftware.h"
 #include "app/utils.h"
 #include "boards/boardeventsubscriber.h"
-#include "boards/commandexecutor.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
@@ -50,8 +49,10 @@ bool matchesFilters(const Command &command, const boost::optional<uint> &bib, co
 
 RunningDisplayboard::RunningDisplayboard(RunningRace *race, QObject *parent)
     : AvailableDisplayboards(race, parent)
+    , m_commandGroups([this](int group) { return softwareTimer(group); })
 {
-    buildLayoutTable();
+    for (int id = 0; id < LAYOUT_COUNT; ++id)
+        m_layoutTable.setLayoutFunction(id, catalogueLayout(id));
     for (int group = 0; group < COMMAND_GROUPS; ++group) {
         commandGroup(group).queue.clear();
         Command current;
@@ -59,40 +60,13 @@ RunningDisplayboard::RunningDisplayboard(RunningRace *race, QObject *parent)
         current.group = group;
         lastCommands.at(std::size_t(group)) = current;
     }
-    startExecuteCommandsThread();
+    m_commandGroups.startExecutors([this](int group) { runExecutor(group); });
     subscribeBoardToEachRace(*this);
 }
 
 RunningDisplayboard::~RunningDisplayboard()
 {
-    stopExecutors();
-}
-
-void RunningDisplayboard::startExecuteCommandsThread()
-{
-    for (int group = 0; group < COMMAND_GROUPS; ++group) {
-        if (m_executors.at(std::size_t(group)))
-            continue;
-        auto *executor = Utils::createWorker<CommandExecutor>(QStringLiteral("ExecuteCommandsByThread%1").arg(group),
-                                                              group, [this, group] { runExecutor(group); });
-        m_executors.at(std::size_t(group)) = executor;
-        executor->thread()->start();
-    }
-}
-
-void RunningDisplayboard::stopExecutors()
-{
-    // No event is processed here: the executors need none to end.
-    for (CommandExecutor *&executor : m_executors) {
-        if (!executor)
-            continue;
-        QThread *thread = executor->thread();
-        executor->quitHandler();
-        thread->wait();
-        delete executor;
-        delete thread;
-        executor = nullptr;
-    }
+    m_commandGroups.stopExecutors();
 }
 
 void RunningDisplayboard::runExecutor(int group)
@@ -108,54 +82,18 @@ void RunningDisplayboard::runExecutor(int group)
         }
         executeCommands(group);
     } catch (const std::exception &e) {
-        qCCritical(lcApp).noquote() << "****Exception**** RunningDisplayboard::startExecuteCommandsThread: "
+        qCCritical(lcApp).noquote() << "****Exception**** RunningDisplayboard::runExecutor: "
                                     << e.what();
     } catch (...) {
-        qCCritical(lcApp).noquote() << "****Exception**** RunningDisplayboard::startExecuteCommandsThread";
+        qCCritical(lcApp).noquote() << "****Exception**** RunningDisplayboard::runExecutor";
     }
-}
-
-void RunningDisplayboard::wakeExecutor(int group)
-{
-    if (group < 0 || group >= COMMAND_GROUPS)
-        return;
-    if (CommandExecutor *executor = m_executors.at(std::size_t(group)))
-        executor->wake();
-}
-
-void RunningDisplayboard::useDisplayTimers(TimerSoftware *group0, TimerSoftware *group1)
-{
-    m_displayTimers = {group0, group1};
-}
-
-TimerSoftware *RunningDisplayboard::displayTimer(int group) const
-{
-    if (TimerSoftware *timer = m_displayTimers.at(std::size_t(group)))
-        return timer;
-    return softwareTimer(group);
-}
-
-bool RunningDisplayboard::isHolding(int group) const
-{
-    const TimerSoftware *timer = displayTimer(group);
-    if (!timer)
-        return false;
-    const unsigned count = timer->counter();
-    return count != 0 && count != TimerSoftware::IDLE_VALUE;
-}
-
-void RunningDisplayboard::releaseGroup(int group)
-{
-    if (TimerSoftware *timer = displayTimer(group))
-        timer->stop();
-    wakeExecutor(group);
 }
 
 bool RunningDisplayboard::isCommandGroupIdle(int group)
 {
     if (group == 0 && (m_rankingRefreshPending || m_rankingRefreshRunning))
         return false;
-    return !isHolding(group) && isQueueEmpty(group);
+    return !m_commandGroups.isHolding(group) && m_commandGroups.isQueueEmpty(group);
 }
 
 DisplayboardCommand RunningDisplayboard::currentCommand(int group)
@@ -255,7 +193,7 @@ bool RunningDisplayboard::admitCommand(int group, const QSharedPointer<Displaybo
             cleared.code = Command::CLEAR;
             cleared.group = group;
             setCurrentCommand(group, cleared);
-            releaseGroup(group);
+            m_commandGroups.release(group);
         }
     } else if ((kind == RunningRace::SINGLE_START || kind == RunningRace::GROUP_START)
                && command->code == Command::START_RUNNING_TIME && current.code == Command::START_RUNNING_TIME
@@ -303,7 +241,7 @@ void RunningDisplayboard::executeCommands(int group)
                 waitingResults += isTimedResult(waiting->code) ? 1 : 0;
     }
     for (;;) {
-        if (isHolding(group))
+        if (m_commandGroups.isHolding(group))
             return;
         const QSharedPointer<Command> next = queue.at(start);
         if (!next)
@@ -316,8 +254,7 @@ void RunningDisplayboard::executeCommands(int group)
             unsigned count = *command.pauseTime;
             if (waitingResults >= HALVING_WAITING_RESULTS)
                 count >>= 1;
-            if (TimerSoftware *timer = displayTimer(group))
-                timer->counter() = count;
+            m_commandGroups.hold(group, count);
         }
         handToBoards(command);
         if (command.code != Command::ROLL_RANKING)
@@ -348,7 +285,7 @@ void RunningDisplayboard::handToBoards(const DisplayboardCommand &command)
 void RunningDisplayboard::handToLayouts(const DisplayboardCommand &command)
 {
     // One selection for the whole command, even while the operator changes it.
-    const ActiveLayouts layouts = activeLayouts();
+    const BoardLayoutTable::ActiveLayouts layouts = m_layoutTable.activeLayouts();
     for (int slot = 0; slot < LAYOUT_SLOTS; ++slot) {
         const int layoutId = layouts.at(std::size_t(slot)).layoutId;
         if (layoutId < 0)
@@ -369,12 +306,6 @@ void RunningDisplayboard::handToLayouts(const DisplayboardCommand &command)
                                     << command.code << ":" << failure;
         emit layoutFailed(slot, layoutId, command.code);
     }
-}
-
-bool RunningDisplayboard::hasLayoutAt(int boardIndex) const
-{
-    const int layoutId = activeLayoutId(boardIndex);
-    return layoutId >= 0 && bool(layoutFunction(layoutId));
 }
 
 bool RunningDisplayboard::eventExists(const OptionalUint &bib, int run, int logicalChannel) const
@@ -447,7 +378,7 @@ int RunningDisplayboard::showAndLock(int group, const OptionalUint &bibNumber, i
             || programKind() == RunningRace::SIMPLE_STOPWATCH) {
             clearPages(group);
             stopSerialTick();
-            releaseGroup(group);
+            m_commandGroups.release(group);
             target.queue.clear();
             choose(target);
             executeCommands(group);
@@ -538,7 +469,8 @@ void RunningDisplayboard::scrollRanking()
     BoardDataSource *rankings = rankingSource();
     if (!rankings)
         return;
-    if (displayTimer(1) && displayTimer(1)->counter() != TimerSoftware::IDLE_VALUE)
+    const TimerSoftware *scrollTimer = m_commandGroups.displayTimer(1);
+    if (scrollTimer && scrollTimer->counter() != TimerSoftware::IDLE_VALUE)
         return;
     const int rows = rankings->getRankingCount();
     if (rows <= 0)
@@ -561,7 +493,7 @@ void RunningDisplayboard::requeueBibCommands(uint bib, int run)
             || *current.bibNumber != bib || current.run != run)
             continue;
         if (isTimedResult(current.code))
-            releaseGroup(group);
+            m_commandGroups.release(group);
         auto copy = QSharedPointer<Command>::create(current);
         if (copy->code == Command::SHOW_TIME && !eventExists(copy->bibNumber, copy->run, copy->logicalChannel)) {
             copy->code = Command::CLEAR;
@@ -581,7 +513,7 @@ void RunningDisplayboard::discardQueuedCommands(const OptionalUint &bibNumber, c
         target.queue.removeIf(
             [&](const Command &queued) { return matchesFilters(queued, bibNumber, run, logicalChannel); });
         if (releaseIfCurrent && matchesFilters(lastCommands.at(std::size_t(group)), bibNumber, run, logicalChannel))
-            releaseGroup(group);
+            m_commandGroups.release(group);
     }
 }
 
@@ -594,7 +526,7 @@ void RunningDisplayboard::removeQueuedCommands(uint bib, int run, int logicalCha
         CommandGroup &target = commandGroup(group);
         QMutexLocker locker(&target.mutex);
         if (target.queue.isEmpty()) {
-            releaseGroup(group);
+            m_commandGroups.release(group);
             continue;
         }
         target.queue.removeIf([&](const Command &queued) {
@@ -604,7 +536,7 @@ void RunningDisplayboard::removeQueuedCommands(uint bib, int run, int logicalCha
         const Command &current = lastCommands.at(std::size_t(group));
         if (current.bibNumber && *current.bibNumber == bib && current.run == run
             && current.logicalChannel == logicalChannel)
-            releaseGroup(group);
+            m_commandGroups.release(group);
     }
 }
 
@@ -613,25 +545,6 @@ void RunningDisplayboard::removeQueuedBibCommands()
     CommandGroup &target = commandGroup(0);
     QMutexLocker locker(&target.mutex);
     target.queue.removeIf([](const Command &queued) { return queued.code == Command::SHOW_BIB; });
-}
-
-void RunningDisplayboard::clearCommandQueue(int group)
-{
-    CommandGroup &target = commandGroup(group);
-    QMutexLocker locker(&target.mutex);
-    target.queue.clear();
-}
-
-void RunningDisplayboard::queuePush(int group, QSharedPointer<DisplayboardCommand> command)
-{
-    commandGroup(group).queue.queuePush(std::move(command));
-}
-
-bool RunningDisplayboard::isQueueEmpty(int group)
-{
-    CommandGroup &target = commandGroup(group);
-    QMutexLocker locker(&target.mutex);
-    return target.queue.isEmpty();
 }
 
 bool RunningDisplayboard::isShowingRunningTime(uint bib, int run)
@@ -646,7 +559,7 @@ void RunningDisplayboard::refreshAfterRanking()
     // The GUI thread never waits for an execution mutex here: a layout that
     // holds one may be waiting for the GUI thread.
     m_rankingRefreshPending = true;
-    wakeExecutor(0);
+    m_commandGroups.wake(0);
 }
 
 void RunningDisplayboard::runRankingRefresh()

@@ -10,7 +10,7 @@ namespace UI {
 
 DisplayboardLayouts::Query RunningDisplayboard::layoutQuery(int layoutId) const
 {
-    DisplayboardLayoutFunction layout = layoutFunction(layoutId);
+    DisplayboardLayoutFunction layout = m_layoutTable.layoutFunction(layoutId);
     if (!layout)
         return Query();
     return [layout = std::move(layout)](int queryCode, uint boardIndex) {

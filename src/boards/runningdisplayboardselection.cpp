@@ -49,7 +49,7 @@ bool RunningDisplayboard::setVisualizations(const LayoutIdList &layoutIds, bool 
             }
             if (!storeBoardRows(layoutIds, dataBase, dataStep))
                 return false;
-            replaceActiveLayouts(active);
+            m_layoutTable.replaceActiveLayouts(active);
         } else {
             recreateBdispFunctions();
         }
@@ -110,15 +110,15 @@ int RunningDisplayboard::recreateBdispFunctions()
     } catch (const std::exception &caught) {
         qCCritical(lcApp).noquote() << "Displayboard rows could not be read:" << caught.what();
     }
-    replaceActiveLayouts(active);
+    m_layoutTable.replaceActiveLayouts(active);
     return rowCount;
 }
 
 void RunningDisplayboard::askActiveLayouts(int code, int boardIndex, const std::function<void(const QVariant &)> &handle)
 {
-    const ActiveLayouts layouts = activeLayouts();
+    const BoardLayoutTable::ActiveLayouts layouts = m_layoutTable.activeLayouts();
     for (int slot = 0; slot < LAYOUT_SLOTS; ++slot) {
-        const ActiveLayout &layout = layouts.at(std::size_t(slot));
+        const BoardLayoutTable::ActiveLayout &layout = layouts.at(std::size_t(slot));
         if (layout.layoutId < 0 || !layout.function)
             continue;
         DisplayboardCommand command;

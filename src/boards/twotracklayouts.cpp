@@ -259,7 +259,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
     const TwoTrackProgram program(boardData());
     const int b = int(boardIndex);
     // Only the swimming name depends on the board: its lanes.
-    if (command.group == 0 && isCatalogueQuery(command.code)
+    if (command.group == 0 && LayoutCatalogue::isCatalogueQuery(command.code)
         && !(program.programType == RunningRace::SWIMMING && command.code == LayoutQuery::NAME))
         return catalogueAnswer(22, command);
     if (program.programType == RunningRace::SWIMMING)

@@ -93,7 +93,7 @@ void Printer::printConfigDisplayboard()
     printFormattedText(1, 2, "  %2.1u s\r\n", board->readLapPause());
     printText(1, 2, tr("Virtual Scoreboard") + QStringLiteral(":") + LINE_END);
     for (int boardIndex = 0; boardIndex < BOARD_ADDRESSES; ++boardIndex) {
-        if (!board->hasLayoutAt(boardIndex))
+        if (!board->layoutTable().hasLayoutAt(boardIndex))
             continue;
         printFormattedText(1, 2, (trFormat(ADDRESS_FORMAT) + "\r\n").constData(), uint(boardIndex));
         const int number = layoutAnswer(*board, boardIndex, LayoutQuery::BOARD_NUMBER).toInt();

@@ -4,6 +4,7 @@
 #include "app/applogging.h"
 #include "app/servinglock.h"
 #include "app/utils.h"
+#include "boards/boardlinkserver.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/gps.h"
 #include "devices/sema.h"
@@ -79,7 +80,7 @@ void RaceAssembly::buildOutputs(RunningRace &race)
     race.publish(QStringLiteral("net"), race.net);
     race.publish(QStringLiteral("sema"), race.sema);
     race.publish(QStringLiteral("modem"), race.modem);
-    race.displayboard.load()->listenForBoards();
+    race.displayboard.load()->boardLink().listenForBoards();
 }
 
 void RaceAssembly::buildStartingList(RunningRace &race)
@@ -241,7 +242,7 @@ void RaceAssembly::deleteOutputs(RunningRace &race)
         race.serial->waitForJobs();
     delete race.takeNet();
     if (RunningDisplayboard *board = race.displayboard.exchange(nullptr)) {
-        board->closeBoardLink();
+        board->boardLink().closeBoardLink();
         delete board;
     }
     delete race.sema.exchange(nullptr);
@@ -462,7 +463,7 @@ qint64 RaceAssembly::timeZoneShiftTicks() const
 void RaceAssembly::wakeBoardExecutor(const RunningRace &race, int group)
 {
     if (RunningDisplayboard *board = race.displayboard.load())
-        board->wakeExecutor(group);
+        board->commandGroups().wake(group);
 }
 
 bool RaceAssembly::isBoardGroupIdle(const RunningRace &race, int group) const

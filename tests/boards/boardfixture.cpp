@@ -13,13 +13,13 @@ namespace BoardsTest {
 void useAnyFreeTcpPort()
 {
     QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
-        .setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), 0);
+        .setValue(QLatin1String(BoardLinkServer::KEY_TCP_PORT), 0);
 }
 
 BoardFixture::BoardFixture()
 {
     useAnyFreeTcpPort();
-    board.listenForBoards();
+    board.boardLink().listenForBoards();
 }
 
 QTcpSocket *BoardFixture::connectClient()

@@ -66,9 +66,9 @@ BoardSnapshot::BoardSnapshot(RunningDisplayboard &board)
         m_shownSpeeds = board.m_shownSpeeds;
     }
     for (const int id : board.layoutIds())
-        m_layouts.insert(id, board.layoutFunction(id));
+        m_layouts.insert(id, board.layoutTable().layoutFunction(id));
     for (int slot = 0; slot < Board::LAYOUT_SLOTS; ++slot)
-        m_activeLayouts.at(std::size_t(slot)) = board.activeLayoutId(slot);
+        m_activeLayouts.at(std::size_t(slot)) = board.layoutTable().activeLayoutId(slot);
     for (int i = 0; i < GROUP_STATE_VALUES; ++i)
         m_groupState.at(std::size_t(i)) = board.groupState.at(std::size_t(i));
 }
@@ -79,14 +79,14 @@ bool BoardSnapshot::restore(RunningDisplayboard &board) const
         return false;
     board.resetModels();
     board.setSideEffectObserver({});
-    board.useDisplayTimers(nullptr, nullptr);
+    board.commandGroups().useDisplayTimers(nullptr, nullptr);
     for (int group = 0; group < Board::COMMAND_GROUPS; ++group)
         board.clearPages(group);
     {
         // No command runs while the groups are put back.
         const ExecutionLocks executions(board);
         for (int group = 0; group < Board::COMMAND_GROUPS; ++group) {
-            board.clearCommandQueue(group);
+            board.commandGroups().clearQueue(group);
             board.commandGroup(group).lock = Board::LockRecord();
         }
         board.lastCommands = m_lastCommands;
@@ -99,8 +99,8 @@ bool BoardSnapshot::restore(RunningDisplayboard &board) const
         board.invalidateRowNames(index, true, true, true);
     board.blankBoardType4Line();
     for (auto layout = m_layouts.cbegin(); layout != m_layouts.cend(); ++layout)
-        board.setLayoutFunction(layout.key(), layout.value());
-    board.replaceActiveLayouts(m_activeLayouts);
+        board.layoutTable().setLayoutFunction(layout.key(), layout.value());
+    board.layoutTable().replaceActiveLayouts(m_activeLayouts);
     board.programStates = m_programStates;
     for (int i = 0; i < GROUP_STATE_VALUES; ++i)
         board.groupState.at(std::size_t(i)) = m_groupState.at(std::size_t(i));

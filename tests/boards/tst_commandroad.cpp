@@ -103,7 +103,7 @@ private:
     {
         m_timers[group].counter() = 0;
         m_timers[group].stop();
-        board().wakeExecutor(group);
+        board().commandGroups().wake(group);
     }
     void put(int group, int code, int bib, int channel, unsigned pause)
     {
@@ -121,28 +121,28 @@ void TestCommandRoad::init()
     BoardsTest::RaceRecipe recipe;
     recipe.preparation = QStringLiteral("recording layout");
     recipe.prepare = [](RunningRace &race) {
-        race.displayboard.load()->setLayoutFunction(RECORDING_LAYOUT,
+        race.displayboard.load()->layoutTable().setLayoutFunction(RECORDING_LAYOUT,
                                                     [](DisplayboardCommand, uint) { return QVariant(); });
     };
     m_races.use(recipe);
     race().setProgramType(RunningRace::SINGLE_START);
     m_timers[0].stop();
     m_timers[1].stop();
-    board().useDisplayTimers(&m_timers[0], &m_timers[1]);
+    board().commandGroups().useDisplayTimers(&m_timers[0], &m_timers[1]);
     m_recorder = std::make_shared<Recorder>();
     const std::shared_ptr<Recorder> recorder = m_recorder;
-    board().setLayoutFunction(RECORDING_LAYOUT, [recorder](DisplayboardCommand command, uint) {
+    board().layoutTable().setLayoutFunction(RECORDING_LAYOUT, [recorder](DisplayboardCommand command, uint) {
         recorder->record(command);
         return QVariant();
     });
-    board().setActiveLayout(0, RECORDING_LAYOUT);
+    board().layoutTable().setActiveLayout(0, RECORDING_LAYOUT);
 }
 
 void TestCommandRoad::cleanup()
 {
     for (int slot = 0; slot < RunningDisplayboard::LAYOUT_SLOTS; ++slot)
-        board().setActiveLayout(slot, -1);
-    board().useDisplayTimers(nullptr, nullptr);
+        board().layoutTable().setActiveLayout(slot, -1);
+    board().commandGroups().useDisplayTimers(nullptr, nullptr);
     m_races.release();
 }
 
@@ -234,12 +234,12 @@ void TestCommandRoad::removalExaminesBothGroups()
     // Group 1 shows bib 3 and holds; bib 4's result waits behind it.
     b.putCommand(1, DisplayboardCommand::SHOW_TIME, 3u, 1, STOP, 0, 500u, 500u);
     b.putCommand(1, DisplayboardCommand::SHOW_TIME, 4u, 1, STOP, 0, 500u, 500u);
-    QVERIFY(b.isQueueEmpty(0));
-    QVERIFY(!b.isQueueEmpty(1));
+    QVERIFY(b.commandGroups().isQueueEmpty(0));
+    QVERIFY(!b.commandGroups().isQueueEmpty(1));
     b.removeQueuedCommands(4, 1, STOP);
-    QVERIFY(b.isQueueEmpty(1));
+    QVERIFY(b.commandGroups().isQueueEmpty(1));
     endHold(1);
-    QVERIFY(b.isQueueEmpty(1));
+    QVERIFY(b.commandGroups().isQueueEmpty(1));
     QCOMPARE(m_recorder->entries(), QStringLiteral("128:3:S"));
 }
 
@@ -321,19 +321,19 @@ void TestCommandRoad::destructionReturns()
     QFETCH(bool, wakePending);
     std::array<TimerSoftware, 2> timers;
     auto *own = new RunningDisplayboard(nullptr);
-    own->useDisplayTimers(&timers[0], &timers[1]);
+    own->commandGroups().useDisplayTimers(&timers[0], &timers[1]);
     const std::shared_ptr<Recorder> recorder = m_recorder;
-    own->setLayoutFunction(RECORDING_LAYOUT, [recorder](DisplayboardCommand command, uint) {
+    own->layoutTable().setLayoutFunction(RECORDING_LAYOUT, [recorder](DisplayboardCommand command, uint) {
         recorder->record(command);
         return QVariant();
     });
-    own->setActiveLayout(0, RECORDING_LAYOUT);
+    own->layoutTable().setActiveLayout(0, RECORDING_LAYOUT);
     own->putCommand(0, DisplayboardCommand::SHOW_TIME, 1u, 1, STOP, 0, 500u, 500u);
     own->putCommand(0, DisplayboardCommand::SHOW_TIME, 2u, 1, STOP, 0, 500u, 500u);
-    QVERIFY(own->isHolding(0));
+    QVERIFY(own->commandGroups().isHolding(0));
     if (wakePending) {
-        own->wakeExecutor(0);
-        own->wakeExecutor(1);
+        own->commandGroups().wake(0);
+        own->commandGroups().wake(1);
     }
     QVERIFY(returnsInTime([own] { delete own; }));
 }
@@ -347,7 +347,7 @@ void TestCommandRoad::wakeWhileBusyIsKept()
     QSemaphore proceed;
     std::atomic<bool> blockOnce{true};
     const std::shared_ptr<Recorder> recorder = m_recorder;
-    b.setLayoutFunction(RECORDING_LAYOUT, [&, recorder](DisplayboardCommand command, uint) {
+    b.layoutTable().setLayoutFunction(RECORDING_LAYOUT, [&, recorder](DisplayboardCommand command, uint) {
         if (command.bibNumber && *command.bibNumber == 2 && blockOnce.exchange(false)) {
             entered.release();
             proceed.acquire();
@@ -372,7 +372,7 @@ void TestCommandRoad::rankingRefreshWhileALayoutWaitsForTheGuiThread()
     QObject guiObject;
     std::atomic<bool> guiAnswered{false};
     const std::shared_ptr<Recorder> recorder = m_recorder;
-    b.setLayoutFunction(RECORDING_LAYOUT, [&, recorder](DisplayboardCommand command, uint) {
+    b.layoutTable().setLayoutFunction(RECORDING_LAYOUT, [&, recorder](DisplayboardCommand command, uint) {
         if (command.code == DisplayboardCommand::SHOW_TIME && !guiAnswered) {
             entered.release();
             // A model of the GUI thread read from the layout.
@@ -414,12 +414,12 @@ void TestCommandRoad::newRankingRestartsTheRotationOnce()
 void TestCommandRoad::failingLayoutsLeaveTheOtherBoardsDrawn()
 {
     RunningDisplayboard &b = board();
-    b.setLayoutFunction(THROWING_LAYOUT, [](DisplayboardCommand, uint) -> QVariant {
+    b.layoutTable().setLayoutFunction(THROWING_LAYOUT, [](DisplayboardCommand, uint) -> QVariant {
         throw std::runtime_error("no time");
     });
-    b.setActiveLayout(0, THROWING_LAYOUT);
-    b.setActiveLayout(1, MISSING_LAYOUT);
-    b.setActiveLayout(2, RECORDING_LAYOUT);
+    b.layoutTable().setActiveLayout(0, THROWING_LAYOUT);
+    b.layoutTable().setActiveLayout(1, MISSING_LAYOUT);
+    b.layoutTable().setActiveLayout(2, RECORDING_LAYOUT);
     QSignalSpy failed(&b, &RunningDisplayboard::layoutFailed);
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Displayboard 0 layout 9002 failed on code 128 : no time"));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Displayboard 1 layout 9003 failed on code 128"));

@@ -383,41 +383,41 @@ void TestDisplayboardLink::clientsGetWholeFramesFromTwoThreads()
 void TestDisplayboardLink::listensOnLoopbackAndClosingFreesThePort()
 {
     BoardFixture f;
-    QVERIFY(f.board.isListening());
-    QCOMPARE(f.board.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    QVERIFY(f.board.boardLink().isListening());
+    QCOMPARE(f.board.boardLink().serverAddress(), QHostAddress(QHostAddress::LocalHost));
     QTcpSocket *client = f.connectClient();
     QVERIFY(client);
-    const quint16 port = f.board.serverPort();
+    const quint16 port = f.board.boardLink().serverPort();
 
-    f.board.closeBoardLink();
-    QVERIFY(!f.board.isListening());
+    f.board.boardLink().closeBoardLink();
+    QVERIFY(!f.board.boardLink().isListening());
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(client->state(), QAbstractSocket::UnconnectedState, WAIT_MS);
     QTcpServer next;
     QVERIFY(next.listen(QHostAddress::LocalHost, port));
 
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), port);
+    settings.setValue(QLatin1String(BoardLinkServer::KEY_TCP_PORT), port);
     settings.sync();
     DeviceDisplayboard refused(nullptr);
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The displayboard link does not listen"));
-    QVERIFY(!refused.listenForBoards());
+    QVERIFY(!refused.boardLink().listenForBoards());
     QSignalSpy frames(&refused, &DeviceDisplayboard::sendSocketData);
     refused.writeLine(0x0000, "still");
     QCOMPARE(frames.count(), 1);
 
-    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), 0);
-    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK), true);
+    settings.setValue(QLatin1String(BoardLinkServer::KEY_TCP_PORT), 0);
+    settings.setValue(QLatin1String(BoardLinkServer::KEY_OPEN_TO_NETWORK), true);
     settings.sync();
     DeviceDisplayboard open(nullptr);
-    QVERIFY(open.listenForBoards());
-    QCOMPARE(open.serverAddress(), QHostAddress(QHostAddress::Any));
-    settings.remove(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK));
+    QVERIFY(open.boardLink().listenForBoards());
+    QCOMPARE(open.boardLink().serverAddress(), QHostAddress(QHostAddress::Any));
+    settings.remove(QLatin1String(BoardLinkServer::KEY_OPEN_TO_NETWORK));
 }
 
 void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
 {
     BoardFixture f;
-    const int stalled = DravoTest::connectStalledClient(f.board.serverPort());
+    const int stalled = DravoTest::connectStalledClient(f.board.boardLink().serverPort());
     QVERIFY(stalled >= 0);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 1, WAIT_MS);
 
@@ -440,15 +440,15 @@ void TestDisplayboardLink::boardsPastTheLimitAreRefused()
     // Time stands still: the board served stays within its grace.
     SteppedTickClock clock(QDateTime(QDate(2026, 5, 17), QTime(10, 0)));
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_MAX_CLIENTS), 1);
+    settings.setValue(QLatin1String(BoardLinkServer::KEY_MAX_CLIENTS), 1);
     BoardFixture f;
-    settings.remove(QLatin1String(DeviceDisplayboard::KEY_MAX_CLIENTS));
+    settings.remove(QLatin1String(BoardLinkServer::KEY_MAX_CLIENTS));
     QTcpSocket *served = f.connectClient();
     QVERIFY(served);
 
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The displayboard link refuses a client: it serves 1"));
     QTcpSocket refused;
-    refused.connectToHost(QHostAddress::LocalHost, f.board.serverPort());
+    refused.connectToHost(QHostAddress::LocalHost, f.board.boardLink().serverPort());
     QVERIFY(refused.waitForConnected(WAIT_MS));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
 
@@ -466,10 +466,10 @@ void TestDisplayboardLink::boardsFromAnotherHostOnlyWhenListed()
         QSKIP("no network address besides loopback");
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     const auto closedAgain = qScopeGuard([&settings] {
-        settings.remove(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK));
-        settings.remove(QLatin1String(DeviceDisplayboard::KEY_ALLOWED_PARTNERS));
+        settings.remove(QLatin1String(BoardLinkServer::KEY_OPEN_TO_NETWORK));
+        settings.remove(QLatin1String(BoardLinkServer::KEY_ALLOWED_PARTNERS));
     });
-    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK), true);
+    settings.setValue(QLatin1String(BoardLinkServer::KEY_OPEN_TO_NETWORK), true);
     BoardFixture f;
     QTcpSocket *local = f.connectClient();
     QVERIFY(local);
@@ -478,13 +478,13 @@ void TestDisplayboardLink::boardsFromAnotherHostOnlyWhenListed()
                                                           "among DisplayboardAllowedPartners")
                                                .arg(outside.toString()));
     QTcpSocket stranger;
-    stranger.connectToHost(outside, f.board.serverPort());
+    stranger.connectToHost(outside, f.board.boardLink().serverPort());
     QVERIFY(stranger.waitForConnected(WAIT_MS));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
 
-    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_ALLOWED_PARTNERS), outside.toString() + QStringLiteral("/32"));
+    settings.setValue(QLatin1String(BoardLinkServer::KEY_ALLOWED_PARTNERS), outside.toString() + QStringLiteral("/32"));
     QTcpSocket listed;
-    listed.connectToHost(outside, f.board.serverPort());
+    listed.connectToHost(outside, f.board.boardLink().serverPort());
     QVERIFY(listed.waitForConnected(WAIT_MS));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 2, WAIT_MS);
     f.board.writeLine(0x0001, "AB");

@@ -10,6 +10,7 @@
 #include "openrace.h"
 
 #include "boards/availabledisplayboards.h"
+#include "boards/layoutcatalogue.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/dtenum.h"
 #include "entities/ssenum.h"
@@ -73,7 +74,7 @@ QString filledName(const QString &written, bool secondTrack, const QStringList &
         name.replace(name.indexOf(QStringLiteral("%u")), 2, value);
     int track = secondTrack ? 1 : 0;
     for (int at = name.indexOf(QStringLiteral("%c")); at >= 0; at = name.indexOf(QStringLiteral("%c"))) {
-        name.replace(at, 2, AvailableDisplayboards::trackLetter(track));
+        name.replace(at, 2, LayoutCatalogue::trackLetter(track));
         track = 1;
     }
     for (const QString &trackName : trackNames) {
@@ -196,6 +197,7 @@ private slots:
     void answers_data();
     void answers();
     void twinsAnswerAsTheirInnerLayout();
+    void catalogueAnswersWithoutABoard();
     void sampleTime_data();
     void sampleTime();
     void settingsList_data();
@@ -261,7 +263,7 @@ void TestLayoutCatalogue::enter(const Context &context)
 
 QVariant TestLayoutCatalogue::ask(int id, int code, int group)
 {
-    const DisplayboardLayoutFunction layout = board().layoutFunction(id);
+    const DisplayboardLayoutFunction layout = board().layoutTable().layoutFunction(id);
     if (!layout)
         return QStringLiteral("<no layout>");
     DisplayboardCommand command;
@@ -371,6 +373,31 @@ void TestLayoutCatalogue::twinsAnswerAsTheirInnerLayout()
     QVERIFY(twins > 0);
 }
 
+// The catalogue's questions need neither a board nor a race: every id
+// answers its family, kind and board elements from the catalogue alone (the
+// empty ids an empty text), and nothing outside group 0.
+void TestLayoutCatalogue::catalogueAnswersWithoutABoard()
+{
+    const QList<CatalogueRow> rows = readCatalogue();
+    QCOMPARE(rows.size(), LayoutCatalogue::LAYOUT_COUNT);
+    const auto answer = [](int id, int code, int group) {
+        DisplayboardCommand command;
+        command.code = code;
+        command.group = group;
+        return LayoutCatalogue::answer(id, command, nullptr);
+    };
+    for (const CatalogueRow &row : rows) {
+        const QByteArray where = "id " + QByteArray::number(row.id);
+        QVERIFY2(answer(row.id, 32, 0).toString() == row.family, where.constData());
+        // A twin's other answers are its inner id's.
+        const int asked = innerId(row) >= 0 ? innerId(row) : row.id;
+        QVERIFY2(answer(asked, 36, 0).toString() == row.kind, where.constData());
+        QVERIFY2(answer(asked, 33, 0).toString() == row.elements, where.constData());
+        QVERIFY2(answer(row.id, 32, 1).isNull(), where.constData());
+    }
+    QVERIFY(answer(LayoutCatalogue::LAYOUT_COUNT, 32, 0).isNull());
+}
+
 void TestLayoutCatalogue::sampleTime_data()
 {
     QTest::addColumn<int>("width");
@@ -448,7 +475,7 @@ void TestLayoutCatalogue::unknownIdsAreNeverAdded()
     QCOMPARE(ids.size(), AvailableDisplayboards::LAYOUT_COUNT);
     QCOMPARE(ids.first(), 0);
     QCOMPARE(ids.last(), 326);
-    QVERIFY(!board().layoutFunction(327));
+    QVERIFY(!board().layoutTable().layoutFunction(327));
     QCOMPARE(board().layoutIds().size(), AvailableDisplayboards::LAYOUT_COUNT);
 }
 

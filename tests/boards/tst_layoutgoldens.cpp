@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTextStream>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <algorithm>
@@ -395,7 +396,7 @@ QList<Item> TestLayoutGoldens::run(int id, DisplayboardCommand command, uint boa
     const DisplayboardLayoutFunction layout = board().catalogueLayout(id);
     if (!layout)
         return {QByteArray("\0no layout ", 11) + QByteArray::number(id)};
-    board().setActiveLayout(int(boardIndex), id);
+    board().layoutTable().setActiveLayout(int(boardIndex), id);
     FrameSink sink(race());
     const QVariant result = layout(command, boardIndex);
     if (answer)
@@ -527,7 +528,7 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     const int id = row.at(ID).toInt();
     const DisplayboardLayoutFunction layout = board.catalogueLayout(id);
     QVERIFY2(layout, qPrintable(QStringLiteral("no layout %1").arg(id)));
-    board.setActiveLayout(int(boardIndex), id);
+    board.layoutTable().setActiveLayout(int(boardIndex), id);
     QList<Item> actual;
     QVariant answer;
     {
@@ -545,6 +546,8 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     // Nothing of this row's board stays filed with the scheduler.
     for (int group = 0; group < 2; ++group)
         board.clearPages(group);
+    // The row drew on no TCP server: the board holds none until asked to listen.
+    QVERIFY(!qobject_cast<QTcpServer *>(&board) && board.findChildren<QTcpServer *>().isEmpty());
 }
 
 void TestLayoutGoldens::checkRefresh(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClock &clock,
@@ -582,7 +585,7 @@ void TestLayoutGoldens::filedRunningTimeIsRefreshed()
 {
     QVERIFY(open(QStringLiteral("running")));
     RunningDisplayboard &b = board();
-    b.setLayoutFunction(9001, [&b](DisplayboardCommand command, uint boardIndex) {
+    b.layoutTable().setLayoutFunction(9001, [&b](DisplayboardCommand command, uint boardIndex) {
         if (command.code != DisplayboardCommand::START_RUNNING_TIME)
             return QVariant();
         const FunctionDisplayboard::PageCallback page = [&b](uint index) { b.runningTimePage24(index); };
@@ -593,11 +596,11 @@ void TestLayoutGoldens::filedRunningTimeIsRefreshed()
     command.bibNumber = 7u;
     command.run = 1;
     command.displayboardType = 1;
-    b.setActiveLayout(2, 9001);
+    b.layoutTable().setActiveLayout(2, 9001);
     QList<Item> items;
     {
         FrameSink sink(race());
-        QCOMPARE(b.layoutFunction(9001)(command, 2), QVariant(1));
+        QCOMPARE(b.layoutTable().layoutFunction(9001)(command, 2), QVariant(1));
         items = sink.take();
     }
     QString error;
@@ -658,7 +661,7 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
 {
     QVERIFY(open(QStringLiteral("startlist")));
     BoardsTest::useAnyFreeTcpPort();
-    QVERIFY(board().listenForBoards());
+    QVERIFY(board().boardLink().listenForBoards());
     QTcpSocket client;
     QVERIFY(BoardsTest::connectToBoard(board(), client));
 
@@ -679,7 +682,7 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
         },
         BoardsTest::WAIT_MS));
     QCOMPARE(got, sent);
-    board().closeBoardLink();
+    board().boardLink().closeBoardLink();
     // The next test gets a board that listens.
     m_races.discard();
 }

@@ -103,7 +103,7 @@ private:
         command.code = code;
         command.group = group;
         command.displayboardType = 1;
-        return board().layoutFunction(id)(command, 0);
+        return board().layoutTable().layoutFunction(id)(command, 0);
     }
     void startAt(int start)
     {
@@ -398,7 +398,7 @@ void TestRankingLayouts::swimmingWindowPositionsTakeTheirOwnSubRows()
     QList<LayoutGoldens::Item> drawn;
     {
         LayoutGoldens::FrameSink sink(race());
-        board().layoutFunction(id)(command, BOARD);
+        board().layoutTable().layoutFunction(id)(command, BOARD);
         drawn = sink.take();
     }
     QCOMPARE(LayoutGoldens::decodeItems(drawn), LayoutGoldens::decodeItems(expected));
@@ -449,7 +449,7 @@ void TestRankingLayouts::timeToBeatResetOnlyForAnotherAthlete()
     command.logicalChannel = shown.logicalChannel;
     if (bib != 0)
         command.bibNumber = uint(bib);
-    board().layoutFunction(id)(command, 0);
+    board().layoutTable().layoutFunction(id)(command, 0);
     QCOMPARE(resetRequested(), reset);
     board().clearPages(0);
 }
@@ -478,13 +478,13 @@ void TestRankingLayouts::notStartedArrivalCountsOnlyInShowJumping()
     const auto latestArrival = [this] {
         DisplayboardCommand clear;
         clear.code = DisplayboardCommand::CLEAR;
-        board().layoutFunction(235)(clear, 0);
+        board().layoutTable().layoutFunction(235)(clear, 0);
         LayoutGoldens::FrameSink sink(race());
         DisplayboardCommand command;
         command.code = DisplayboardCommand::SHOW_TIME;
         command.run = 1;
         command.logicalChannel = DisplayboardCommand::STOP_CHANNEL;
-        board().layoutFunction(235)(command, 0);
+        board().layoutTable().layoutFunction(235)(command, 0);
         return LayoutGoldens::decodeItems(sink.take());
     };
     race().eventsModel->add(RaceTest::makeEvent(race(), 5, 1, Vek3Enum::QSTART, S, EventBits::START_BIT_FLAG));

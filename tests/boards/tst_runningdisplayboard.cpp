@@ -69,13 +69,13 @@ public:
     void install(RunningDisplayboard &board, int layoutId, const Ids &boardIndexes)
     {
         const std::shared_ptr<Record> record = m_record;
-        board.setLayoutFunction(layoutId, [record](DisplayboardCommand command, uint boardIndex) {
+        board.layoutTable().setLayoutFunction(layoutId, [record](DisplayboardCommand command, uint boardIndex) {
             QMutexLocker locker(&record->mutex);
             record->calls.append(Call{int(boardIndex), command.code, command.group});
             return QVariant();
         });
         for (int index : boardIndexes)
-            board.setActiveLayout(index, layoutId);
+            board.layoutTable().setActiveLayout(index, layoutId);
     }
     QList<Call> take()
     {
@@ -154,7 +154,7 @@ private:
     {
         Ids ids;
         for (int index = 0; index < RunningDisplayboard::LAYOUT_SLOTS; ++index)
-            ids << board().activeLayoutId(index);
+            ids << board().layoutTable().activeLayoutId(index);
         return ids;
     }
     static Ids padded(Ids ids)
@@ -207,7 +207,7 @@ private slots:
         // Without replace the rows stay and the layouts are read from them again.
         std::array<int, RunningDisplayboard::LAYOUT_SLOTS> none;
         none.fill(-1);
-        board().replaceActiveLayouts(none);
+        board().layoutTable().replaceActiveLayouts(none);
         QVERIFY(board().setVisualizations(Ids{1, 2}, false));
         QCOMPARE(storedRows(), expected);
         QCOMPARE(activeIds(), padded(ids));
@@ -495,8 +495,8 @@ private slots:
             rank << QStringLiteral("%1:116:-").arg(index);
         rank.sort();
         QCOMPARE(storedRows(), rank);
-        QCOMPARE(board().activeLayoutId(0), -1);
-        QCOMPARE(board().activeLayoutId(10), 116);
+        QCOMPARE(board().layoutTable().activeLayoutId(0), -1);
+        QCOMPARE(board().layoutTable().activeLayoutId(10), 116);
 
         board().presetSwimming1CrandelLEDSmallForLane();
         QCOMPARE(storedRows(), (QStringList{"0:161:-", "1:162:-", "2:162:-", "3:162:-"}));

@@ -185,13 +185,13 @@ void TestRunningTimePages::page8AsksItsLayoutForItsIdentity()
     board().runningTimePage8(0);
     // A layout that answers code 47 with its identity: the extra time alone,
     // from the first column.
-    board().setLayoutFunction(9001, [](DisplayboardCommand command, uint) {
+    board().layoutTable().setLayoutFunction(9001, [](DisplayboardCommand command, uint) {
         return command.code == 47 ? QVariant(QStringLiteral("_bd_visual7D")) : QVariant();
     });
-    board().setActiveLayout(0, 9001);
+    board().layoutTable().setActiveLayout(0, 9001);
     Output identity(board());
     board().runningTimePage8(0);
-    board().setActiveLayout(0, -1);
+    board().layoutTable().setActiveLayout(0, -1);
     QVERIFY(!identity.texts.isEmpty());
     QCOMPARE(identity.texts.first().first, 0);
     QVERIFY(identity.texts != plain.texts);

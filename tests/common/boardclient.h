@@ -3,6 +3,7 @@
 
 #include "waitfor.h"
 
+#include "boards/boardlinkserver.h"
 #include "boards/devicedisplayboard.h"
 #include "links/socketthread.h"
 
@@ -19,7 +20,7 @@ inline bool connectToBoard(Wenlo::Vek3::UI::DeviceDisplayboard &board, QTcpSocke
 {
     using Wenlo::Vek3::UI::SocketThread;
     const int before = board.findChildren<SocketThread *>().size();
-    client.connectToHost(QHostAddress::LocalHost, board.serverPort());
+    client.connectToHost(QHostAddress::LocalHost, board.boardLink().serverPort());
     return client.waitForConnected(timeoutMs)
         && waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, timeoutMs);
 }

@@ -5,6 +5,7 @@
 #include "waitfor.h"
 
 #include "app/utils.h"
+#include "boards/boardlinkserver.h"
 #include "boards/runningdisplayboard.h"
 #include "links/serial.h"
 #include "links/socketthread.h"
@@ -31,10 +32,10 @@ public:
     bool connect(Wenlo::Vek3::UI::RunningDisplayboard &board, Wenlo::Vek3::UI::Serial &serial)
     {
         const int before = board.findChildren<Wenlo::Vek3::UI::SocketThread *>().size();
-        boardLink.connectToHost(QHostAddress::LocalHost, board.serverPort());
+        boardLink.connectToHost(QHostAddress::LocalHost, board.boardLink().serverPort());
         hub.connectToHost(QHostAddress::LocalHost, serial.serverPort());
         if (!boardLink.waitForConnected(FAKE_CLOCK_WAIT_MS) || !hub.waitForConnected(FAKE_CLOCK_WAIT_MS)) {
-            qInfo() << "board port" << board.serverPort() << boardLink.errorString() << "hub port"
+            qInfo() << "board port" << board.boardLink().serverPort() << boardLink.errorString() << "hub port"
                     << serial.serverPort() << hub.errorString();
             return false;
         }

@@ -57,7 +57,7 @@ void DisplayboardsFixture::installFixtureLayouts()
     };
     UI::RunningRace *const race = m_race.get();
     for (const Sample &sample : samples) {
-        m_board->setLayoutFunction(sample.id, [sample, race](UI::DisplayboardCommand command, uint boardIndex) -> QVariant {
+        m_board->layoutTable().setLayoutFunction(sample.id, [sample, race](UI::DisplayboardCommand command, uint boardIndex) -> QVariant {
             switch (command.code) {
             case UI::LayoutQuery::FAMILY:
                 return QString::fromLatin1(sample.family);

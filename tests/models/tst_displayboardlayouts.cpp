@@ -70,13 +70,13 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     DisplayboardsFixture fixture;
     auto &board = fixture.board();
     const QVariantList singleStart{0, 1};
-    board.setLayoutFunction(30, layout("FAMILY", "2", singleStart));
-    board.setLayoutFunction(12, layout("FAMILY", "2", QVariantList{5}));
-    board.setLayoutFunction(11, layout("FAMILY", "2", QVariant()));
-    board.setLayoutFunction(20, layout("FAMILY", "1", singleStart));
-    board.setLayoutFunction(14, layout("family", "2", singleStart));
-    board.setLayoutFunction(17, UI::DisplayboardLayoutFunction());
-    board.setLayoutFunction(10, layout("FAMILY", "2", singleStart, "Insert the position"));
+    board.layoutTable().setLayoutFunction(30, layout("FAMILY", "2", singleStart));
+    board.layoutTable().setLayoutFunction(12, layout("FAMILY", "2", QVariantList{5}));
+    board.layoutTable().setLayoutFunction(11, layout("FAMILY", "2", QVariant()));
+    board.layoutTable().setLayoutFunction(20, layout("FAMILY", "1", singleStart));
+    board.layoutTable().setLayoutFunction(14, layout("family", "2", singleStart));
+    board.layoutTable().setLayoutFunction(17, UI::DisplayboardLayoutFunction());
+    board.layoutTable().setLayoutFunction(10, layout("FAMILY", "2", singleStart, "Insert the position"));
 
     AvailableDisplayboardsListModel model(&fixture.race(), &board);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -101,7 +101,7 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     QCOMPARE(listedIds(model), (QList<int>{1, 83, 85, 87, 227}));
 
     // A layout that fails ends the list quietly, after logging.
-    board.setLayoutFunction(25, [](UI::DisplayboardCommand command, uint) -> QVariant {
+    board.layoutTable().setLayoutFunction(25, [](UI::DisplayboardCommand command, uint) -> QVariant {
         if (command.code == 40)
             throw std::runtime_error("layout out of order");
         return QVariant();
@@ -109,7 +109,7 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("layout out of order"));
     model.loadList(0, 2, QStringLiteral("FAMILY"));
     QCOMPARE(listedIds(model), QList<int>{10});
-    board.setLayoutFunction(25, layout("OTHER", "9", singleStart));
+    board.layoutTable().setLayoutFunction(25, layout("OTHER", "9", singleStart));
 
     UI::AvailableDisplayboardsListsProxyModel proxy;
     proxy.classBegin();

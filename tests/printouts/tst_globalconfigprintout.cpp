@@ -312,12 +312,12 @@ void TestGlobalConfigPrintout::wholePrintout()
     QFETCH(QString, golden);
     prepare();
     RunningDisplayboard &board = *race().displayboard.load();
-    const auto layoutsBefore = board.activeLayouts();
+    const auto layoutsBefore = board.layoutTable().activeLayouts();
     const uint stopPause = board.stopPause;
     const uint lapPause = board.lapPause;
     std::array<int, 16> noLayouts;
     noLayouts.fill(-1);
-    board.replaceActiveLayouts(noLayouts);
+    board.layoutTable().replaceActiveLayouts(noLayouts);
     board.writeStopPause(2);
     board.writeLapPause(10);
     race().setDisplayMode(Vek3Enum::SHOW_MANCHE);
@@ -339,7 +339,7 @@ void TestGlobalConfigPrintout::wholePrintout()
     std::array<int, 16> restored;
     for (std::size_t slot = 0; slot < restored.size(); ++slot)
         restored[slot] = layoutsBefore[slot].layoutId;
-    board.replaceActiveLayouts(restored);
+    board.layoutTable().replaceActiveLayouts(restored);
     board.stopPause = stopPause;
     board.lapPause = lapPause;
     race().resetRunsForTotal(true);

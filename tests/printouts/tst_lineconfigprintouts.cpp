@@ -179,18 +179,18 @@ void TestLineConfigPrintouts::mainLines()
 
 void TestLineConfigPrintouts::displayboard()
 {
-    const auto before = board().activeLayouts();
+    const auto before = board().layoutTable().activeLayouts();
     const uint stopPause = board().stopPause;
     const uint lapPause = board().lapPause;
     constexpr int DESCRIBED = 9001;
     constexpr int SILENT = 9002;
-    board().setLayoutFunction(DESCRIBED, describing("ALGE", "3", "GAZ 4 rows"));
-    board().setLayoutFunction(SILENT, [](const DisplayboardCommand &, uint) { return QVariant(); });
+    board().layoutTable().setLayoutFunction(DESCRIBED, describing("ALGE", "3", "GAZ 4 rows"));
+    board().layoutTable().setLayoutFunction(SILENT, [](const DisplayboardCommand &, uint) { return QVariant(); });
     std::array<int, 16> layoutIds;
     layoutIds.fill(-1);
     layoutIds[0] = DESCRIBED;
     layoutIds[5] = SILENT;
-    board().replaceActiveLayouts(layoutIds);
+    board().layoutTable().replaceActiveLayouts(layoutIds);
     board().stopPause = 250;
     board().lapPause = 1000;
 
@@ -200,7 +200,7 @@ void TestLineConfigPrintouts::displayboard()
     std::array<int, 16> restored;
     for (std::size_t slot = 0; slot < restored.size(); ++slot)
         restored[slot] = before[slot].layoutId;
-    board().replaceActiveLayouts(restored);
+    board().layoutTable().replaceActiveLayouts(restored);
     board().stopPause = stopPause;
     board().lapPause = lapPause;
     const QString mismatch = goldenMismatch(recorder.pieces(), QStringLiteral("displayboard_config"));

@@ -328,9 +328,9 @@ void TestCyclicHandler::boardTimersWakeTheirGroup()
     TimerSoftware &timer = app().softwareTimer(group);
     auto recorder = std::make_shared<BibRecorder>();
     constexpr int RECORDING_LAYOUT = 9000;
-    board().setLayoutFunction(RECORDING_LAYOUT,
+    board().layoutTable().setLayoutFunction(RECORDING_LAYOUT,
                               [recorder](DisplayboardCommand command, uint) { return (*recorder)(command); });
-    board().setActiveLayout(0, RECORDING_LAYOUT);
+    board().layoutTable().setActiveLayout(0, RECORDING_LAYOUT);
     // The first result holds the group for count ticks; the second waits.
     board().putCommand(group, DisplayboardCommand::SHOW_TIME, 1u, 1, Vek3Enum::QSTOP, 0, count, count);
     board().putCommand(group, DisplayboardCommand::SHOW_BIB, 2u, 1, Vek3Enum::QNO_LOGICAL_CHANNEL, 0, boost::none,
@@ -342,7 +342,7 @@ void TestCyclicHandler::boardTimersWakeTheirGroup()
     scheduler.tick();
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(recorder->bibs(), (QList<uint>{1, 2}), WAIT_MS);
     QVERIFY(!timer.isRunning());
-    board().setActiveLayout(0, -1);
+    board().layoutTable().setActiveLayout(0, -1);
 }
 
 void TestCyclicHandler::simpleStopwatchBoardIsFreedByTimer0()

@@ -154,13 +154,13 @@ void TestShowJumpingConfiguration::existingRaceKeepsItsLayoutsAndParameters()
     QVERIFY(race().saveRaceParameters());
     race().setIsNewRace(Vek3Enum::OLD_RACE);
     program().applyRaceConfiguration();
-    QCOMPARE(board.activeLayoutId(0), 44);
+    QCOMPARE(board.layoutTable().activeLayoutId(0), 44);
     QCOMPARE(race().timePrecision(), uint(Vek3Enum::TIME_PRECISION_MIL));
     QVERIFY(!race().isOnlySeconds());
     // A new race takes the program's layout and stores the defaults.
     race().setIsNewRace(Vek3Enum::NEW_RACE);
     program().applyRaceConfiguration();
-    QCOMPARE(board.activeLayoutId(0), 154);
+    QCOMPARE(board.layoutTable().activeLayoutId(0), 154);
     race().setTimePrecision(Vek3Enum::TIME_PRECISION_DEC);
     QVERIFY(race().loadRaceParameters());
     QCOMPARE(race().timePrecision(), uint(Vek3Enum::TIME_PRECISION_CEN));

@@ -46,8 +46,8 @@ private slots:
         window.press(Qt::Key_Right);
         window.press(Qt::Key_Return);
         DRAVO_TRY_COMPARE(rows.rowCount(), 10);
-        QCOMPARE(board.activeLayoutId(0), -1);
-        QCOMPARE(board.activeLayoutId(1), 50);
+        QCOMPARE(board.layoutTable().activeLayoutId(0), -1);
+        QCOMPARE(board.layoutTable().activeLayoutId(1), 50);
 
         window.press(Qt::Key_F2);
         DRAVO_TRY_VERIFY(board.isDisplayboardCleared());
@@ -65,7 +65,7 @@ private slots:
         DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
         window.type(QStringLiteral("47"));
         window.press(Qt::Key_Return);
-        DRAVO_TRY_COMPARE(board.activeLayoutId(1), 47);
+        DRAVO_TRY_COMPARE(board.layoutTable().activeLayoutId(1), 47);
         QCOMPARE(rows.getByRowIndex(1)->getDisplayboardIndex(), 47);
 
         // The stop result's hold: one step right of what the race's

@@ -214,7 +214,7 @@ bool DualTimerThread::annulTrackEvent(int track)
         if (coupleA) {
             restartTimer(&application->softwareTimer(t), m_race);
             if (m_displayboard)
-                m_displayboard->clearCommandQueue(t);
+                m_displayboard->commandGroups().clearQueue(t);
         }
         if (m_rankingsModel) {
             if (m_race->bestTimeOfRuns() == 0)

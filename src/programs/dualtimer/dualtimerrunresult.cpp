@@ -214,7 +214,7 @@ bool DualTimerThread::applyMaxGap(int index, const Result &result, std::atomic<i
     }
     trackStarted[pt] = true;
     if (m_displayboard) {
-        m_displayboard->clearCommandQueue(0);
+        m_displayboard->commandGroups().clearQueue(0);
         if (couple == 0) {
             sendCoupleCommand(p, BOARD_CLEAR, 0u, 0, Vek3Enum::QNO_LOGICAL_CHANNEL, KEPT_MODE);
             sendCoupleCommand(p, BOARD_START, uint(partnerBib), run, Vek3Enum::QNO_LOGICAL_CHANNEL,
@@ -253,7 +253,7 @@ void DualTimerThread::sendRunResultToBoards(int index, bool gapShown, qint64 gap
         kept(g, BOARD_KEPT);
         for (int group = 0; group < 2; ++group) {
             m_displayboard->clearPages(group);
-            m_displayboard->clearCommandQueue(group);
+            m_displayboard->commandGroups().clearQueue(group);
         }
         if (gap != 0) {
             for (int code = BOARD_STOP; code <= BOARD_STOP + 3; ++code) {

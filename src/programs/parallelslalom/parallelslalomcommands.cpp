@@ -252,7 +252,7 @@ void ParallelSlalomThread::clearBoardGroup(int group)
 {
     stopTimer(group);
     if (m_displayboard)
-        m_displayboard->clearCommandQueue(group);
+        m_displayboard->commandGroups().clearQueue(group);
 }
 
 void ParallelSlalomThread::purgeRanking(int track)

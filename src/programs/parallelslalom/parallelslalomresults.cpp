@@ -293,7 +293,7 @@ void ParallelSlalomThread::showRunBoards(int track, bool showGap, qint64 gap, in
                 m_displayboard->clearPages(group);
             restartTimer(group);
             if (m_displayboard)
-                m_displayboard->clearCommandQueue(group);
+                m_displayboard->commandGroups().clearQueue(group);
         }
         if (!withoutStart && gap != 0) {
             for (const int code : {TIME_CODE, 129, 130, 131}) {
@@ -367,7 +367,7 @@ void ParallelSlalomThread::applyMaxGap(int track, const Result &row, qint64 d)
     (y == 1 ? isTimeRunning1 : isTimeRunning2) = true;
     restartTimer(0);
     if (m_displayboard)
-        m_displayboard->clearCommandQueue(y - 1);
+        m_displayboard->commandGroups().clearQueue(y - 1);
     putTrackCommand(y - 1, REOPENED_CODE, y);
     putTrackCommand(y - 1, RUNNING_TIME_CODE, y);
     putResultCommand(x - 1, TIME_CODE, x, 1);

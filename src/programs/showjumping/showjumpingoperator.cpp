@@ -116,7 +116,7 @@ void ShowJumpingThread::boardKey(bool alt)
         {
             // The bib is shown at once: no queued command nor hold before it.
             QMutexLocker lock(&board->commandGroup(0).mutex);
-            board->clearCommandQueue(0);
+            board->commandGroups().clearQueue(0);
             idleTimer(BOARD_DELAY_TIMER);
         }
         const bool countdown = current == SJEnum::COUNTDOWN && program && program->isShowCountdownOnDisplayboard;
