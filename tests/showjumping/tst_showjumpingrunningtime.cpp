@@ -29,6 +29,7 @@ constexpr qint64 MS = 50;
 constexpr int BIB = 7;
 constexpr qint64 OWNER_FLAG = 0x20000;
 constexpr qint64 MAX_TIME_BIT = 0x20000000LL;
+constexpr qint64 MAX_TIME_PHASE2_BIT = 0x40000000LL;
 constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
 
 } // namespace
@@ -50,6 +51,7 @@ private slots:
     void countdownEndsItself_data();
     void countdownEndsItself();
     void phase1EndGoesToItsStopChannel();
+    void secondPhaseWaitsForItsStart();
     void guiQueryRunsAgainstTheRoutine();
 
 private:
@@ -226,6 +228,26 @@ void TestShowJumpingRunningTime::phase1EndGoesToItsStopChannel()
     QVERIFY(RawEventsListModel::getEventSafe(2, end));
     QCOMPARE(end->getLogicalChannel(), 2);
     QCOMPARE(end->getPhysicalChannel(), 0);
+}
+
+// The worker announces the second phase before it stores the phase's start:
+// meanwhile the routine times nothing. Timed from the first phase's start,
+// with that phase's 30 s counted again, the rider would reach the second
+// phase's maximum at once and the first phase's start would carry its mark.
+void TestShowJumpingRunningTime::secondPhaseWaitsForItsStart()
+{
+    program().writeConcourseType(SJEnum::TWO_PHASES_CONS);
+    program().maxTime2 = 60;
+    QSignalSpy texts(&worker(), &ShowJumpingThread::maxTimeChanged);
+    QSignalSpy times(&worker(), &ShowJumpingThread::timeChanged);
+    const EventPtr first = onCourse(SJEnum::HORSE_RUNNING_2, T0);
+    worker().previousRunsTime = 30 * SECOND;
+    m_race->race().setCurrentRun(100);
+    m_clock->jumpTo(T0 + 30 * SECOND);
+    program().showRunningTimeShowJumping(0);
+    QCOMPARE(flagsOf(first) & MAX_TIME_PHASE2_BIT, 0);
+    QCOMPARE(texts.count(), 0);
+    QCOMPARE(times.count(), 0);
 }
 
 // The routine writes the start's marks while the GUI thread asks for them:

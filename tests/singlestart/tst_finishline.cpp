@@ -253,6 +253,9 @@ void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
     const EventPtr finish =
         line.events().storeBasic(QVariant(), 1, 1, Vek3Enum::QSTOP, 3, START_TICKS + NET_TICKS, STOP_BIT);
     QVERIFY(finish);
+    // The race's opening ranking may still be calculated: a set being
+    // calculated ranks nothing, and the line asks for the rank only once.
+    DRAVO_TRY_VERIFY(line.open().race().realTimeRankingModel->isRankingValid());
     DravoTest::LogCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
     Utils::postEventChangeMessage(finish, false, true);

@@ -140,6 +140,10 @@ void PrgShowJumping::showRunningTimeShowJumping(unsigned)
             ++runningTimeCalls;
             status = rider->status;
             secondPhaseStart = bool(rider->phase2StartEvent);
+            // The second phase is announced before its start is stored:
+            // until then there is no time of that phase to show or mark.
+            if (status == SJEnum::HORSE_RUNNING_2 && !secondPhaseStart)
+                return;
             phaseStart = secondPhaseStart ? rider->phase2StartEvent : rider->phase1StartEvent;
             stopped = rider->stoppedTicks;
             previousRuns = rider->previousRunsTime;
