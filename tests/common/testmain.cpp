@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -84,6 +85,22 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         QMutexLocker lock(&mutex());
+        // QtTest names the running function and data row in each line it
+        // prints, reading state that its own thread frees between rows: a
+        // worker's debug line at that instant crashed the test. Such lines
+        // are printed here; a warning still goes through QtTest, which
+        // matches it against the declared ones, and so does any line while a
+        // declaration waits.
+        if ((type == QtDebugMsg || type == QtInfoMsg) && !onMainThread() && QTestLog::unhandledIgnoreMessages() == 0) {
+            const QByteArray line = QStringLiteral("%1 : (thread %2) %3: %4\n")
+                                        .arg(type == QtDebugMsg ? QStringLiteral("QDEBUG") : QStringLiteral("QINFO "),
+                                             QThread::currentThread()->objectName(),
+                                             QString::fromLatin1(context.category ? context.category : "default"),
+                                             message)
+                                        .toLocal8Bit();
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+            return;
+        }
         const int declarationsBefore = QTestLog::unhandledIgnoreMessages();
         if (qtTestHandler())
             qtTestHandler()(type, context, message);
@@ -97,6 +114,12 @@ private:
         else if (QTest::currentDataTag())
             function += QLatin1Char('(') + QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char(')');
         undeclared().append({function, type, message});
+    }
+
+    static bool onMainThread()
+    {
+        const QCoreApplication *application = QCoreApplication::instance();
+        return !application || QThread::currentThread() == application->thread();
     }
 
     static QRecursiveMutex &mutex()

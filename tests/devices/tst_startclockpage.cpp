@@ -197,9 +197,10 @@ private slots:
         m_clock.send("Sema", "Settings", "set-1",
                      QJsonArray{QJsonObject{{"VisualizationMode", 3}, {"IsShowTimeOfDay", true}, {"Brightness", 40},
                                             {"DisplayboardTimeColor", 4}}});
+        // The clock's reply reaches the page in three parts, each on its own.
         DRAVO_TRY_COMPARE(m_window->item("startClockRow_visualizationMode")->property("currentIndex").toInt(), 3);
         QVERIFY(m_window->item("startClockRow_isShowTimeOfDay")->property("checked").toBool());
-        QCOMPARE(m_window->item("startClockRow_brightness")->property("text").toString(), QStringLiteral("40"));
+        DRAVO_TRY_COMPARE(m_window->item("startClockRow_brightness")->property("text").toString(), QStringLiteral("40"));
         QCOMPARE(m_window->item("startClockRow_displayboardTimeColor")->property("currentIndex").toInt(), 3);
         m_window->grab(QStringLiteral("device_startClockSettings"));
         m_window->press(Qt::Key_F2);
