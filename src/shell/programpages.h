@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -23,6 +24,13 @@ public:
     // The open race's configuration code ("PC_SA", ...): a program menu
     // lists some entries only for some codes. Empty without an open race.
     Q_INVOKABLE QString configurationCode() const;
+    // The inputs the open race's program times, in the order of its timing
+    // page's keys: each {physical, logical (the channel it usually times),
+    // channel (the one the race gives it now), name}. Empty without a race.
+    Q_INVOKABLE QVariantList timingLines() const;
+    // Those of them the race left without a channel take their usual one,
+    // stored with the race; how many did.
+    Q_INVOKABLE int assignUsualLines() const;
 };
 
 } // namespace UI

@@ -43,6 +43,7 @@
 #include "reports/excel.h"
 #include "reports/pdfprinter.h"
 #include "shell/programpages.h"
+#include "shell/workfolders.h"
 
 #include <QtQml>
 
@@ -95,6 +96,8 @@ void registerQmlTypes()
     qmlRegisterType<BTDevicesEnum>(QML_URI, 1, 0, "BTDevicesEnum");
     qmlRegisterSingletonType<ProgramPages>(QML_URI, 1, 0, "ProgramPages",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProgramPages; });
+    qmlRegisterSingletonType<WorkFolders>(QML_URI, 1, 0, "WorkFolders",
+                                          [](QQmlEngine *, QJSEngine *) -> QObject * { return new WorkFolders; });
 }
 
 } // namespace UI
