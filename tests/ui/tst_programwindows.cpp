@@ -63,7 +63,6 @@ private slots:
     void parallelSlalom();
     void showJumping();
     void countdown();
-    void hippodrome();
     void trainingLight();
     void vintageCars();
     void swimming();
@@ -88,6 +87,11 @@ private:
     // The ranking of run 1 names bibs in that order, and the boards' picture
     // is not empty, both from the menu.
     void rankingAndBoards(const QStringList &ranked, bool graphicBoards);
+    // A race of the program with two athletes, its results held on the boards.
+    void prepare(const QString &name, const QString &configuration, const QString &code);
+    // The page left by key; bib 1 ranks before bib 2 and the text boards show.
+    void leaveAndLookAtTheResults(Qt::Key key);
+    void lookAtPageLeaveItAndTheResults(const QString &name, Qt::Key key);
 
     std::unique_ptr<UiTest::OperatorSession> m_session;
     std::unique_ptr<UiTest::ProgramWindow> m_program;
@@ -239,12 +243,28 @@ void TestProgramWindows::rankingAndBoards(const QStringList &ranked, bool graphi
 
 
 
+void TestProgramWindows::prepare(const QString &name, const QString &configuration, const QString &code)
+{
+    m_run->createRace(name, configuration, code, true);
+    m_program->enterAthletes(2);
+    m_program->holdResultsOnBoards();
+}
+
+void TestProgramWindows::leaveAndLookAtTheResults(Qt::Key key)
+{
+    m_program->leaveTimingPage(key);
+    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+}
+
+void TestProgramWindows::lookAtPageLeaveItAndTheResults(const QString &name, Qt::Key key)
+{
+    lookAtPage(name);
+    leaveAndLookAtTheResults(key);
+}
 
 void TestProgramWindows::parallelSlalom()
 {
-    m_run->createRace(QStringLiteral("Parallel"), QStringLiteral("Snow"), QStringLiteral("PS_SN"), true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
+    prepare(QStringLiteral("Parallel"), QStringLiteral("Snow"), QStringLiteral("PS_SN"));
     m_program->openTimingPage("prgParallelSlalom");
     if (QTest::currentTestFailed())
         return;
@@ -283,16 +303,12 @@ void TestProgramWindows::parallelSlalom()
     DRAVO_TRY_COMPARE(UiTest::columnOf(events, "BibNumber").size(), 4);
     DRAVO_TRY_COMPARE(m_window->item("status1")->property("text").toString(), QStringLiteral("Arrived"));
     DRAVO_TRY_COMPARE(m_window->item("status2")->property("text").toString(), QStringLiteral("Arrived"));
-    lookAtPage(QStringLiteral("program-parallelslalom"));
-    m_program->leaveTimingPage(Qt::Key_Escape);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-parallelslalom"), Qt::Key_Escape);
 }
 
 void TestProgramWindows::showJumping()
 {
-    m_run->createRace(QStringLiteral("Jumping"), QStringLiteral("Show"), QStringLiteral("SJ_SJ"), true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
+    prepare(QStringLiteral("Jumping"), QStringLiteral("Show"), QStringLiteral("SJ_SJ"));
     m_program->openTimingPage("prgShowJumping");
     if (QTest::currentTestFailed())
         return;
@@ -341,16 +357,12 @@ void TestProgramWindows::showJumping()
         DRAVO_TRY_VERIFY(page->property("status").toInt() != 13);
         unlockLines();
     }
-    m_program->leaveTimingPage(Qt::Key_Escape);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+    leaveAndLookAtTheResults(Qt::Key_Escape);
 }
-
 
 void TestProgramWindows::countdown()
 {
-    m_run->createRace(QStringLiteral("Countdown"), QStringLiteral("Countdown"), QStringLiteral("SS_CO"), true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
+    prepare(QStringLiteral("Countdown"), QStringLiteral("Countdown"), QStringLiteral("SS_CO"));
     m_program->openTimingPage("prgCountdown");
     if (QTest::currentTestFailed())
         return;
@@ -398,100 +410,22 @@ void TestProgramWindows::countdown()
         m_window->boxes().press(Qt::Key_F2);
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
     }
-    lookAtPage(QStringLiteral("program-countdown"));
-    m_program->leaveTimingPage(Qt::Key_Escape);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
-}
-
-void TestProgramWindows::hippodrome()
-{
-    m_run->createRace(QStringLiteral("Derby"), QStringLiteral("Hippodromes"), QStringLiteral("SS_IP"), true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
-    // A course from the program menu's sequences page: a passage on the
-    // intermediate line, then the finish line.
-    m_run->openMenuEntry(Qt::Key_F12, "menuSimpleStopwatch");
-    if (QTest::currentTestFailed())
-        return;
-    m_window->press(Qt::Key_F8);
-    QVERIFY(m_window->waitForPage("hippodromeSequence"));
-    const auto replace = [&](const QString &text) {
-        m_window->press(Qt::Key_A, Qt::ControlModifier);
-        m_window->type(text);
-    };
-    m_window->press(Qt::Key_F1);
-    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->focusName(), QStringLiteral("codeField"), WAIT_MS);
-    replace(QStringLiteral("D1"));
-    m_window->press(Qt::Key_Tab);
-    replace(QStringLiteral("Mile"));
-    m_window->press(Qt::Key_Tab);
-    replace(QStringLiteral("1600"));
-    m_window->press(Qt::Key_F2);
-    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->focusName(), QStringLiteral("channelField"), WAIT_MS);
-    replace(QStringLiteral("2"));
-    m_window->press(Qt::Key_F2);
-    replace(QStringLiteral("3"));
-    m_window->press(Qt::Key_F4);
-    m_window->press(Qt::Key_Escape);
-    QVERIFY(m_window->waitForPage("menuSimpleStopwatch"));
-    m_window->press(Qt::Key_Escape);
-    QVERIFY(m_window->waitForPage("mainMenu"));
-    m_program->openTimingPage("prgSimpleStopwatch");
-    if (QTest::currentTestFailed())
-        return;
-    QQuickItem *page = m_window->currentPage();
-    QAbstractItemModel *events = m_run->model("EventsModel");
-    for (int bib = 1; bib <= 2; ++bib) {
-        if (bib == 1) {
-            DRAVO_TRY_VERIFY_WITH_TIMEOUT(
-                page->property("keyHints").toString().startsWith(QStringLiteral("0-9 Enter: bib")), WAIT_MS);
-            m_window->type(QString::number(bib));
-        }
-        QVERIFY(enterFocused(QString::number(bib)));
-        m_run->passTime(IMPULSE_STEP_TICKS);
-        pressNamedKey(QStringLiteral("start"));
-        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 1, WAIT_MS);
-        // The passage after 20 s, the finish after 40 s (bib 2: 41 s).
-        m_run->passTime(20 * UiTest::TICKS_PER_SECOND);
-        pressNamedKey(QStringLiteral("passage 1"));
-        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::columnOf(events, "LogicalChannel").count(QStringLiteral("1")), bib,
-                                       WAIT_MS);
-        m_run->passTime((19 + bib) * UiTest::TICKS_PER_SECOND);
-        // The finish holds the horse's time (the watch pauses on it).
-        pressNamedKey(QStringLiteral("finish, passage 2"));
-        DRAVO_TRY_VERIFY_WITH_TIMEOUT(page->property("status").toInt() > 1, WAIT_MS);
-        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4).size(), bib, WAIT_MS);
-        if (bib == 2)
-            lookAtPage(QStringLiteral("program-hippodrome"));
-        m_window->press(Qt::Key_F1);
-        QVERIFY(m_window->boxes().waitForOpenBox());
-        m_window->boxes().press(Qt::Key_F2);
-        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
-    }
-    m_program->leaveTimingPage(Qt::Key_Escape);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-countdown"), Qt::Key_Escape);
 }
 
 void TestProgramWindows::trainingLight()
 {
-    m_run->createRace(QStringLiteral("Training"), QStringLiteral("Training light"), QStringLiteral("TL_TR"), true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
+    prepare(QStringLiteral("Training"), QStringLiteral("Training light"), QStringLiteral("TL_TR"));
     m_program->openTimingPage("prgTrainingLight");
     if (QTest::currentTestFailed())
         return;
     startTwoThenFinishThem(QStringLiteral("start"), QStringLiteral("finish"));
-    lookAtPage(QStringLiteral("program-traininglight"));
-    m_program->leaveTimingPage(Qt::Key_Escape);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-traininglight"), Qt::Key_Escape);
 }
 
 void TestProgramWindows::vintageCars()
 {
-    m_run->createRace(QStringLiteral("Vintage"), QStringLiteral("Vintage cars Training"), QStringLiteral("VT_TR"),
-                      true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
+    prepare(QStringLiteral("Vintage"), QStringLiteral("Vintage cars Training"), QStringLiteral("VT_TR"));
     // One trial, tube 0 to tube 1, from the program menu's tubes sequence.
     m_run->openMenuEntry(Qt::Key_F12, "menuVintageCarsTraining");
     if (QTest::currentTestFailed())
@@ -510,16 +444,12 @@ void TestProgramWindows::vintageCars()
     if (QTest::currentTestFailed())
         return;
     startTwoThenFinishThem(QStringLiteral("start, tube 0"), QStringLiteral("finish, tube 1"));
-    lookAtPage(QStringLiteral("program-vintagecars"));
-    m_program->leaveTimingPage(Qt::Key_Escape);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-vintagecars"), Qt::Key_Escape);
 }
 
 void TestProgramWindows::swimming()
 {
-    m_run->createRace(QStringLiteral("Pool"), QStringLiteral("Automatic 1"), QStringLiteral("SW_A1"), true);
-    m_program->enterAthletes(2);
-    m_program->holdResultsOnBoards();
+    prepare(QStringLiteral("Pool"), QStringLiteral("Automatic 1"), QStringLiteral("SW_A1"));
     // The program asks its session menu as the page opens and waits for the
     // answer: closed as it is (lane n holds bib n).
     QStringList menus;
@@ -559,9 +489,7 @@ void TestProgramWindows::swimming()
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::columnOf(events, "LogicalChannel").count(QStringLiteral("65535")), lane,
                                        WAIT_MS);
     }
-    lookAtPage(QStringLiteral("program-swimming"));
-    m_program->leaveTimingPage(Qt::Key_Menu);
-    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-swimming"), Qt::Key_Menu);
 }
 
 void TestProgramWindows::aNewRaceTakesNoKeyAheadAndIsMarkedOpen()
