@@ -10,8 +10,6 @@ QtObject {
                                         + "F4: start light  F10: start  F11: intermediate  F12: finish  "
                                         + "Ctrl+E/Ctrl+R/Ctrl+T: export events/ranking/results  "
                                         + "Ctrl+D/Ctrl+Shift+D: ranking/results PDF  Menu: menu")
-    // The exports, named wherever a line waits for the operator's choice.
-    readonly property string exports: qsTr("Ctrl+E/R/T: export events/ranking/results  Ctrl+D/Ctrl+Shift+D: PDF")
     readonly property string timeEntry: qsTr("Digits: time  Enter: store the time  Esc: leave it unchanged")
     readonly property string runEntry: qsTr("Digits: run  Enter: take the run  Esc: back")
 
@@ -19,7 +17,7 @@ QtObject {
         [SIEnum.STATUS_DEFAULT]: idle,
         [SIEnum.STATUS_START_SELECTED]: qsTr("Digits/Enter: start bib  Up/Down: athlete  Shift+F10: DNS of the shown bib  "
                                              + "F2: auto skip  F3: category  F4: start light  F10: start  F11: intermediate  "
-                                             + "F12: finish  Menu: menu  ") + exports,
+                                             + "F12: finish  Menu: menu"),
         [SIEnum.STATUS_START_NUMBER_EDIT]: qsTr("Start waits  Enter: confirm the bib typed  F10: next start to Memory  "
                                                 + "Esc: keeps waiting  F1: annul  F2/Ctrl+F10: skip  F3: same time for next  "
                                                 + "F4: time  F5: run  Up/Down: athlete"),
@@ -35,7 +33,7 @@ QtObject {
         [SIEnum.STATUS_START_CATEGORY_EDIT]: qsTr("Digits: category  Enter: take it  Esc: back"),
         [SIEnum.STATUS_LAP_SELECTED]: qsTr("Digits/Enter: intermediate bib  Up/Down: athlete  F3: skipped lap  F4: DNF  "
                                            + "F5: lap mode  F2: auto skip  F10: start  F11: intermediate  F12: finish  "
-                                           + "Menu: menu  ") + exports,
+                                           + "Menu: menu"),
         [SIEnum.STATUS_LAP_NUMBER_EDIT]: qsTr("Intermediate waits  Enter: confirm the bib  F11: next one to Memory  "
                                               + "Esc: keeps waiting  F1: annul  F2: skip  F3: same time for next  F4: time  "
                                               + "F5: lap  Up/Down: athlete"),
@@ -47,7 +45,7 @@ QtObject {
         [SIEnum.STATUS_LAP_TIME_EDIT_NO_EVENT]: timeEntry,
         [SIEnum.STATUS_STOP_SELECTED]: qsTr("Digits/Enter: finish bib  Up/Down: athlete  Shift+F12: DNF of the shown bib  "
                                             + "F2: auto skip  F3: category  F4: start light  F10: start  F11: intermediate  "
-                                            + "F12: finish  Menu: menu  ") + exports,
+                                            + "F12: finish  Menu: menu"),
         [SIEnum.STATUS_STOP_NUMBER_EDIT]: qsTr("Finish waits  Enter: confirm  Other bib, Enter: moves the finish, Enter again "
                                                + "confirms  F12: next finish to Memory  Esc: keeps waiting  F1: annul  "
                                                + "F2/Ctrl+F12: skip  F3: same time for next  F4: time  F5: run"),

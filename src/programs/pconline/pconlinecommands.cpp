@@ -91,14 +91,6 @@ void PcOnlineThread::onKeyPressed(int key, int)
             Utils::postMessage(QUEUE, BIB_ENTRY);
     };
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // A bib typed ahead of its entry ends with this Enter, which follows
-        // its digits into the entry: it neither confirms the passage without
-        // the bib nor leaves the digits to the next entry.
-        if (config != POEnum::NO_ASSEGNAZIONE_PETTORALI && app && app->keyEmitter().isContainingNumbers()) {
-            app->keyEmitter().pushTimed(key);
-            postBibEntry();
-            return;
-        }
         if (timer && timer->isRunning()) {
             timer->stop();
             Utils::postMessage(QUEUE, CONFIRM_OVER);
