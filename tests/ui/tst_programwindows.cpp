@@ -74,6 +74,8 @@ private:
     bool enter(const char *field, const QString &text);
     // The same in the field that has the focus, once its entry runs.
     bool enterFocused(const QString &text);
+    // The field that has the focus runs its entry and shows text.
+    bool focusedFieldShows(const QString &text);
     // Presses the key the page's key bar names for what (the text after
     // "<key>: "), as the operator who reads the bar does; the clock stays.
     void pressNamedKey(const QString &what);
@@ -148,6 +150,14 @@ bool TestProgramWindows::enterFocused(const QString &text)
         return false;
     m_window->press(Qt::Key_Return);
     return true;
+}
+
+bool TestProgramWindows::focusedFieldShows(const QString &text)
+{
+    QQuickItem *focused = m_window->window()->activeFocusItem();
+    QQuickItem *field = focused ? focused->parentItem() : nullptr;
+    return field && field->property("isEditActive").toBool()
+        && field->property("displayText").toString().trimmed() == text;
 }
 
 void TestProgramWindows::pressNamedKey(const QString &what)
@@ -392,6 +402,8 @@ void TestProgramWindows::countdown()
             DRAVO_TRY_VERIFY_WITH_TIMEOUT(
                 page->property("keyHints").toString().startsWith(QStringLiteral("0-9 Enter: bib")), WAIT_MS);
             m_window->type(QString::number(bib));
+            // The digit opens the entry, which shows it once replayed.
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(focusedFieldShows(QString::number(bib)), WAIT_MS);
         }
         QVERIFY(enterFocused(QString::number(bib)));
         DRAVO_TRY_VERIFY_WITH_TIMEOUT(
