@@ -11,11 +11,34 @@ ApplicationWindow {
     id: mainForm
     objectName: "MainForm"
     visible: true
+    // True while the focus goes back to the pages as the last box closes.
+    property bool focusBackFromBoxes: false
     // The device's screen, or the larger layout of "UseHDReadyResolution".
     readonly property bool isHDLayout: application ? application.useHDReadyResolution : false
     width: isHDLayout ? Style.hdWidth : Style.screenWidth
     height: isHDLayout ? Style.hdHeight : Style.screenHeight
     color: Style.background
+    // Every control of the pages and boxes draws in the dark style: labels,
+    // entry fields, combo boxes, check boxes, buttons and menus take these
+    // colours unless a page gives its own.
+    palette.window: Style.background
+    palette.windowText: Style.text
+    palette.base: Style.panel
+    palette.alternateBase: Style.functionKey
+    palette.text: Style.text
+    palette.button: Style.functionKey
+    palette.buttonText: Style.text
+    palette.brightText: Style.text
+    palette.light: Style.panelBorder
+    palette.midlight: Style.panelBorder
+    palette.mid: Style.panelBorder
+    palette.dark: Style.panel
+    palette.shadow: Style.background
+    palette.highlight: Style.highlight
+    palette.highlightedText: Style.text
+    palette.toolTipBase: Style.panel
+    palette.toolTipText: Style.text
+    palette.link: Style.focusFrame
 
     // The operator's quit waits for an answer while timing inputs wait for
     // the journal.
@@ -26,6 +49,35 @@ ApplicationWindow {
     Component.onCompleted: {
         if (typeof systemHw !== "undefined" && systemHw)
             systemHw.touchListenerListenTo(mainForm)
+    }
+
+    // The open race's name, shown on the header of every page; "" with none.
+    readonly property string openRaceName: {
+        var id = application && application.isRaceExist ? String(application.idRace) : ""
+        if (id === "")
+            return ""
+        for (var row = 0; row < raceRows.count; ++row) {
+            var race = raceRows.objectAt(row)
+            if (race && race.raceId === id)
+                return race.name
+        }
+        return ""
+    }
+    Instantiator {
+        id: raceRows
+        model: typeof RacesModel !== "undefined" ? RacesModel : null
+        delegate: QtObject {
+            readonly property string raceId: String(model.idRace)
+            readonly property string name: model.RaceName === undefined || model.RaceName === null
+                                            ? "" : String(model.RaceName)
+        }
+    }
+
+    // The text boards' lines for the emulator page.
+    readonly property alias boardText: boardText
+    BoardTextLines {
+        id: boardText
+        board: typeof displayboard !== "undefined" ? displayboard : null
     }
 
     // The validators that the pages' time and date fields share.
@@ -131,10 +183,14 @@ ApplicationWindow {
             // A field that asked for the focus while the boxes were open.
             if (typeof keyEmitter !== "undefined" && keyEmitter && keyEmitter.focusAfterBoxes())
                 return
+            // The page's field that had the keys before the boxes gets them
+            // back: no move of the operator's, so it opens no entry.
+            mainForm.focusBackFromBoxes = true
             if (pageStack)
                 pageStack.forceActiveFocus()
             else
                 mainItem.forceActiveFocus()
+            mainForm.focusBackFromBoxes = false
         }
 
         // The pages: the main menu at the bottom, each page it opens on top;

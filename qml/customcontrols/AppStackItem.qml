@@ -3,8 +3,9 @@ import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
 import "../styles"
 
-// The common page of Dravo's boxes: a dimmed, modal page with three function
-// buttons F1 to F3 at the bottom (five for a box that sets functionKeyCount).
+// The common page of Dravo's boxes: a dimmed, modal page with the function
+// buttons F1 to F3 at the bottom (up to F5 for a box that sets
+// functionKeyCount), each with its caption; a key without one shows none.
 // Key presses that the page's own items do not take, and clicks on the
 // function buttons, are reported through functionButtonPressed(event); a
 // handler sets event.accepted when it uses it. The start light's key
@@ -53,8 +54,13 @@ FocusScope {
     }
 
     function hasNoCaptions() {
-        return textF1 === "" && textF2 === "" && textF3 === ""
+        return textF1 === "" && textF2 === "" && textF3 === "" && captionOf(Vek3Enum.QKEY_F4) === ""
+                && captionOf(Vek3Enum.QKEY_F5) === ""
     }
+
+    // The function keys the page shows: those with a caption, in order.
+    readonly property var shownKeys: [Vek3Enum.QKEY_F1, Vek3Enum.QKEY_F2, Vek3Enum.QKEY_F3, Vek3Enum.QKEY_F4,
+        Vek3Enum.QKEY_F5].slice(0, functionKeyCount).filter(function (key) { return captionOf(key) !== "" })
 
     function hasAllCaptions() {
         return textF1 !== "" && textF2 !== "" && textF3 !== ""
@@ -119,12 +125,12 @@ FocusScope {
         height: Style.functionBarHeight
 
         Repeater {
-            model: [Vek3Enum.QKEY_F1, Vek3Enum.QKEY_F2, Vek3Enum.QKEY_F3, Vek3Enum.QKEY_F4,
-                Vek3Enum.QKEY_F5].slice(0, appStackItem.functionKeyCount)
+            model: appStackItem.shownKeys
 
             delegate: Button {
-                objectName: "buttonF" + (index + 1)
-                width: functionBar.width / appStackItem.functionKeyCount
+                readonly property int number: modelData - Vek3Enum.QKEY_F1 + 1
+                objectName: "buttonF" + number
+                width: functionBar.width / Math.max(1, appStackItem.shownKeys.length)
                 height: functionBar.height
                 focusPolicy: Qt.NoFocus
                 enabled: text !== ""
@@ -139,7 +145,7 @@ FocusScope {
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: "F" + (index + 1)
+                        text: "F" + number
                         color: Style.dimText
                         font.pixelSize: Style.smallFontSize
                     }

@@ -1,11 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../styles"
 
 // Asks where to write a list as a spreadsheet (the shared file-path field,
-// ".xlsx" files unless suffix says otherwise), then runs the export that ask
-// was given and tells the outcome in the info bar. Escape drops the export;
-// either way the focus goes back to returnItem.
+// ".xlsx" files unless suffix says otherwise; proposed in the folder of the
+// last export, else in Dravo's documents folder), then runs the export that
+// ask was given and tells in the info bar the outcome and the file written.
+// Escape drops the export; either way the focus goes back to returnItem.
 Rectangle {
     id: excelExportPanel
 
@@ -20,7 +22,7 @@ Rectangle {
     function ask(fileName, exportFunction) {
         exporter = exportFunction
         visible = true
-        pathField.ask("", fileName)
+        pathField.ask(typeof WorkFolders !== "undefined" ? WorkFolders.documents() : "", fileName)
     }
 
     function close() {
@@ -36,7 +38,9 @@ Rectangle {
         if (!exportFunction || path.length === 0)
             return
         var ok = exportFunction(path)
-        infoBarMessage.showInfoMessage(ok ? doneText : failText, 2000,
+        if (ok && typeof application !== "undefined" && application)
+            application.databaseExportDirectory = path.substring(0, path.lastIndexOf("/"))
+        infoBarMessage.showInfoMessage(ok ? doneText + ": " + path : failText, ok ? 5000 : 2000,
                                        ok ? Style.confirmation : Style.error)
     }
 

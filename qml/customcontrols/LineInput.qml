@@ -29,6 +29,10 @@ FocusScope {
                                                       + textInput.anchors.leftMargin + textInput.anchors.rightMargin
 
     signal keyPressed(int key, int modifiers)
+    // A letter typed in the field of a number: no part of it, it is the
+    // page's (a command key), when the field hands letters to its page.
+    signal letterKey(int key, int modifiers)
+    property bool lettersToPage: false
 
     implicitWidth: 160
     implicitHeight: Style.rowHeight
@@ -86,6 +90,10 @@ FocusScope {
         // A masked field is typed over from its first position.
         if (textInput.inputMask !== "")
             textInput.cursorPosition = 0
+        // The value an unmasked entry proposes is selected: the first key
+        // typed replaces it (Enter keeps it), as do digits typed before.
+        if (textInput.inputMask === "" && textInput.text !== "")
+            textInput.selectAll()
         if (keyEmitter) {
             if (keyEmitter.isContainingNumbers())
                 textInput.selectAll()
@@ -135,6 +143,11 @@ FocusScope {
         validator: lineInput.hasTimeValidator && inputMask === "" ? timeValidator : null
 
         Keys.onPressed: {
+            if (lineInput.lettersToPage && event.key >= Qt.Key_A && event.key <= Qt.Key_Z) {
+                event.accepted = true
+                lineInput.letterKey(event.key, event.modifiers)
+                return
+            }
             lineInput.keyPressed(event.key, event.modifiers)
             if (lineInput.isEditActive && lineInput.isEntryKey(event.key))
                 event.accepted = true

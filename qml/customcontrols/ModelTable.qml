@@ -7,8 +7,9 @@ import "../styles"
 // stores, Escape drops the edit), Insert or F1 asks for a new row, Delete
 // asks to remove the current one. A cell is stored through the model's own
 // setData, so its checks decide; the page is told of a refusal.
-// columns: [{role, title, width (share of the row), editable, date}]; a date
-// column shows the day in the application's date order, others a time of day.
+// columns: [{role, title, width (share of the row), editable, date, shown}]; a
+// date column shows the day in the application's date order, others a time
+// of day; shown, a function of the row's values, gives a cell's text itself.
 FocusScope {
     id: modelTable
 
@@ -184,7 +185,9 @@ FocusScope {
                             leftPadding: Style.spacing
                             verticalAlignment: Text.AlignVCenter
                             visible: !cell.editing
-                            text: modelTable.displayOf(row.rowModel[cell.role], modelData)
+                            // The column itself: a repeater's modelData keeps no function.
+                            readonly property var shown: modelTable.columns[index].shown
+                            text: shown ? shown(row.rowModel) : modelTable.displayOf(row.rowModel[cell.role], modelData)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Style.text

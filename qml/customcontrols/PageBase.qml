@@ -12,6 +12,9 @@ FocusScope {
     default property alias content: pageContent.data
     // Items shown at the right end of the title bar (a clock, a state).
     property alias titleItems: titleRow.data
+    // The open race, named on the header of every page.
+    readonly property string raceName: ApplicationWindow.window && ApplicationWindow.window.openRaceName !== undefined
+                                       ? ApplicationWindow.window.openRaceName : ""
 
     // The page stack of the window; the menu page has none to go back to.
     function goBack() {
@@ -50,8 +53,10 @@ FocusScope {
         anchors.top: parent.top
         height: Style.headerHeight
         leftPadding: Style.margin
+        // The title items stay clear of the text.
+        rightPadding: titleRow.width + 2 * Style.margin
         verticalAlignment: Text.AlignVCenter
-        text: pageBase.title
+        text: pageBase.raceName === "" ? pageBase.title : pageBase.title + "  |  " + pageBase.raceName
         textFormat: Text.PlainText
         elide: Text.ElideRight
         color: Style.text
@@ -83,7 +88,8 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        // A page whose keys need more than one line gets a second one.
+        // A page whose keys need more than one line gets a second and a
+        // third one.
         height: text.length > 0 ? Math.max(Style.rowHeight, implicitHeight) : 0
         visible: text.length > 0
         leftPadding: Style.margin
@@ -94,7 +100,7 @@ FocusScope {
         text: pageBase.keyHints
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        maximumLineCount: 2
+        maximumLineCount: 3
         elide: Text.ElideRight
         color: Style.dimText
         font.pixelSize: Style.smallFontSize

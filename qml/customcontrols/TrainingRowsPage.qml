@@ -41,6 +41,15 @@ PageBase {
     property int rowCount: 0
     property int currentRow: 0
     property var rowItem: function (index) { return null }
+    // The program's lines by the keys every timing page gives them; the
+    // page's key bar names them (lineHints).
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
+    readonly property string lineHints: impulseKeys.hints
+    ImpulseKeys {
+        id: impulseKeys
+        active: rowsPage.isCurrentPage && rowsPage.enabled
+    }
+
     // A program's own keys: true when it took the key.
     property var programKey: function (key, modifiers) { return false }
     // The settings were open: the next showing has the worker reload them;

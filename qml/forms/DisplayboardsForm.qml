@@ -45,9 +45,19 @@ PageBase {
         return name.replace("presetSwimming", "").replace(/([a-z])([A-Z0-9])/g, "$1 $2")
     }
 
+    // The presets are the swimming program's: another program's race is
+    // asked first (Enter again applies, Escape keeps its boards).
+    readonly property bool swimmingRace: race !== null && race.isSwimming()
+    property bool askingPreset: false
+
     function applyPreset() {
         if (!board)
             return
+        if (!swimmingRace && !askingPreset) {
+            askingPreset = true
+            return
+        }
+        askingPreset = false
         board[presetNames[presetChoice.currentIndex]]()
         infoBarMessage.showInfoMessage(qsTr("Preset applied"), 2000, Style.confirmation)
     }
@@ -124,16 +134,34 @@ PageBase {
             id: presetChoice
             objectName: "presetChoice"
             width: Math.min(parent.width, 720)
-            focus: true
+            focus: displayboardsForm.swimmingRace
             caption: qsTr("Swimming preset")
             model: displayboardsForm.presetNames.map(displayboardsForm.presetLabel)
+            onActiveFocusChanged: if (!activeFocus) displayboardsForm.askingPreset = false
+            onCurrentIndexChanged: displayboardsForm.askingPreset = false
             Keys.onReturnPressed: displayboardsForm.applyPreset()
             Keys.onEnterPressed: displayboardsForm.applyPreset()
+            Keys.onEscapePressed: {
+                if (displayboardsForm.askingPreset)
+                    displayboardsForm.askingPreset = false
+                else
+                    displayboardsForm.goBack()
+            }
             KeyNavigation.down: boardChoice
+        }
+        Label {
+            objectName: "presetQuestion"
+            width: parent.width
+            visible: displayboardsForm.askingPreset
+            wrapMode: Text.WordWrap
+            color: Style.warning
+            font.pixelSize: Style.fontSize
+            text: qsTr("This is no swimming race: Enter applies the swimming preset to its boards anyway, Escape keeps them.")
         }
         ChoiceRow {
             id: boardChoice
             objectName: "boardChoice"
+            focus: !displayboardsForm.swimmingRace
             width: Math.min(parent.width, 720)
             caption: qsTr("Board")
             model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"]

@@ -1,21 +1,28 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../styles"
 
-// The displayboard emulator's picture, one board at a time: Left/Right or
-// PgUp/PgDn choose the board. The picture holds the race's emulator columns x
-// rows boards in reading order; it is reloaded from the image provider each
-// time the emulator hands out a new one.
+// The displayboard emulator: the text boards' lines as the board link sends
+// them, or the graphic boards' picture one board at a time (Left/Right or
+// PgUp/PgDn choose the board), as the race's emulator type says. The picture
+// holds the race's emulator columns x rows boards in reading order; it is
+// reloaded from the image provider each time the emulator hands out a new
+// one.
 PageBase {
     id: emulatorForm
     objectName: "nixelEmulatorForm"
 
     title: qsTr("Displayboard emulator")
-    keyHints: qsTr("Left/Right, PgUp/PgDn: board  Esc: back")
+    keyHints: showsText ? qsTr("Esc: back") : qsTr("Left/Right, PgUp/PgDn: board  Esc: back")
 
     readonly property var board: typeof displayboard !== "undefined" ? displayboard : null
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
+    readonly property bool showsText: race !== null && race.emulatorDisplayboardType === Vek3Enum.EMULATOR_DISP_TYPE_ALPHA
+    // The text boards' lines the window keeps (BoardTextLines).
+    readonly property var textLines: ApplicationWindow.window && ApplicationWindow.window.boardText
+                                     ? ApplicationWindow.window.boardText.lines : []
 
     // One board of the picture: 128 x 32 dots, 5 pixels apart.
     readonly property int boardWidth: 640
@@ -35,6 +42,8 @@ PageBase {
     }
 
     Keys.onPressed: {
+        if (emulatorForm.showsText)
+            return
         if (event.key === Qt.Key_Left || event.key === Qt.Key_PageUp) {
             showBoard(-1)
         } else if (event.key === Qt.Key_Right || event.key === Qt.Key_PageDown) {
@@ -64,13 +73,52 @@ PageBase {
         color: Style.text
         font.pixelSize: Style.fontSize
         font.bold: true
-        text: qsTr("Board %1 of %2").arg(emulatorForm.boardNumber).arg(emulatorForm.boardCount)
-              + (emulatorForm.race && emulatorForm.race.emulatorDisplayboardType === 0
-                 ? qsTr("  (the race's emulator shows text boards)") : "")
+        text: emulatorForm.showsText ? qsTr("Text boards: the lines each board shows")
+                                     : qsTr("Board %1 of %2").arg(emulatorForm.boardNumber).arg(emulatorForm.boardCount)
+    }
+
+    // The text boards, a line per board address.
+    Rectangle {
+        id: textBoards
+        objectName: "emulatorText"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: boardLabel.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: Style.spacing
+        visible: emulatorForm.showsText
+        color: "#000000"
+
+        Column {
+            anchors.fill: parent
+            anchors.margins: Style.spacing
+            spacing: 2
+            Repeater {
+                model: emulatorForm.textLines
+                delegate: Text {
+                    objectName: "emulatorTextLine" + index
+                    visible: modelData.length > 0
+                    text: modelData
+                    textFormat: Text.PlainText
+                    color: "#ffb000"
+                    font.family: Style.monoFontFamily
+                    font.pixelSize: Style.headerFontSize
+                    font.bold: true
+                }
+            }
+        }
+        Label {
+            anchors.centerIn: parent
+            visible: emulatorForm.textLines.length === 0
+            text: qsTr("The text boards have shown nothing yet")
+            color: Style.dimText
+            font.pixelSize: Style.fontSize
+        }
     }
 
     Item {
         id: boardArea
+        visible: !emulatorForm.showsText
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: boardLabel.bottom

@@ -18,7 +18,8 @@ PageBase {
     title: qsTr("Race files")
     keyHints: step === "configuration"
               ? qsTr("Letters: find  Home/End PgUp/PgDn: move  Enter: create  Esc: cancel")
-              : step === "lines" ? qsTr("Enter: assign these lines  Esc: leave them unassigned")
+              : step === "lines" ? (unassignedLineCount() > 0 ? qsTr("Enter: assign the usual lines  Esc: leave them unassigned")
+                                                              : qsTr("Enter/Esc: back to the menu"))
               : qsTr("Enter: open  F1: new  F2: close  F3: export  F4: import  Del: delete")
 
     // The step of a new race or of a transfer that waits for the operator.
@@ -33,7 +34,11 @@ PageBase {
         return entry ? entry[role] : undefined
     }
 
+    // The open race's file, read as the list is: the table marks its row.
+    property string openRacePath: ""
+
     function refresh() {
+        openRacePath = application.isRaceExist ? application.databaseFileName : ""
         RacesFileSystemListModel.refresh()
     }
 
@@ -81,41 +86,45 @@ PageBase {
         step = ""
         notify(ok, qsTr("Race created"), qsTr("The race could not be created"))
         refresh()
-        if (ok && linesUnassigned()) {
-            // A race times nothing until its lines have channels: the usual
-            // ones are offered at once.
-            step = "lines"
-            linesOffer.forceActiveFocus()
-        } else if (ok) {
-            goBack()
-        } else {
+        if (!ok) {
             table.forceActiveFocus()
+            return
         }
+        // Every new race shows its lines, so the key that answers is the
+        // same whatever the configuration brought: a line without a channel
+        // times nothing, and Enter gives it its usual one.
+        newRaceLines = typeof ProgramPages !== "undefined" ? ProgramPages.timingLines() : []
+        step = "lines"
+        linesOffer.forceActiveFocus()
     }
 
-    // The start, intermediate and finish lines with the channel each times
-    // in a race of one start after the other.
-    readonly property var usualLines: [{"physical": Vek3Enum.QSTART_LINE, "logical": Vek3Enum.QSTART},
-        {"physical": Vek3Enum.QLAP_LINE, "logical": Vek3Enum.QLAP1},
-        {"physical": Vek3Enum.QSTOP_LINE, "logical": Vek3Enum.QSTOP}]
+    // The new race's lines as ProgramPages gives them.
+    property var newRaceLines: []
 
-    // Whether the open race's configuration left all three lines without a
-    // channel.
-    function linesUnassigned() {
-        if (typeof currentRace === "undefined" || !currentRace)
-            return false
-        for (var i = 0; i < usualLines.length; ++i) {
-            if (currentRace.getPhysic2Logic(usualLines[i].physical) !== Vek3Enum.QNOT_ASSIGNED)
-                return false
+    function unassignedLineCount() {
+        var count = 0
+        for (var i = 0; i < newRaceLines.length; ++i) {
+            if (newRaceLines[i].channel === Vek3Enum.QNOT_ASSIGNED)
+                ++count
         }
-        return true
+        return count
+    }
+
+    // "Line Start (start): Start, ..." of each line, the usual channel for
+    // those without one.
+    function linesText() {
+        var parts = []
+        for (var i = 0; i < newRaceLines.length; ++i) {
+            var line = newRaceLines[i]
+            parts.push(line.input + " (" + line.name + "): "
+                       + (line.channel === Vek3Enum.QNOT_ASSIGNED ? line.logicalName : line.channelName))
+        }
+        return parts.join(", ")
     }
 
     function assignUsualLines() {
-        for (var i = 0; i < usualLines.length; ++i)
-            currentRace.setPhysic2Logic(usualLines[i].physical, usualLines[i].logical)
-        currentRace.saveLinesAssignment()
-        notify(true, qsTr("Lines assigned"), "")
+        if (ProgramPages.assignUsualLines() > 0)
+            notify(true, qsTr("Lines assigned"), "")
         step = ""
         goBack()
     }
@@ -180,7 +189,11 @@ PageBase {
         enabled: raceFilesForm.step === ""
         editable: false
         model: RacesFileSystemListModel
-        columns: [{"role": "RaceName", "title": qsTr("Race"), "width": 3},
+        // The open race's row says so.
+        columns: [{"role": "Path", "title": "", "width": 0.6, "shown": function (values) {
+                       return raceFilesForm.openRacePath !== "" && String(values.Path) === raceFilesForm.openRacePath
+                               ? qsTr("OPEN") : "" }},
+            {"role": "RaceName", "title": qsTr("Race"), "width": 3},
             {"role": "ProgramName", "title": qsTr("Program"), "width": 2},
             {"role": "RaceDate", "title": qsTr("Date"), "width": 1.5, "date": true}]
         onAddRequested: raceFilesForm.startNew()
@@ -353,7 +366,9 @@ PageBase {
                 wrapMode: Text.WordWrap
                 color: Style.text
                 font.pixelSize: Style.fontSize
-                text: qsTr("The lines of this race have no channel yet. Assign the usual ones? Start line: Start, intermediate line: Intermediate 1, finish line: Finish. They can be changed under Race parameters.")
+                text: raceFilesForm.unassignedLineCount() > 0
+                      ? qsTr("Some lines of this race have no channel yet. Enter assigns the usual ones: %1. Escape leaves them unassigned. Race parameters change them.").arg(raceFilesForm.linesText())
+                      : qsTr("The lines of this race: %1. Enter or Escape: back to the menu. Race parameters change them.").arg(raceFilesForm.linesText())
                 Keys.onReturnPressed: raceFilesForm.assignUsualLines()
                 Keys.onEnterPressed: raceFilesForm.assignUsualLines()
             }

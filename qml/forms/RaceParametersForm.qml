@@ -72,15 +72,76 @@ PageBase {
                                        ok ? Style.confirmation : Style.error)
     }
 
-    // The inputs of the timing unit and the channels each may time.
-    readonly property var inputs: [{"physical": Vek3Enum.QSTART_LINE, "name": qsTr("Start line")},
+    // The inputs of the timing unit: its lines and keys, and every further
+    // input the race's program times (ProgramPages.timingLines), each named
+    // with what the program calls it.
+    readonly property var programLines: typeof ProgramPages !== "undefined" ? ProgramPages.timingLines() : []
+    readonly property var unitInputs: [{"physical": Vek3Enum.QSTART_LINE, "name": qsTr("Start line")},
         {"physical": Vek3Enum.QLAP_LINE, "name": qsTr("Intermediate line")},
         {"physical": Vek3Enum.QSTOP_LINE, "name": qsTr("Finish line")},
+        {"physical": Vek3Enum.QAUX_LINE, "name": qsTr("Aux line")},
         {"physical": Vek3Enum.QSTART_KEY, "name": qsTr("Start key")},
         {"physical": Vek3Enum.QLAP_KEY, "name": qsTr("Intermediate key")},
-        {"physical": Vek3Enum.QSTOP_KEY, "name": qsTr("Finish key")}]
-    readonly property var channels: [Vek3Enum.QNOT_ASSIGNED, Vek3Enum.QSTART, Vek3Enum.QLAP1, Vek3Enum.QSTOP]
-    readonly property var channelNames: [qsTr("Not assigned"), qsTr("Start"), qsTr("Intermediate 1"), qsTr("Finish")]
+        {"physical": Vek3Enum.QSTOP_KEY, "name": qsTr("Finish key")},
+        {"physical": Vek3Enum.QAUX_KEY, "name": qsTr("Aux key")}]
+
+    function programLineOf(physical) {
+        for (var i = 0; i < programLines.length; ++i) {
+            if (programLines[i].physical === physical)
+                return programLines[i]
+        }
+        return null
+    }
+
+    readonly property var inputs: {
+        var list = []
+        var i
+        for (i = 0; i < unitInputs.length; ++i) {
+            var line = programLineOf(unitInputs[i].physical)
+            list.push({"physical": unitInputs[i].physical,
+                       "name": line ? unitInputs[i].name + " (" + line.name + ")" : unitInputs[i].name})
+        }
+        for (i = 0; i < programLines.length; ++i) {
+            if (programLines[i].physical > Vek3Enum.QAUX_KEY)
+                list.push({"physical": programLines[i].physical, "name": programLines[i].input + " (" + programLines[i].name + ")"})
+        }
+        return list
+    }
+
+    // The channels an input may time: none, the start, the first
+    // intermediate, the finish, the other intermediates, and every channel
+    // the program's lines time or an input times now.
+    readonly property var channels: {
+        var list = [Vek3Enum.QNOT_ASSIGNED, Vek3Enum.QSTART, 1, Vek3Enum.QSTOP]
+        for (var lap = 2; lap <= 8; ++lap)
+            list.push(lap)
+        var i
+        for (i = 0; i < programLines.length; ++i) {
+            if (list.indexOf(programLines[i].logical) < 0)
+                list.push(programLines[i].logical)
+        }
+        for (i = 0; i < inputs.length; ++i) {
+            var now = race ? race.getPhysic2Logic(inputs[i].physical) : Vek3Enum.QNOT_ASSIGNED
+            if (list.indexOf(now) < 0)
+                list.push(now)
+        }
+        return list
+    }
+    readonly property var channelNames: channels.map(function (channel) {
+        if (channel === Vek3Enum.QNOT_ASSIGNED)
+            return qsTr("Not assigned")
+        if (channel === Vek3Enum.QSTART)
+            return qsTr("Start")
+        if (channel === Vek3Enum.QSTOP)
+            return qsTr("Finish")
+        if (channel >= 1 && channel <= 8)
+            return qsTr("Intermediate %1").arg(channel)
+        return channelUtils.getLogicalChannelString(channel)
+    })
+
+    Utils {
+        id: channelUtils
+    }
 
     function channelIndexOf(physical) {
         return race ? Math.max(0, channels.indexOf(race.getPhysic2Logic(physical))) : 0
@@ -182,11 +243,20 @@ PageBase {
 
     }
 
-    Column {
+    Flickable {
+        id: linesArea
         anchors.left: generalColumn.right
         anchors.leftMargin: Style.margin
         anchors.right: parent.right
         anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        clip: true
+        contentHeight: linesColumn.height
+        boundsBehavior: Flickable.StopAtBounds
+
+    Column {
+        id: linesColumn
+        width: linesArea.width
         spacing: 4
 
         Label {
@@ -206,7 +276,10 @@ PageBase {
                 model: raceParametersForm.channelNames
                 currentIndex: raceParametersForm.channelIndexOf(modelData.physical)
                 KeyNavigation.tab: index + 1 < lineRepeater.count ? lineRepeater.itemAt(index + 1) : nameField.field
+                // The row with the focus stays in sight.
+                onActiveFocusChanged: if (activeFocus) linesArea.contentY = Math.max(0, Math.min(y, linesArea.contentHeight - linesArea.height))
             }
         }
+    }
     }
 }

@@ -116,13 +116,48 @@ PageBase {
         background: Rectangle { color: Style.panel }
     }
 
+    // The entries past the page's end are named, so the operator sees that
+    // the list goes on (the F-keys reach them, or Down).
+    Label {
+        id: moreEntries
+        objectName: "moreEntries"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? Style.rowHeight : 0
+        visible: !menuList.atYEnd
+        leftPadding: Style.margin
+        verticalAlignment: Text.AlignVCenter
+        text: qsTr("More below: %1").arg(mainMenu.entriesBelow())
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Style.text
+        font.pixelSize: Style.smallFontSize
+        background: Rectangle { color: Style.panel }
+    }
+
+    // "F11 Rankings, F12 Program menu, Start clock, ..." of the entries
+    // below the last one wholly in sight.
+    function entriesBelow() {
+        var revision = menuList.contentY + menuList.height
+        var last = menuList.indexAt(0, menuList.contentY + menuList.height - 1)
+        if (last < 0)
+            return ""
+        var names = []
+        for (var row = last; row < menuModel.count; ++row) {
+            var entry = menuModel.get(row)
+            names.push((row < functionKeyCount ? "F" + (row + 1) + " " : "") + qsTr(entry.title))
+        }
+        return names.join(", ")
+    }
+
     ListView {
         id: menuList
         objectName: "menuList"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: lastRaceLine.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: moreEntries.top
         focus: true
         clip: true
         model: menuModel
@@ -141,6 +176,10 @@ PageBase {
                 mainMenu.activate(event.key - Qt.Key_F1)
                 event.accepted = true
             }
+        }
+
+        ScrollIndicator.vertical: ScrollIndicator {
+            active: true
         }
 
         delegate: Rectangle {

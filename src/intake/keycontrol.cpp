@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -656,6 +657,10 @@ qint64 KeyControl::getTime(QObject *item, bool isFocused, bool isCanLostFocus, c
     activate(buildKeyFilter(exitMask, endMask), {});
     if (mode == MODE_SHOW_PRESET)
         emit setText(zeroedDigits(initialText));
+    else if (preset && timeFormat)
+        // The preset in the entry's own format, each digit where the mask
+        // has it (the field may show it in the race's format).
+        emit setText(DateTime::displayTime(*preset, *timeFormat).trimmed());
     const QString mask = DateTime::getTimeMask(timeFormat ? *timeFormat : raceTimeFormat(), TIME_MASK_CHARACTER, false);
     showActive(isFocused, mask, true, isCanLostFocus);
 
@@ -685,8 +690,14 @@ qint64 KeyControl::getTime(QObject *item, bool isFocused, bool isCanLostFocus, c
                     *key = timeOutKey;
                 break;
             }
+            // A place of the mask left blank is a zero once a digit is typed:
+            // the digits keep the places the mask shows them in. A field
+            // with no digit is no time.
+            QString shown = readDisplayText();
+            if (std::any_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isDigit(); }))
+                shown.replace(TIME_MASK_CHARACTER, QStringLiteral("0"));
             qint64 typed = 0;
-            if (DateTime::stringToTimeWithPoint(readDisplayText(), &typed, false, ':', '.')) {
+            if (DateTime::stringToTimeWithPoint(shown, &typed, false, ':', '.')) {
                 result = typed;
                 break;
             }

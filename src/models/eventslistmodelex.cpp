@@ -403,19 +403,32 @@ int EventsListModelEx::rowOfEvent(const Entities::Event &event) const
     return -1;
 }
 
-void EventsListModelEx::replaceStored(const EventPtr &stored)
+EventsListModelEx::EventPtr EventsListModelEx::replaceStored(const EventPtr &stored)
 {
     int row = -1;
+    EventPtr listed;
     {
         QMutexLocker locker(&mutex());
         row = rowOfEvent(*stored);
         if (row >= 0) {
-            rows()[row] = stored;
-            m_slots.put(row, stored);
+            listed = m_slots.at(row);
+            if (!listed || listed->getidEvent() != stored->getidEvent())
+                listed = stored;
+            // The listed event stays the one object that its holders share
+            // (a worker's current start among them): it takes the stored
+            // values, so a change written through any copy reaches every
+            // holder. Before the slot is put: its bib index reads them.
+            if (listed != stored) {
+                std::unique_lock<std::shared_mutex> writing(EventFields::guard());
+                assignEvent(*listed, *stored);
+            }
+            rows()[row] = listed;
+            m_slots.put(row, listed);
         }
     }
     if (row >= 0)
         emit dataChanged(index(row), index(row));
+    return listed ? listed : stored;
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
@@ -486,10 +499,10 @@ EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &enti
     QMutexLocker storing(&storeMutex);
     prepareUpdate(entity);
     const qint64 flags = entity->getFlag();
-    const EventPtr stored = service().update(entity);
-    if (!stored)
-        return stored;
-    replaceStored(stored);
+    const EventPtr written = service().update(entity);
+    if (!written)
+        return written;
+    const EventPtr stored = replaceStored(written);
     raiseMaxLap(*stored);
     storing.unlock();
     const auto announce = [this, flags](const EventPtr &event) { announceWrite(event, flags); };

@@ -679,7 +679,8 @@ private:
     EventPtr addOnModelThread(const EventPtr &entity);
     // A refused store: the first of a burst is logged and shown.
     void reportRefusedStore(const char *what);
-    void replaceStored(const EventPtr &stored);
+    // The listed event of stored's row takes its values; returns the listed one.
+    EventPtr replaceStored(const EventPtr &stored);
     // The valid event of bib, run and channel offered for annulment (when
     // excludedFlags is given), then changeEvent and a new ranking.
     bool moveEvent(const EventPtr &event, int run, int logicalChannel, const boost::optional<qint64> &excludedFlags);

@@ -102,8 +102,13 @@ void ResultsListModel::startSwimmingDataThread()
 
 void ResultsListModel::refresh()
 {
+    // The heats' lists are built by the data thread; any other race's rows
+    // come from its events. No program lock here: a caller may hold the
+    // heats' worker, which a pass waits for.
     if (m_worker)
         m_worker->request();
+    else
+        resetModel(true);
 }
 
 void ResultsListModel::closeThread()

@@ -1,6 +1,7 @@
 #include "race/timingprogram.h"
 
 #include "app/utils.h"
+#include "entities/vek3enum.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -19,6 +20,13 @@ void TimingProgram::eventChanged(RunningRace &race, const QSharedPointer<Entitie
     Q_UNUSED(race)
     Q_UNUSED(event)
     postReload(fromEventList);
+}
+
+TimingLines TimingProgram::timingLines() const
+{
+    return {{Vek3Enum::QSTART_LINE, Vek3Enum::QSTART, tr("start")},
+            {Vek3Enum::QLAP_LINE, Vek3Enum::QLAP1, tr("intermediate")},
+            {Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP, tr("finish")}};
 }
 
 void TimingProgram::postReload(bool fromEventList)

@@ -13,6 +13,7 @@
 #include "race/intakeimpulse.h"
 #include "race/showjumpingrun.h"
 #include "race/swimmingtrial.h"
+#include "race/timingline.h"
 
 #include <QChar>
 #include <QObject>
@@ -243,6 +244,12 @@ public:
     // The results show the start's extra information.
     virtual bool showsStartInfo() const { return false; }
 
+
+    // --- asked by the pages (the timing page's keys, the race parameters and
+    // the new race's lines)
+    // The inputs a race of the program times, in the order the timing page
+    // gives them keys; by default the start, intermediate and finish lines.
+    virtual TimingLines timingLines() const;
 
     // --- asked by the intake (src/intake/)
     // The intake holds the program for the whole handling of an input, on

@@ -32,8 +32,8 @@ namespace {
 
 using PdfReport::Table;
 
-// Rows whose time has no gap: deleted, disqualified, not arrived, not
-// started.
+// Rows out of the ranking, with no rank and no gap: deleted, disqualified,
+// not arrived, not started.
 constexpr qint64 NO_GAP = Vek3Enum::QRANK_EL | Vek3Enum::QRANK_SQ | Vek3Enum::QRANK_NA | Vek3Enum::QRANK_NP;
 
 QString tr(const char *text, const char *disambiguation = nullptr)
@@ -123,8 +123,10 @@ bool PDFPrinter::printRankings(QObject *proxyModel, int rankResultType, bool run
             const QVariant run = PdfReport::valueOf(row, "Run");
             const qint64 flags = row.ticks("RankingFlag");
             int column = 0;
+            // A row out of the ranking (DNF, DNS, DSQ, deleted) keeps no rank.
+            const QVariant position = flags & NO_GAP ? QVariant(QString()) : PdfReport::valueOf(row, "RankingPosition");
             fillResultRow(list, table.cells, table.rows, column, lapCache, i, hasAthletes, false, runVisible, vintage,
-                          isShowPenalty, total, laps, PdfReport::valueOf(row, "RankingPosition"), QVariant(),
+                          isShowPenalty, total, laps, position, QVariant(),
                           PdfReport::valueOf(row, "Surname"), PdfReport::valueOf(row, "Name"), run, bib,
                           PdfReport::valueOf(row, "RankingFlag"), PdfReport::optionalInt(row, "RankingGroup"), false,
                           QVariant());

@@ -71,7 +71,8 @@ void writeRankings(SheetExport &course, const QVariantList &header, const Rankin
         const int r = p + 2;
         const qint64 rankFlags = row.ticks("RankingFlag");
         const bool out = (rankFlags & OUT_OF_RANKING) != 0;
-        if (row.present("RankingPosition"))
+        // A row out of the ranking (DNF, DNS, DSQ, deleted) keeps no rank.
+        if (row.present("RankingPosition") && !out)
             course.write(r, 1, row.text("RankingPosition"));
         if (row.nonZero("BibNumber"))
             course.write(r, 2, row.text("BibNumber"));

@@ -29,6 +29,13 @@ public:
     // false without an open race.
     Q_INVOKABLE QVariantList configurationChoices() const;
     Q_INVOKABLE bool changeConfiguration(const QString &idConfiguration);
+    // The inputs the open race's program times, in the order of its timing
+    // page's keys: each {physical, logical (the channel it usually times),
+    // channel (the one the race gives it now), name}. Empty without a race.
+    Q_INVOKABLE QVariantList timingLines() const;
+    // Those of them the race left without a channel take their usual one,
+    // stored with the race; how many did.
+    Q_INVOKABLE int assignUsualLines() const;
 };
 
 } // namespace UI

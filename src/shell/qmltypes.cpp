@@ -44,6 +44,7 @@
 #include "reports/excel.h"
 #include "reports/pdfprinter.h"
 #include "shell/programpages.h"
+#include "shell/workfolders.h"
 
 #include <QtQml>
 
@@ -98,6 +99,8 @@ void registerQmlTypes()
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProgramPages; });
     qmlRegisterSingletonType<PartnerLists>(QML_URI, 1, 0, "PartnerLists",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new PartnerLists; });
+    qmlRegisterSingletonType<WorkFolders>(QML_URI, 1, 0, "WorkFolders",
+                                          [](QQmlEngine *, QJSEngine *) -> QObject * { return new WorkFolders; });
 }
 
 } // namespace UI

@@ -389,7 +389,8 @@ void TestSemaPages::exportAndImportGoThroughTheFilePage()
                                                       light().getStringSequenceType(rally), steps, expected));
     QCOMPARE(readAll(path + QStringLiteral(".json")), readAll(expected));
     DRAVO_TRY_VERIFY(!infos.isEmpty());
-    QCOMPARE(infos.last().at(0).toString(), QStringLiteral("Export file done"));
+    // The notice says where the file went.
+    QCOMPARE(infos.last().at(0).toString(), QStringLiteral("Export file done: %1.json").arg(path));
     QCOMPARE(infos.last().at(2).toString(), QStringLiteral("#007743"));
 
     // A folder that does not exist: the red text.

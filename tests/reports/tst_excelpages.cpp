@@ -119,7 +119,7 @@ void TestExcelPages::exportsByKeys()
     driver.press(Qt::Key_Return);
     DRAVO_TRY_VERIFY(QFile::exists(path + QStringLiteral(".xlsx")));
     DRAVO_TRY_COMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Export excel file done"));
+    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Export excel file done: ") + path + QStringLiteral(".xlsx"));
     const WorkbookReadBack back(path + QStringLiteral(".xlsx"));
     QVERIFY2(back.ok(), qPrintable(back.error()));
     QCOMPARE(back.row(1), header);
@@ -222,7 +222,7 @@ void TestExcelPages::importsByKeys()
     driver.answerWhenOpen([&driver](QQuickItem *) { driver.press(Qt::Key_F2); });
     driver.press(Qt::Key_Return);
     DRAVO_TRY_COMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Import excel file done"));
+    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Import excel file done: ") + path + QStringLiteral(".xlsx"));
     QCOMPARE(DravoTest::RaceFile::scalar(count).toInt(), 2);
 
     // A file that is missing: the page says the import failed.

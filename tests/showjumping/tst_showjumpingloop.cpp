@@ -62,6 +62,8 @@ private slots:
     void twoStopsAddUp();
     void earlierStartRestartsTheRider();
     void arrivalStoresTheResult();
+    void overTimeMarksReachTheRidersStart_data();
+    void overTimeMarksReachTheRidersStart();
     void keypadPenaltyByStatus_data();
     void keypadPenaltyByStatus();
     void forerunnerOnlyWhileNobodyRuns();
@@ -482,6 +484,67 @@ void TestShowJumpingLoop::arrivalStoresTheResult()
     QCOMPARE(stop->getFlag() & 0xA000000FLL, 0x20000004LL);
     QCOMPARE(m_recorder->reasonsOf(stop), QStringLiteral("0"));
     QVERIFY(m_recorder->boardCommands().contains(QStringLiteral("128:%1").arg(BIB)));
+}
+
+// The arrival's result marks the stored start over the maximum time or the
+// time limit, or clears the mark the running time set at 60.0 s: the
+// rider's current start is that stored event, so the page shows what the
+// result found.
+void TestShowJumpingLoop::overTimeMarksReachTheRidersStart_data()
+{
+    QTest::addColumn<qint64>("stoppedAfter");
+    // The running time's mark at 60.0 s, as its routine sets it.
+    QTest::addColumn<bool>("markedAt60");
+    QTest::addColumn<bool>("overMaximum");
+    QTest::addColumn<bool>("overLimit");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("61.2 s: over the maximum") << 61 * SECOND + SECOND / 5 << false << true << false << "Arrived";
+    QTest::newRow("125 s: over the time limit") << 125 * SECOND << true << true << true << "Elim. for T>Tlim";
+    QTest::newRow("60.00 s: neither") << 60 * SECOND << true << false << false << "Arrived";
+}
+
+void TestShowJumpingLoop::overTimeMarksReachTheRidersStart()
+{
+    QFETCH(qint64, stoppedAfter);
+    QFETCH(bool, markedAt60);
+    QFETCH(bool, overMaximum);
+    QFETCH(bool, overLimit);
+    QFETCH(QString, status);
+    program().writeConcourseType(SJEnum::ONE_PHASE);
+    program().maxTime = 60;
+    program().timeLimit = 120;
+    program().typeOfStop = 65535;
+    program().saveRunSettings(1, false);
+    EventPtr start = riding(SJEnum::HORSE_RUNNING, T0);
+    if (markedAt60) {
+        EventsListModelEx::EventChange change;
+        change.setMask = 0x20000000LL;
+        QVERIFY(events().modifyEvent(start, change));
+    }
+    QSignalSpy maxTexts(&worker(), &ShowJumpingThread::maxTimeChanged);
+    QSignalSpy statuses(&worker(), &ShowJumpingThread::runnerStatusChanged);
+    m_race->buffered(1, 65535, T0 + stoppedAfter, STOP_LINE);
+    QVERIFY(step());
+    QCOMPARE(int(worker().status), int(SJEnum::HORSE_ARRIVED));
+
+    const EventPtr current = worker().getCurrentStartEvent();
+    QVERIFY(current);
+    QCOMPARE(bool(current->getFlag() & 0x20000000LL), overMaximum);
+    QCOMPARE(bool(current->getFlag() & 0x80000000LL), overLimit);
+    // The page's question, asked of the program's worker.
+    program().worker = &worker();
+    const bool beyondLimit = program().isCurrentBeyondTimeLimit();
+    program().worker = nullptr;
+    QCOMPARE(beyondLimit, overLimit);
+    QVERIFY(!statuses.isEmpty());
+    QCOMPARE(statuses.last().first().toString(), status);
+    bool showsOverMaximum = false;
+    for (const QList<QVariant> &shown : qAsConst(maxTexts))
+        showsOverMaximum |= shown.first().toString() == QStringLiteral("T > TMax");
+    QCOMPARE(showsOverMaximum, overMaximum && !overLimit);
+    // One object: the stored event is the rider's start.
+    QCOMPARE(current.data(), stored().at(int(current->getRowIndex())).data());
 }
 
 // A judge's keypad penalty goes onto the rider's start ('$'); after the

@@ -65,6 +65,7 @@ private slots:
     void typedRider();
     void riderSubstitutedDuringTheRound_data();
     void riderSubstitutedDuringTheRound();
+    void aBibTypedDuringTheRoundKeepsItUnlessSubstituted();
     void substitute_data();
     void substitute();
     void idleRunEntryChecksTheRider();
@@ -246,8 +247,9 @@ void TestShowJumpingRiderChange::riderSubstitutedDuringTheRound()
     worker().setStatus(SJEnum::HORSE_RUNNING_1, false, true);
     emptyQueue();
 
+    // The operator is asked, and F3 gives the round to the new bib.
     worker().checkCompetitorPresent(12, 1, false);
-    QVERIFY(m_box.questions.isEmpty());
+    QCOMPARE(m_box.questions, QStringList{QStringLiteral("N.7 is on course: give his round to N.12?")});
     QCOMPARE(rows(events), after);
     QCOMPARE(worker().bibNumber.load(), 12);
     QCOMPARE(m_race->race().currentRun(), nextRun);
@@ -260,6 +262,26 @@ void TestShowJumpingRiderChange::riderSubstitutedDuringTheRound()
         const bool countdown = events.at(i)->getLogicalChannel() == 65524;
         QCOMPARE(m_recorder->reasonsOf(events.at(i)), moved && !countdown ? QStringLiteral("a,0") : QString());
     }
+}
+
+// The next rider's bib typed while one rides: Keep leaves the round his.
+void TestShowJumpingRiderChange::aBibTypedDuringTheRoundKeepsItUnlessSubstituted()
+{
+    const QVector<EventPtr> events = store({QStringLiteral("7/1/0/1")});
+    {
+        QMutexLocker lock(&worker().eventsMutex);
+        worker().phase1StartEvent = events.first();
+    }
+    worker().bibNumber = 7;
+    worker().setStatus(SJEnum::HORSE_RUNNING_1, false, true);
+    emptyQueue();
+    m_box.answer = [](const QString &) { return F2; };
+
+    worker().checkCompetitorPresent(12, 1, false);
+    QCOMPARE(m_box.captions, QStringList{QStringLiteral("|Keep|Substitute||")});
+    QCOMPARE(rows(events), QStringList{QStringLiteral("7/1/0/1")});
+    QCOMPARE(worker().bibNumber.load(), 7);
+    QVERIFY(!m_recorder->printedText().contains(QStringLiteral("sost.")));
 }
 
 // --- the old run given to another bib

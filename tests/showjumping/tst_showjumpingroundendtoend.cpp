@@ -249,7 +249,7 @@ void TestShowJumpingRoundEndToEnd::riderByKeys()
     m_clock->advance(47 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING));
-    key(Qt::Key_F10);
+    key(Qt::Key_A);
     QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0/0"));
     m_clock->advance(60 * SECOND + 17000);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
@@ -320,7 +320,7 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
     QCOMPARE(m_page->item("txtRun")->property("text").toString(), QStringLiteral("1"));
 
     // Another in phase 2, from the key.
-    key(Qt::Key_F10);
+    key(Qt::Key_A);
     QTRY_COMPARE(rows(events).value(3), QStringLiteral("100/0/1/4/0/0"));
     m_clock->advance(20 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);

@@ -295,7 +295,7 @@ void TestSwimmingRecall::pagePrintKeys()
 
     QSignalSpy printouts(page, SIGNAL(printRanking(int)));
     for (const QString &digits : {QStringLiteral("3"), QStringLiteral("7")}) {
-        QTest::keyClick(window, Qt::Key_F10);
+        QTest::keyClick(window, Qt::Key_F4, Qt::ShiftModifier);
         QVERIFY(DravoTest::waitFor([&] { return page->findChild<QQuickItem *>("numberEntry")->isVisible(); }));
         driver.type(digits);
         QTest::keyClick(window, Qt::Key_Return);

@@ -121,13 +121,20 @@ void OperatorRace::createRace(const QString &name, const QString &typed, const Q
     m_window.press(Qt::Key_Return);
     DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("configurationList"));
     m_window.type(typed);
-    QCOMPARE(m_window.item("configurationList")->property("currentConfiguration").toString(), configuration);
+    // Names that several configurations share: from the first of the list
+    // down to the one wanted, as the operator who reads the list goes on.
+    QQuickItem *list = m_window.item("configurationList");
+    if (list->property("currentConfiguration").toString() != configuration)
+        m_window.press(Qt::Key_Home);
+    for (int step = 0; step < 200 && list->property("currentConfiguration").toString() != configuration; ++step)
+        m_window.press(Qt::Key_Down);
+    QCOMPARE(list->property("currentConfiguration").toString(), configuration);
     m_window.press(Qt::Key_Return);
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_fixture.app().isRaceExist(), WAIT_MS);
-    // A race whose configuration left its lines without channels is offered
-    // the usual ones.
-    if (m_window.focusName() == QLatin1String("linesOffer"))
-        m_window.press(usualLines ? Qt::Key_Return : Qt::Key_Escape);
+    // Every new race shows its lines: Enter gives those without a channel
+    // their usual one, Escape leaves them so.
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("linesOffer"));
+    m_window.press(usualLines ? Qt::Key_Return : Qt::Key_Escape);
     QVERIFY(m_window.waitForPage("mainMenu"));
 }
 

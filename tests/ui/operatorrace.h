@@ -67,8 +67,8 @@ public:
 
     void openMenuEntry(int key, const char *page);
     // Makes a race from the window: the configuration found by typing its name.
-    // The usual lines it offers are taken (Enter) with usualLines, else left
-    // unassigned (Escape).
+    // The lines it shows then are given their usual channels (Enter) with
+    // usualLines, else left as they are (Escape).
     void createRace(const QString &name, const QString &typed = QStringLiteral("Alpine"),
                     const QString &configuration = QStringLiteral("SI_AS"), bool usualLines = false);
     void addAthlete(const QString &surname);

@@ -11,6 +11,7 @@
 #include "eventrecorder.h"
 #include "hubclient.h"
 #include "operatorrace.h"
+#include "programwindow.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
@@ -175,40 +176,6 @@ bool workerGoes()
     return true;
 }
 
-// One step of the page's icon countdown, as its timer gives it every tenth
-// of a second: the test's clock has moved on past the blocked time already.
-void tickIconLists(UiTest::WindowDriver &window)
-{
-    for (const char *name : {"listBeforeUp", "listAfterUp", "listBeforeDown", "listAfterDown"}) {
-        if (QQuickItem *list = window.item(name))
-            QMetaObject::invokeMethod(list, "tick");
-    }
-}
-
-// Waits until track index's icon heads a before list and presses that list's
-// line: the up line (Ctrl+4) or the down line, the stop line (Ctrl+3). An
-// icon that passed a line counts its blocked time down on the page before it
-// goes back to a before list: the countdown is stepped meanwhile.
-bool passLine(UiTest::WindowDriver &window, PrgDualTimer &program, int index)
-{
-    bool up = false;
-    const bool heads = DravoTest::waitFor(
-        [&] {
-            if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(index) == 0)
-                up = true;
-            else if (!(program.listBeforeDown && program.listBeforeDown->indexOfItemIndex(index) == 0)) {
-                tickIconLists(window);
-                return false;
-            }
-            return true;
-        },
-        WAIT_MS);
-    if (!heads)
-        return false;
-    window.press(up ? Qt::Key_4 : Qt::Key_3, Qt::ControlModifier);
-    return true;
-}
-
 } // namespace
 
 class TestDualTimerRun : public QObject
@@ -256,7 +223,7 @@ void TestDualTimerRun::startCouple(const QString &first, const QString &second)
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), second, WAIT_MS);
     QCOMPARE(worker.getBibNumber1(), first);
     m_session->run().passTime(IMPULSE_STEP_TICKS);
-    window.press(Qt::Key_1, Qt::ControlModifier);
+    window.press(Qt::Key_F10);
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
                                  && worker.trackStatus[1] == DTEnum::RUNNING_STATE,
                              WAIT_MS);
@@ -268,10 +235,10 @@ void TestDualTimerRun::timeCouple(qint64 arrivalGap)
     for (int passage = 1; passage <= 4; ++passage) {
         const int before = storedRows().size();
         m_session->run().passTime(IMPULSE_STEP_TICKS);
-        QVERIFY(passLine(m_session->window(), program, 0));
+        QVERIFY(UiTest::passDualTimerLine(m_session->window(), program, 0));
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), before + 1, WAIT_MS);
         m_session->run().passTime(passage == 4 ? arrivalGap : HALF_SECOND);
-        QVERIFY(passLine(m_session->window(), program, 1));
+        QVERIFY(UiTest::passDualTimerLine(m_session->window(), program, 1));
         DRAVO_TRY_VERIFY_WITH_TIMEOUT(storedRows().size() >= before + 2, WAIT_MS);
     }
 }
@@ -285,9 +252,8 @@ void TestDualTimerRun::coupleTimedByKeys()
         return;
     RunningRace *race = openRace();
     QVERIFY(race && race->prgDualTimer);
-    // The usual lines leave the up line without a channel: the aux input
-    // takes it (a preparation step, not what this test is about).
-    race->physic2logic.insert(4, uint(Vek3Enum::QLAP2));
+    // The lines the new race took: the aux line is the up line.
+    QCOMPARE(race->getPhysic2Logic(Vek3Enum::QAUX_LINE), uint(Vek3Enum::QLAP2));
     // The serial outputs, the printer and the displayboard commands; a
     // partner on the hub and a character board on the board link.
     EventRecorder recorder(m_session->fixture().app(), race->displayboard.load());
@@ -315,7 +281,7 @@ void TestDualTimerRun::coupleTimedByKeys()
 
     // One start impulse starts both tracks.
     run.passTime(IMPULSE_STEP_TICKS);
-    window.press(Qt::Key_1, Qt::ControlModifier);
+    window.press(Qt::Key_F10);
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
                                  && worker.trackStatus[1] == DTEnum::RUNNING_STATE,
                              WAIT_MS);
@@ -330,10 +296,10 @@ void TestDualTimerRun::coupleTimedByKeys()
     PrgDualTimer &program = *race->prgDualTimer;
     for (int passage = 1; passage <= 4; ++passage) {
         run.passTime(IMPULSE_STEP_TICKS);
-        QVERIFY(passLine(window, program, 0));
+        QVERIFY(UiTest::passDualTimerLine(window, program, 0));
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 1, WAIT_MS);
         run.passTime(HALF_SECOND);
-        QVERIFY(passLine(window, program, 1));
+        QVERIFY(UiTest::passDualTimerLine(window, program, 1));
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 2, WAIT_MS);
     }
     const QString aux = starts.at(0).section(QLatin1Char('/'), 2);

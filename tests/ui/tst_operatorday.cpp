@@ -5,6 +5,7 @@
 // board's picture changed on the emulator page.
 #include "appfixture.h"
 #include "operatorrace.h"
+#include "programwindow.h"
 #include "printedtext.h"
 #include "windowdriver.h"
 
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QQuickItemGrabResult>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -27,6 +27,7 @@
 
 using UiTest::columnOf;
 using UiTest::flaggedBibs;
+using UiTest::rendered;
 using UiTest::shownRows;
 
 namespace {
@@ -39,15 +40,6 @@ constexpr qint64 DID_NOT_FINISH = 256;
 constexpr int ATHLETES = 5;
 // A graphic layout of the running time and the last finish.
 constexpr int GRAPHIC_LAYOUT = 8;
-
-QImage rendered(QQuickItem *item)
-{
-    const QSharedPointer<QQuickItemGrabResult> grab = item ? item->grabToImage() : nullptr;
-    if (!grab)
-        return QImage();
-    QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
-    return ready.wait() ? grab->image() : QImage();
-}
 
 } // namespace
 
@@ -85,8 +77,8 @@ void TestOperatorDay::showTheGraphicBoard()
 {
     UiTest::WindowDriver &window = m_session->window();
     m_session->run().openMenuEntry(Qt::Key_F10, "displayboardsForm");
-    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
-    window.press(Qt::Key_Down);
+    // No swimming race: the page starts on the board, not the swimming
+    // presets.
     DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
     window.press(Qt::Key_Down);
     DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));

@@ -95,13 +95,16 @@ void TestPdfPages::rankingsPage()
 
     print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
     DRAVO_TRY_COMPARE(notices.size(), 1);
-    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    // The notice says where the file went.
+    QCOMPARE(notices.last().at(0).toString(),
+             QStringLiteral("Print PDF file done: ") + dir.filePath(QStringLiteral("ranking.pdf")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
     DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
 
     print(window, Qt::Key_F6, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("results.pdf")));
     DRAVO_TRY_COMPARE(notices.size(), 2);
-    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QCOMPARE(notices.last().at(0).toString(),
+             QStringLiteral("Print PDF file done: ") + dir.filePath(QStringLiteral("results.pdf")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
@@ -129,14 +132,14 @@ void TestPdfPages::singleStartPage()
 
     print(window, Qt::Key_D, Qt::ControlModifier, "singleStartPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
     DRAVO_TRY_VERIFY(!notices.isEmpty());
-    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QVERIFY(notices.last().at(0).toString().startsWith(QStringLiteral("Print PDF file done: ")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
 
     const int before = notices.size();
     print(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "singleStartPdfPathEntry",
           dir.filePath(QStringLiteral("results")));
     DRAVO_TRY_VERIFY(notices.size() > before);
-    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QVERIFY(notices.last().at(0).toString().startsWith(QStringLiteral("Print PDF file done: ")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
     QVERIFY2(window.boxes().qmlWarnings().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
 }

@@ -1,7 +1,7 @@
 // A show-jumping race made and timed through the real main window, keys
 // only: a new race of the show-jumping configuration, its timing page from
 // the menu, rider 12 typed into the bib field and called with F4, counted down
-// by a lap impulse, started, given 4 faults with F10 and stopped; F4
+// by a lap impulse, started, given 4 faults with A and stopped; F4
 // confirms and the next rider is taken. The rows are read back from the
 // race's events.
 
@@ -109,7 +109,7 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
     run.passTime(SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_RUNNING), WAIT_MS);
-    window.press(Qt::Key_F10);
+    window.press(Qt::Key_A);
     EventsListModelEx &events = *race->eventsModel;
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(PrgShowJumping::getPenalty(worker.getCurrentStartEvent()) == 4.0, WAIT_MS);
     run.passTime(60 * SECOND);

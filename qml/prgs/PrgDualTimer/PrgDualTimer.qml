@@ -35,7 +35,8 @@ PageBase {
     signal handleLampKey(bool altPressed)
 
     title: qsTr("Dual timer")
-    keyHints: qsTr("Enter: bib  F2/F3: add/remove lap  F4: delete  F5: not arrived  F6: clear  F7: confirm  F10: forerunner  F11: last lap  Ctrl+1-4: start, lap, stop, up line  Esc: back")
+    keyHints: qsTr("Enter: bib  F1: forerunner  F2/F3: add/remove lap  F4: delete  F5: not arrived  F6: clear  F7: confirm  Ctrl+L: last lap")
+              + "  " + impulseKeys.hints + "  " + qsTr("Esc: back")
 
     readonly property var program: typeof prgDualTimer !== "undefined" ? prgDualTimer : null
     property var times: ["", "", "", ""]
@@ -119,8 +120,12 @@ PageBase {
         case Qt.Key_F7: page.confirmRun(); break
         case Qt.Key_F8: page.handleLampKey(alt); break
         case Qt.Key_F9: page.handleBDispKey(alt); break
-        case Qt.Key_F10: page.changeForerunnerMode(); break
-        case Qt.Key_F11: txtLapToBeStop.takeFocus(); break
+        case Qt.Key_F1: page.changeForerunnerMode(); break
+        case Qt.Key_L:
+            if (!(modifiers & Qt.ControlModifier))
+                return false
+            txtLapToBeStop.takeFocus()
+            break
         default:
             return false
         }
@@ -175,26 +180,11 @@ PageBase {
         Label { objectName: "lblSemaTime"; text: page.semaText; color: Style.text; font.pixelSize: Style.fontSize }
     ]
 
-    // The event generator's lines: one press and release of the start, lap,
-    // stop and up line. Shortcuts, so a bib field with the focus cannot
-    // take them first.
+    // The program's lines by the keys every timing page gives them.
     readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
-    function impulse(type) {
-        eventGenerator.generateEvent(type, true)
-        eventGenerator.generateEvent(type, false)
-    }
-    Repeater {
-        model: [{ sequence: "Ctrl+1", type: EventGenerator.EVT_GEN_TYPE_START_LINE },
-                { sequence: "Ctrl+2", type: EventGenerator.EVT_GEN_TYPE_LAP_LINE },
-                { sequence: "Ctrl+3", type: EventGenerator.EVT_GEN_TYPE_STOP_LINE },
-                { sequence: "Ctrl+4", type: EventGenerator.EVT_GEN_TYPE_AUX_LINE }]
-        delegate: Item {
-            Shortcut {
-                sequence: modelData.sequence
-                enabled: page.isCurrentPage && typeof eventGenerator !== "undefined"
-                onActivated: page.impulse(modelData.type)
-            }
-        }
+    ImpulseKeys {
+        id: impulseKeys
+        active: page.isCurrentPage && page.enabled
     }
 
     // Counts the not-arrived icons down.
@@ -221,9 +211,23 @@ PageBase {
                 objectName: "txtRun"
                 text: page.runText
                 Layout.preferredWidth: 80
+                // An entry while it has the keys: Enter makes the run typed
+                // the race's run (refused: the field shows the run again).
+                isEditActive: activeFocus
                 onKeyPressed: {
+                    if ((key === Qt.Key_Return || key === Qt.Key_Enter) && page.program) {
+                        hasError = false
+                        // The run it has already is no new run.
+                        if (text.trim() !== page.runText.trim() && !page.program.setRun(text)) {
+                            text = Qt.binding(function () { return page.runText })
+                            setError()
+                            return
+                        }
+                    }
                     if (key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Down)
                         txtBibNumber1.takeFocus()
+                    else
+                        page.commandKey(key, modifiers)
                 }
             }
             Label { objectName: "lblPhase"; text: page.phaseText; color: Style.text; font.pixelSize: Style.fontSize }
@@ -233,7 +237,7 @@ PageBase {
                 id: txtLapToBeStop
                 objectName: "txtLapToBeStop"
                 Layout.preferredWidth: 80
-                isEditActive: true
+                isEditActive: activeFocus
                 onKeyPressed: {
                     if ((key === Qt.Key_Return || key === Qt.Key_Enter) && page.program) {
                         page.program.setLapToBeStop(text)
@@ -250,10 +254,13 @@ PageBase {
             delegate: RowLayout {
                 readonly property int track: index
                 Layout.fillWidth: true
+                // The current track's name stands out in the focus colour
+                // (legible on the dark page).
                 Label {
                     text: page.program ? page.program.getTrackColorString(track) : ""
-                    color: page.currentTrack === track ? Style.highlight : Style.text
+                    color: page.currentTrack === track ? Style.focusFrame : Style.text
                     font.pixelSize: Style.fontSize
+                    font.bold: page.currentTrack === track
                     Layout.preferredWidth: 90
                 }
                 Item {
@@ -319,7 +326,8 @@ PageBase {
     // their track rows.
     LineInput { id: txtBibNumber1; objectName: "txtBibNumber1"; width: 110
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 0
-        isEditActive: true
+        // Only the field with the keys shows as the one entered.
+        isEditActive: activeFocus
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(0, text)
@@ -328,7 +336,8 @@ PageBase {
         } }
     LineInput { id: txtBibNumber2; objectName: "txtBibNumber2"; width: 110
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 1
-        isEditActive: true
+        // Only the field with the keys shows as the one entered.
+        isEditActive: activeFocus
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(1, text)
@@ -337,7 +346,8 @@ PageBase {
         } }
     LineInput { id: txtBibNumber3; objectName: "txtBibNumber3"; width: 110; visible: page.trackCount > 2
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 2
-        isEditActive: true
+        // Only the field with the keys shows as the one entered.
+        isEditActive: activeFocus
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(2, text)
@@ -346,7 +356,8 @@ PageBase {
         } }
     LineInput { id: txtBibNumber4; objectName: "txtBibNumber4"; width: 110; visible: page.trackCount > 2
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 3
-        isEditActive: true
+        // Only the field with the keys shows as the one entered.
+        isEditActive: activeFocus
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(3, text)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
+import "../../customcontrols"
 import "../../styles"
 
 // The parallel-slalom timing page. The operator types each heat's pair into
@@ -29,14 +30,21 @@ PrgParallelSlalomForm {
     leftTrack: program && program.leftTrackSide === 0x40000000 ? 2 : 1
     track1.colourName: program ? program.getTrackColorString(0) : ""
     track2.colourName: program ? program.getTrackColorString(1) : ""
-    track1.trackColour: "#d03030"
-    track2.trackColour: "#3060d0"
+    track1.trackColour: "#ff7070"
+    track2.trackColour: "#7aa7ff"
     keysPanel.visible: !program || program.rightMenuMode === PSEnum.FAST_EDIT
     startingList.visible: program !== null && program.rightMenuMode === PSEnum.START_LIST
     lockedPanel.visible: program !== null && program.rightMenuMode === PSEnum.LOCKED_EVENTS
     keysPanel.model: keyRows()
     keysPanel.rowText: function (values) { return values.modelData }
-    keyHints: qsTr("Tab: bib fields   F1-F5: tracks   Enter: bib / confirm   Esc: menu")
+    keyHints: qsTr("Tab: bib fields  F1-F5: tracks  Enter: run / bib / confirm") + "  " + impulseKeys.hints + "  "
+              + qsTr("Esc: menu")
+
+    // The program's lines by the keys every timing page gives them.
+    ImpulseKeys {
+        id: impulseKeys
+        active: page.isCurrentPage && page.enabled
+    }
 
     function bibField(track) {
         return track === 1 ? track1.bibField : track2.bibField
@@ -114,6 +122,11 @@ PrgParallelSlalomForm {
             bibField(track1.bibField.activeFocus ? 2 : 1).takeFocus()
             return true
         }
+        // From the run field: the bibs.
+        if (key === Qt.Key_Down && txtRun.activeFocus) {
+            track1.bibField.takeFocus()
+            return true
+        }
         if (key === Qt.Key_Escape) {
             if (program && program.checkQuit())
                 page.setQuit()
@@ -137,6 +150,31 @@ PrgParallelSlalomForm {
     Keys.onPressed: {
         if (handleKey(event.key, event.modifiers))
             event.accepted = true
+    }
+
+    // The run typed in its field (where a new race puts the focus first):
+    // Enter makes it the race's run (another than it has) and goes on to
+    // track 1's bib.
+    function submitRun() {
+        if (!program)
+            return
+        txtRun.hasError = false
+        // The run it has already is no new run: the pair stays as it is.
+        if (txtRun.text.trim() !== program.getRun().trim() && !program.setRun(txtRun.text)) {
+            txtRun.text = program.getRun()
+            txtRun.setError()
+            return
+        }
+        track1.bibField.takeFocus()
+    }
+
+    Connections {
+        target: page.txtRun
+        // Other keys go on to the page's own handler.
+        function onKeyPressed(key, modifiers) {
+            if (key === Qt.Key_Return || key === Qt.Key_Enter)
+                page.submitRun()
+        }
     }
 
     Connections {

@@ -36,7 +36,7 @@ PageBase {
         height: Style.rowHeight
 
         Label { text: qsTr("Run"); color: Style.dimText; height: parent.height; verticalAlignment: Text.AlignVCenter }
-        LineInput { id: txtRun; objectName: "txtRun"; width: 80 }
+        LineInput { id: txtRun; objectName: "txtRun"; width: 80; isEditActive: activeFocus }
         Label { id: phaseLabel; objectName: "phase"; color: Style.text; height: parent.height; verticalAlignment: Text.AlignVCenter }
         Label { id: lapLabel; objectName: "laps"; color: Style.text; height: parent.height; verticalAlignment: Text.AlignVCenter }
         Rectangle { id: redLamp; objectName: "redLamp"; width: 20; height: 20; radius: 10; color: "#402020" }

@@ -45,7 +45,8 @@ Rectangle {
                 id: bibField
                 objectName: "txtBibNumber" + panel.track
                 width: 120
-                isEditActive: true
+                // Only the field with the keys shows as the one entered.
+                isEditActive: activeFocus
                 onKeyPressed: panel.bibKeyPressed(key, modifiers)
             }
         }

@@ -9,7 +9,7 @@ import "../../styles"
 // time, the bib and run the worker edits (fields it finds by name), the
 // inputs waiting, the confirm gauge, the start light's lamps and text, the
 // next-to list and, in a vintage-car race, the passage counts. Keys go to the
-// worker; F10 to F12 are the event generator's start, lap and stop inputs.
+// worker; the program's lines have the keys of every timing page.
 // Escape leaves the page unless an entry still waits for the operator.
 PageBase {
     id: pcOnlinePage
@@ -58,11 +58,6 @@ PageBase {
         setQuit()
         if (StackView.view && StackView.view.depth > 1)
             StackView.view.pop()
-    }
-
-    function impulse(type) {
-        eventGenerator.generateEvent(type, true)
-        eventGenerator.generateEvent(type, false)
     }
 
     Component.onCompleted: {
@@ -124,23 +119,11 @@ PageBase {
         event.accepted = true
     }
 
-    Shortcut {
-        objectName: "startKey"
-        sequence: "F10"
-        enabled: pcOnlinePage.isCurrentPage
-        onActivated: pcOnlinePage.impulse(EventGenerator.EVT_GEN_TYPE_START_LINE)
-    }
-    Shortcut {
-        objectName: "lapKey"
-        sequence: "F11"
-        enabled: pcOnlinePage.isCurrentPage
-        onActivated: pcOnlinePage.impulse(EventGenerator.EVT_GEN_TYPE_LAP_LINE)
-    }
-    Shortcut {
-        objectName: "finishKey"
-        sequence: "F12"
-        enabled: pcOnlinePage.isCurrentPage
-        onActivated: pcOnlinePage.impulse(EventGenerator.EVT_GEN_TYPE_STOP_LINE)
+    // The program's lines by the keys every timing page gives them.
+    property alias impulseKeys: impulseKeys
+    ImpulseKeys {
+        id: impulseKeys
+        active: pcOnlinePage.isCurrentPage && pcOnlinePage.enabled
     }
 
     RowLayout {

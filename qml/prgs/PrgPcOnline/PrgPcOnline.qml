@@ -6,5 +6,6 @@ import "../../customcontrols"
 PcOnlinePage {
     objectName: "prgPcOnline"
     title: qsTr("PC-online")
-    keyHints: qsTr("Enter: confirm  0-9: bib  F1: Skip Event  F2: Annul Event  F3: Skip All  F4: Annul All  F10-F12: inputs  Esc: back")
+    keyHints: qsTr("Enter: confirm  0-9: bib  F1: Skip Event  F2: Annul Event  F3: Skip All  F4: Annul All  ") + impulseKeys.hints
+              + "  " + qsTr("Esc: back")
 }

@@ -7,5 +7,6 @@ PcOnlinePage {
     objectName: "prgPcOnlineStart"
     title: qsTr("PC-online start")
     showsRun: true
-    keyHints: qsTr("Enter: confirm  0-9: bib  F1: start/pause  F2: start time  F3: repetition time  F10-F12: inputs  Esc: back")
+    keyHints: qsTr("Enter: confirm  0-9: bib  F1: start/pause  F2: start time  F3: repetition time  ") + impulseKeys.hints
+              + "  " + qsTr("Esc: back")
 }

@@ -9,15 +9,21 @@ import "../../styles"
 // the faults, refusal and time corrections the operator gives, the memo list
 // of the runs ridden and the riders next to start. Keys go to the worker: a
 // digit or Return opens the bib entry, F1 to F5 act by the rider's status
-// (their captions show what). F10 to F12 give the faults, F13 a refusal,
-// Ctrl+F10 to Ctrl+F12 the time corrections; F7 prints and F8 sends the
-// memo's run, Shift+F7 reprints and Shift+F8 resends the run's data; Ctrl+Up
-// and Ctrl+Down pick a rider next to start, Ctrl+Return calls him; F9 opens
-// the settings; Escape leaves the page once the program allows it.
-Item {
+// (their captions show what). A, B and C give the faults (the device's keys
+// A to C), D a refusal, Ctrl+A to Ctrl+C the time corrections; F7 prints and
+// F8 sends the memo's run, Shift+F7 reprints and Shift+F8 resends the run's
+// data; Ctrl+Up and Ctrl+Down pick a rider next to start, Ctrl+Return calls
+// him; F9 opens the settings; the cells have the keys of every timing page;
+// Escape leaves the page once the program allows it (it says why not).
+PageBase {
     id: page
     objectName: "prgShowJumping"
     focus: true
+    title: qsTr("Show jumping")
+    // The faults' keys name the points the settings give them.
+    keyHints: qsTr("0-9: bib  F1-F5: as captioned  A/B/C: faults +%1/+%2/+%3  D: refusal  Ctrl+A/B/C: time corrections  F7/F8: print/send memo  Ctrl+Up/Down, Ctrl+Enter: next rider  F9: settings")
+              .arg(penaltyOf(0)).arg(penaltyOf(1)).arg(penaltyOf(2))
+              + "  " + impulseKeys.hints + "  " + qsTr("Esc: back")
 
     signal keyPressed(int key, int modifiers)
     signal setQuit()
@@ -37,11 +43,41 @@ Item {
     property int uiStatus: 0
     property var trials: []
 
-    Component.onCompleted: if (program) program.init(page)
-    StackView.onActivated: if (program) program.init(page)
+    Component.onCompleted: start()
+    StackView.onActivated: start()
 
+    // init also shows the worker's status, which it may have taken before
+    // the page listened.
+    function start() {
+        if (program)
+            program.init(page)
+    }
+
+    function showStatus(value) {
+        status = value
+        statusText.text = statusName(value)
+    }
+
+    // The program's cells by the keys every timing page gives them.
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
+    ImpulseKeys {
+        id: impulseKeys
+        active: page.isCurrentPage && page.enabled
+    }
+
+    // Leaving asks the program, which says why an entry holds the page.
+    function goBack() {
+        page.setQuit()
+    }
+
+    // The reading lets the page's events run meanwhile: a reading begun
+    // during it is newer, and the older one's list is dropped.
+    property int trialsReading: 0
     function refreshTrials() {
-        trials = program ? program.getAllTrialsList(0) : []
+        var reading = ++trialsReading
+        var list = program ? program.getAllTrialsList(0) : []
+        if (reading === trialsReading)
+            trials = list
     }
 
     function chosenTrial() {
@@ -112,22 +148,28 @@ Item {
     }
 
     Keys.onPressed: {
-        var key = event.key
-        var ctrl = (event.modifiers & Qt.ControlModifier) !== 0
-        var shift = (event.modifiers & Qt.ShiftModifier) !== 0
         event.accepted = true
+        handleKey(event.key, event.modifiers)
+    }
+
+    // The page's keys, also the letters the bib field passes on while a bib
+    // is entered.
+    function handleKey(key, modifiers) {
+        var ctrl = (modifiers & Qt.ControlModifier) !== 0
+        var shift = (modifiers & Qt.ShiftModifier) !== 0
         if (key === Qt.Key_Escape) {
             page.setQuit()
             return
         }
-        if (key >= Qt.Key_F10 && key <= Qt.Key_F12) {
+        var alt = (modifiers & Qt.AltModifier) !== 0
+        if (key >= Qt.Key_A && key <= Qt.Key_C && !alt && !shift) {
             if (ctrl)
-                page.addTimeCorrection(correctionOf(key - Qt.Key_F10), false)
+                page.addTimeCorrection(correctionOf(key - Qt.Key_A), false)
             else
-                page.addPenalty(penaltyOf(key - Qt.Key_F10), false)
+                page.addPenalty(penaltyOf(key - Qt.Key_A), false)
             return
         }
-        if (key === Qt.Key_F13) {
+        if (key === Qt.Key_D && !ctrl && !alt && !shift) {
             page.addPenalty(penaltyOf(0), true)
             return
         }
@@ -159,7 +201,7 @@ Item {
                                                           trialList.currentIndex + (key === Qt.Key_PageDown ? 1 : -1)))
             return
         }
-        page.keyPressed(key, event.modifiers)
+        page.keyPressed(key, modifiers)
     }
 
     Connections {
@@ -177,8 +219,7 @@ Item {
         function onClosing() { if (page.StackView.view) page.StackView.view.pop() }
         function onTimeVisibleChanged(visible) { txtTime.opacity = visible ? 1 : 0 }
         function onStatusChanged(status) {
-            page.status = status
-            statusText.text = page.statusName(status)
+            page.showStatus(status)
             page.refreshTrials()
         }
         function onUiStatusChanged(uiStatus) { page.uiStatus = uiStatus }
@@ -203,173 +244,180 @@ Item {
         delegate: QtObject { property var values: model }
     }
 
-    RowLayout {
+    // At 800 x 480 all of it shows: the rider's values at the left, the
+    // memo, the buttons and the riders next at the right, the captions of
+    // F1 to F5 across the foot.
+    ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 12
+        spacing: 4
 
-        GridLayout {
+        RowLayout {
+            Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: parent.width * 0.6
-            columns: 2
+            spacing: 12
 
-            Label { text: qsTr("Bib") }
-            FocusField { id: txtBibNumber; objectName: "txtBibNumber"; Layout.preferredWidth: 110 }
-            Label { text: qsTr("Run") }
-            FocusField { id: txtRun; objectName: "txtRun"; Layout.preferredWidth: 110 }
-            Label { text: qsTr("Phase") }
-            Label { id: phase; objectName: "phase" }
-            Label { text: qsTr("Time") }
-            FocusField { id: txtTime; objectName: "txtTime"; Layout.preferredWidth: 160 }
-            Label { text: qsTr("Penalty") }
-            Label { id: penalty; objectName: "penalty" }
-            Label { text: qsTr("Set penalty") }
-            Label { id: setPenalty; objectName: "setPenalty" }
-            Label { text: qsTr("Time correction") }
-            Label { id: timeCorrection; objectName: "timeCorrection" }
-            Label { text: qsTr("Rank") }
-            Label { id: rank; objectName: "rank" }
-            Label { text: qsTr("Status") }
-            Label { id: statusText; objectName: "status" }
-            Label { id: runnerStatus; objectName: "runnerStatus"; Layout.columnSpan: 2 }
-            Label { id: maxTime; objectName: "maxTime"; Layout.columnSpan: 2 }
-            Row {
-                objectName: "lamps"
-                spacing: 6
-                Layout.columnSpan: 2
-                Repeater {
-                    model: [{ "id": "red", "color": "red" }, { "id": "yellow", "color": "yellow" },
-                            { "id": "green", "color": "green" }]
-                    delegate: Rectangle {
-                        width: 16; height: 16; radius: 8
-                        color: lampOn(modelData.id) ? modelData.color : "grey"
+            GridLayout {
+                Layout.fillHeight: true
+                Layout.preferredWidth: page.width * 0.45
+                Layout.alignment: Qt.AlignTop
+                columns: 2
+                rowSpacing: 2
+
+                Label { text: qsTr("Bib") }
+                FocusField {
+                    id: txtBibNumber
+                    objectName: "txtBibNumber"
+                    Layout.preferredWidth: 110
+                    lettersToPage: true
+                    onLetterKey: page.handleKey(key, modifiers)
+                }
+                Label { text: qsTr("Run") }
+                FocusField { id: txtRun; objectName: "txtRun"; Layout.preferredWidth: 110 }
+                Label { text: qsTr("Phase") }
+                Label { id: phase; objectName: "phase" }
+                Label { text: qsTr("Time") }
+                FocusField { id: txtTime; objectName: "txtTime"; Layout.preferredWidth: 160 }
+                Label { text: qsTr("Penalty") }
+                Label { id: penalty; objectName: "penalty" }
+                Label { text: qsTr("Set penalty") }
+                Label { id: setPenalty; objectName: "setPenalty" }
+                Label { text: qsTr("Time correction") }
+                Label { id: timeCorrection; objectName: "timeCorrection" }
+                Label { text: qsTr("Rank") }
+                Label { id: rank; objectName: "rank" }
+                Label { text: qsTr("Status") }
+                Label { id: statusText; objectName: "status" }
+                Label { id: runnerStatus; objectName: "runnerStatus"; Layout.columnSpan: 2 }
+                Label { id: maxTime; objectName: "maxTime"; Layout.columnSpan: 2; visible: text !== "" }
+                Row {
+                    objectName: "lamps"
+                    spacing: 6
+                    Layout.columnSpan: 2
+                    Repeater {
+                        model: [{ "id": "red", "color": "red" }, { "id": "yellow", "color": "yellow" },
+                                { "id": "green", "color": "green" }]
+                        delegate: Rectangle {
+                            width: 16; height: 16; radius: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: lampOn(modelData.id) ? modelData.color : "grey"
+                        }
+                    }
+                    Label { id: semaTime; objectName: "semaTime" }
+                }
+                Item { Layout.fillHeight: true; Layout.columnSpan: 2 }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 4
+
+                Label { text: qsTr("Memo") }
+                ListView {
+                    id: trialList
+                    objectName: "trialList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 44
+                    clip: true
+                    model: page.trials
+                    currentIndex: 0
+                    highlight: Rectangle { color: Style.highlight }
+                    delegate: Label {
+                        width: trialList.width
+                        text: modelData.BibNumber + "  " + modelData.Run + "  " + (modelData.Phase || "") + "  "
+                              + (modelData.TotalTime || "") + "  " + (modelData.TotalPenalty || "") + "  "
+                              + (modelData.TimeCorrection || "")
                     }
                 }
-                Label { id: semaTime; objectName: "semaTime" }
-            }
-            Row {
-                objectName: "keyCaptions"
-                spacing: 8
-                Layout.columnSpan: 2
-                property var captions: page.keyCaptions()
-                KeyCaption { objectName: "keyCaption1"; number: 1; caption: parent.captions[0] }
-                KeyCaption { objectName: "keyCaption2"; number: 2; caption: parent.captions[1] }
-                KeyCaption { objectName: "keyCaption3"; number: 3; caption: parent.captions[2] }
-                KeyCaption { objectName: "keyCaption4"; number: 4; caption: parent.captions[3] }
-                KeyCaption { objectName: "keyCaption5"; number: 5; caption: parent.captions[4] }
-            }
-            Row {
-                spacing: 6
-                Layout.columnSpan: 2
-                PenaltyButton { objectName: "penalty1"; which: 0 }
-                PenaltyButton { objectName: "penalty2"; which: 1 }
-                PenaltyButton { objectName: "penalty3"; which: 2 }
-                Button {
-                    objectName: "refusal"
-                    focusPolicy: Qt.NoFocus
-                    text: qsTr("Refusal")
-                    onClicked: page.addPenalty(page.penaltyOf(0), true)
+                Flow {
+                    objectName: "buttons"
+                    Layout.fillWidth: true
+                    spacing: 4
+                    TextField {
+                        id: memoValue
+                        objectName: "memoValue"
+                        width: 70
+                        height: 30
+                        font.pixelSize: Style.smallFontSize
+                        validator: DoubleValidator {}
+                    }
+                    SmallButton { objectName: "memoSetPenalty"; text: qsTr("Set penalty")
+                        onClicked: page.giveMemoValue(false) }
+                    SmallButton { objectName: "memoSetTimeCorrection"; text: qsTr("Set correction")
+                        onClicked: page.giveMemoValue(true) }
+                    PenaltyButton { objectName: "penalty1"; which: 0 }
+                    PenaltyButton { objectName: "penalty2"; which: 1 }
+                    PenaltyButton { objectName: "penalty3"; which: 2 }
+                    SmallButton {
+                        objectName: "refusal"
+                        text: qsTr("Refusal")
+                        onClicked: page.addPenalty(page.penaltyOf(0), true)
+                    }
+                    CorrectionButton { objectName: "correction1"; which: 0 }
+                    CorrectionButton { objectName: "correction2"; which: 1 }
+                    CorrectionButton { objectName: "correction3"; which: 2 }
+                    SmallButton { objectName: "print"; text: qsTr("Print"); onClicked: page.printChosen(false) }
+                    SmallButton {
+                        objectName: "reprint"
+                        text: qsTr("Reprint")
+                        onClicked: if (page.program) page.program.reprintRunData()
+                    }
+                    SmallButton {
+                        objectName: "resend"
+                        text: qsTr("Resend")
+                        onClicked: if (page.program) page.program.resendRunData()
+                    }
+                    SmallButton { objectName: "settings"; text: qsTr("Settings"); onClicked: page.openSettings() }
                 }
-            }
-            Row {
-                spacing: 6
-                Layout.columnSpan: 2
-                CorrectionButton { objectName: "correction1"; which: 0 }
-                CorrectionButton { objectName: "correction2"; which: 1 }
-                CorrectionButton { objectName: "correction3"; which: 2 }
-            }
-            Row {
-                spacing: 6
-                Layout.columnSpan: 2
-                Button {
-                    objectName: "print"
-                    focusPolicy: Qt.NoFocus
-                    text: qsTr("Print")
-                    onClicked: page.printChosen(false)
-                }
-                Button {
-                    objectName: "reprint"
-                    focusPolicy: Qt.NoFocus
-                    text: qsTr("Reprint")
-                    onClicked: if (page.program) page.program.reprintRunData()
-                }
-                Button {
-                    objectName: "resend"
-                    focusPolicy: Qt.NoFocus
-                    text: qsTr("Resend")
-                    onClicked: if (page.program) page.program.resendRunData()
-                }
-                Button {
-                    objectName: "settings"
-                    focusPolicy: Qt.NoFocus
-                    text: qsTr("Settings")
-                    onClicked: page.openSettings()
+                ShortList {
+                    id: nextList
+                    objectName: "nextList"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 84
+                    caption: qsTr("Next to start")
+                    model: typeof NextStartingListModel !== "undefined" ? NextStartingListModel : null
+                    rowText: function (values) {
+                        return values.BibNumber === undefined || values.BibNumber === null ? ""
+                                                                                            : String(values.BibNumber)
+                    }
                 }
             }
         }
 
-        ColumnLayout {
+        Flow {
+            objectName: "keyCaptions"
             Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            Label { text: qsTr("Memo") }
-            ListView {
-                id: trialList
-                objectName: "trialList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                model: page.trials
-                currentIndex: 0
-                highlight: Rectangle { color: "lightsteelblue" }
-                delegate: Label {
-                    width: trialList.width
-                    text: modelData.BibNumber + "  " + modelData.Run + "  " + (modelData.Phase || "") + "  "
-                          + (modelData.TotalTime || "") + "  " + (modelData.TotalPenalty || "") + "  "
-                          + (modelData.TimeCorrection || "")
-                }
-            }
-            Row {
-                spacing: 6
-                TextField {
-                    id: memoValue
-                    objectName: "memoValue"
-                    width: 80
-                    validator: DoubleValidator {}
-                }
-                Button { objectName: "memoSetPenalty"; focusPolicy: Qt.NoFocus; text: qsTr("Set penalty")
-                    onClicked: page.giveMemoValue(false) }
-                Button { objectName: "memoSetTimeCorrection"; focusPolicy: Qt.NoFocus; text: qsTr("Set correction")
-                    onClicked: page.giveMemoValue(true) }
-            }
-            ShortList {
-                id: nextList
-                objectName: "nextList"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 160
-                caption: qsTr("Next to start")
-                model: typeof NextStartingListModel !== "undefined" ? NextStartingListModel : null
-                rowText: function (values) {
-                    return values.BibNumber === undefined || values.BibNumber === null ? "" : String(values.BibNumber)
-                }
-            }
+            spacing: 14
+            property var captions: page.keyCaptions()
+            KeyCaption { objectName: "keyCaption1"; number: 1; caption: parent.captions[0] }
+            KeyCaption { objectName: "keyCaption2"; number: 2; caption: parent.captions[1] }
+            KeyCaption { objectName: "keyCaption3"; number: 3; caption: parent.captions[2] }
+            KeyCaption { objectName: "keyCaption4"; number: 4; caption: parent.captions[3] }
+            KeyCaption { objectName: "keyCaption5"; number: 5; caption: parent.captions[4] }
         }
     }
 
     component KeyCaption: Label {
         property int number: 0
         property string caption: ""
+        visible: caption !== ""
         text: caption === "" ? "" : "F" + number + " " + caption
     }
-    component PenaltyButton: Button {
-        property int which: 0
+    component SmallButton: Button {
         focusPolicy: Qt.NoFocus
+        implicitHeight: 30
+        font.pixelSize: Style.smallFontSize
+        leftPadding: 8
+        rightPadding: 8
+    }
+    component PenaltyButton: SmallButton {
+        property int which: 0
         text: "+" + page.penaltyOf(which)
         onClicked: page.addPenalty(page.penaltyOf(which), false)
     }
-    component CorrectionButton: Button {
+    component CorrectionButton: SmallButton {
         property int which: 0
-        focusPolicy: Qt.NoFocus
         text: (page.correctionOf(which) >= 0 ? "+" : "") + page.correctionOf(which) + " s"
         onClicked: page.addTimeCorrection(page.correctionOf(which), false)
     }

@@ -107,7 +107,7 @@ PageBase {
 
             Rectangle {
                 anchors.fill: parent
-                color: entry.activeFocus ? "lightsteelblue" : "transparent"
+                color: entry.activeFocus ? Style.highlight : "transparent"
             }
             Label {
                 id: caption

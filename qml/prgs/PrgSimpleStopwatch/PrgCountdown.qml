@@ -36,7 +36,7 @@ PageBase {
     function commandHints() {
         switch (uiStatus) {
         case SSEnum.STATUS_EDIT_BIB_NUMBER: return qsTr("Enter: bib   Esc: cancel")
-        case SSEnum.STATUS_EDIT_TIME: return qsTr("Enter: duration   Esc: cancel")
+        case SSEnum.STATUS_EDIT_TIME: return qsTr("Duration: minutes:seconds.thousandths, typed from the left   Enter: take it   Esc: cancel")
         }
         var hints = status === SSEnum.RESET_STATE ? qsTr("0-9 Enter: bib   F1: duration   ")
                                                   : qsTr("F1: new trial   ")
@@ -47,7 +47,16 @@ PageBase {
     }
 
     title: qsTr("Countdown")
-    keyHints: commandHints()
+    // Escape cancels an entry, else leaves the page.
+    keyHints: commandHints() + "  " + impulseKeys.hints
+              + (uiStatus === SSEnum.STATUS_DEFAULT ? "  " + qsTr("Esc: back") : "")
+
+    // The program's lines by the keys every timing page gives them.
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
+    ImpulseKeys {
+        id: impulseKeys
+        active: page.isCurrentPage && page.enabled
+    }
 
     Component.onCompleted: {
         if (program)

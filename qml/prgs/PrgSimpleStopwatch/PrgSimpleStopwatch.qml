@@ -80,7 +80,16 @@ PageBase {
     }
 
     title: qsTr("Stopwatch")
-    keyHints: commandHints()
+    // Escape cancels an entry, else leaves the page.
+    keyHints: commandHints() + "  " + impulseKeys.hints
+              + (uiStatus === SSEnum.STATUS_DEFAULT ? "  " + qsTr("Esc: back") : "")
+
+    // The program's lines by the keys every timing page gives them.
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
+    ImpulseKeys {
+        id: impulseKeys
+        active: page.isCurrentPage && page.enabled
+    }
 
     Component.onCompleted: {
         if (program)

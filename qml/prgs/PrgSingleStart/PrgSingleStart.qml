@@ -74,13 +74,20 @@ PrgSingleStartForm {
         return ""
     }
 
-    function text(value) {
-        return value === undefined || value === null ? "" : String(value)
+    // A declared event says what it declares, not its line.
+    function eventName(values) {
+        var flag = Number(values.Flag)
+        if (flag & Vek3Enum.QNA)
+            return qsTr("DNF")
+        if (flag & Vek3Enum.QNP)
+            return qsTr("DNS")
+        if (flag & Vek3Enum.QSQ)
+            return qsTr("DSQ")
+        return channelName(values.LogicalChannel)
     }
 
-    function impulse(type) {
-        eventGenerator.generateEvent(type, true)
-        eventGenerator.generateEvent(type, false)
+    function text(value) {
+        return value === undefined || value === null ? "" : String(value)
     }
 
     Connections {
@@ -184,7 +191,7 @@ PrgSingleStartForm {
     eventsList.model: typeof EventsModel !== "undefined" ? EventsModel : null
     eventsList.followEnd: true
     eventsList.rowText: function (values) {
-        return text(values.BibNumber) + "  " + channelName(values.LogicalChannel) + "  " + shortTime(values.Ticks)
+        return text(values.BibNumber) + "  " + eventName(values) + "  " + shortTime(values.Ticks)
     }
 
     rankingList.model: typeof RealTimeRankingModel !== "undefined" ? RealTimeRankingModel : null
@@ -193,23 +200,10 @@ PrgSingleStartForm {
                 + (values.NetTime === undefined || values.NetTime === null ? "" : clock.displayNetTime(values.NetTime))
     }
 
-    Shortcut {
-        objectName: "startKey"
-        sequence: "F10"
-        enabled: prgSingleStart.isCurrentPage
-        onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_START_LINE)
-    }
-    Shortcut {
-        objectName: "lapKey"
-        sequence: "F11"
-        enabled: prgSingleStart.isCurrentPage
-        onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_LAP_LINE)
-    }
-    Shortcut {
-        objectName: "finishKey"
-        sequence: "F12"
-        enabled: prgSingleStart.isCurrentPage
-        onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_STOP_LINE)
+    // The program's lines by the keys every timing page gives them.
+    ImpulseKeys {
+        id: impulseKeys
+        active: prgSingleStart.isCurrentPage && prgSingleStart.enabled
     }
     Instantiator {
         model: prgSingleStart.deviceKeys

@@ -1,23 +1,29 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../../customcontrols"
+import "../../styles"
 
 // The swimming timing page: the run, its laps and time, and one row per
-// lane with the lap, time and state the program reports for each pool side.
-// Keyboard first: digits select a lane, Escape deselects, F2 a new trial,
-// F3 the start time, F4 the ranking printout, F5 another trial, F6 the total
-// laps, Delete annuls the trial, F9 the heat header, F12 the settings, Menu
-// leaves the page.
-// F5 and F6 open a number entry: Enter sends it, Escape closes it. On the
-// selected lane: + adds a lap, - deletes its last lap, B takes the backup
-// time, M deletes the last manual lap, A abandons, P sets absent or
-// present, Q disqualifies or re-qualifies, L locks; F11 lists them in a
+// lane with the swimmer, lap, time and state the program reports for each
+// pool side. Keyboard first: digits select a lane, Escape deselects (and
+// with no lane selected leaves, as Menu does), F2 a new trial, F3 the start
+// time, F4 the ranking printout, Shift+F4 a printout of a chosen type, F5
+// another trial, F6 the total laps, Delete annuls the trial, F9 the heat
+// header, S the settings; the lines have the keys of every timing page.
+// F5, F6 and Shift+F4 open a number entry: Enter sends it, Escape closes it.
+// On the selected lane: + adds a lap, - deletes its last lap, B takes the
+// backup time, M deletes the last manual lap, A abandons, P sets absent or
+// present, Q disqualifies or re-qualifies, L locks; F1 lists them in a
 // menu. Every command goes to the program object (prgSwimming), which holds
 // the timing logic.
-FocusScope {
+PageBase {
     id: page
     objectName: "prgSwimmingPage"
     focus: true
+    title: qsTr("Swimming")
+    keyHints: qsTr("0-9: lane  Esc: deselect / back  F1: lane edits  F2: new trial  F3: start time  F4: ranking  Shift+F4: printout type  F5: trial  F6: laps  Del: annul trial  F9: header  S: settings")
+              + "  " + impulseKeys.hints + "  " + qsTr("Menu: back")
 
     signal tableViewEventChanged(int row)
     signal quitFromSettings()
@@ -45,6 +51,23 @@ FocusScope {
     // What each lane state (SWEnum::StatusLane) shows.
     readonly property var stateTexts: [qsTr("Armed"), qsTr("Wait"), qsTr("Off"), qsTr("Limit"), qsTr("Limit"),
         qsTr("Finish"), qsTr("Arrived"), qsTr("Ready"), "", qsTr("Locked"), qsTr("Retired"), qsTr("DSQ")]
+    // Moves on when the run or a lane changes: the lanes read their swimmer
+    // again.
+    property int laneRevision: 0
+
+    // "bib  name" of the swimmer the run gives lane, or "".
+    function laneAthlete(lane) {
+        var revision = laneRevision
+        var run = parseInt(txtRun.text)
+        if (!program || !(run >= 0))
+            return ""
+        var bib = program.getBibNumber(run, lane)
+        if (bib === "" || bib === "0")
+            return ""
+        var name = typeof AthletesModel !== "undefined" && AthletesModel ? AthletesModel.getName(bib) : ""
+        return bib + "  " + name
+    }
+
     // The direction of a side: 0 and 1 the two ends, 3 none.
     readonly property var directionTexts: ["<", ">", "", ""]
 
@@ -64,7 +87,7 @@ FocusScope {
 
     Connections {
         target: page.program
-        function onRunChanged(text) { txtRun.text = text }
+        function onRunChanged(text) { txtRun.text = text; page.laneRevision += 1 }
         function onTimeChanged(text) { txtTime.text = text }
         function onLapNumberChanged(lap, totalLap) { txtMaxLapNumber.text = totalLap; lapText.text = lap }
         function onLaneLapChanged(row, side, lap) {
@@ -79,6 +102,7 @@ FocusScope {
             if (row < 1 || row > 10)
                 return
             lanes.setProperty(row - 1, side === 0 ? "flag0" : "flag1", flag)
+            page.laneRevision += 1
             lanes.setProperty(row - 1, side === 0 ? "rank0" : "rank1", rank)
         }
         function onLaneDirectionChanged(row, side, expectedTime, currentTime) {
@@ -133,13 +157,15 @@ FocusScope {
             event.accepted = true
             return
         }
-        if (event.key === Qt.Key_F11) {
+        if (event.key === Qt.Key_F1) {
             if (program && program.selectedLane > 0)
                 laneMenu.open()
         } else if (event.key === Qt.Key_F2) {
             newTrial()
         } else if (event.key === Qt.Key_F3) {
             editStartTime()
+        } else if (event.key === Qt.Key_F4 && (event.modifiers & Qt.ShiftModifier)) {
+            numberEntry.open("printout", qsTr("Printout type 0-6"))
         } else if (event.key === Qt.Key_F4) {
             printRanking(0)
         } else if (event.key === Qt.Key_F5) {
@@ -152,15 +178,12 @@ FocusScope {
                 deleteTrial(run)
         } else if (event.key === Qt.Key_F9) {
             printHeader()
-        } else if (event.key === Qt.Key_F10) {
-            numberEntry.open("printout", qsTr("Printout type 0-6"))
         } else if (event.key === Qt.Key_F7) {
             handleBDispKey(alt)
         } else if (event.key === Qt.Key_F8) {
             handleLampKey(alt)
-        } else if (event.key === Qt.Key_F12) {
-            if (page.StackView.view)
-                page.StackView.view.push("qrc:/prgs/PrgSwimming/SettingsSwimming.qml")
+        } else if (event.key === Qt.Key_S && event.modifiers === Qt.NoModifier) {
+            pushPage("qrc:/prgs/PrgSwimming/SettingsSwimming.qml")
         } else if (event.key === Qt.Key_Menu) {
             setQuit()
         } else {
@@ -172,7 +195,6 @@ FocusScope {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 8
         spacing: 4
 
         RowLayout {
@@ -260,6 +282,12 @@ FocusScope {
                     Layout.preferredWidth: 40
                     font.bold: page.program && page.program.selectedLane === model.lane
                 }
+                Label {
+                    objectName: "laneAthlete" + model.lane
+                    text: page.laneAthlete(model.lane)
+                    elide: Text.ElideRight
+                    Layout.preferredWidth: 170
+                }
                 Label { objectName: "state0"; text: page.stateTexts[model.flag0] || ""; Layout.preferredWidth: 60 }
                 Label { objectName: "place0"; text: model.rank0 > 0 ? model.rank0 % 10 || 10 : ""; Layout.preferredWidth: 24 }
                 Label { objectName: "lap0"; text: model.lap0; Layout.preferredWidth: 32 }
@@ -333,10 +361,22 @@ FocusScope {
             onClosed: page.forceActiveFocus()
         }
 
-        Label {
-            objectName: "keyHints"
-            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F5 trial  F6 laps  Del annul trial  F9 header  F10 printout type  F11 lane edits  Menu back")
-        }
+    }
+
+    // The program's lines by the keys every timing page gives them.
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
+    ImpulseKeys {
+        id: impulseKeys
+        active: page.isCurrentPage && page.enabled
+    }
+
+    // Escape deselects the lane; with none selected it leaves, through the
+    // program, which says why when an entry holds the page.
+    function goBack() {
+        if (program && program.selectedLane > 0)
+            keyPressed(Qt.Key_Escape, 0)
+        else
+            setQuit()
     }
 
     Component.onCompleted: {

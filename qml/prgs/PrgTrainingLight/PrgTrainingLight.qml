@@ -15,7 +15,7 @@ TrainingRowsPage {
     signal checkInfoFocus(int row, var object)
 
     title: qsTr("Training light")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  B/R/T/I: edit bib/run/time/info  F: DNF  N: DNS  Q: DSQ  G: missed gate  Del: annul  F6: forerunner  Esc: back")
+    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  B/R/T/I: edit bib/run/time/info  F: DNF  N: DNS  Q: DSQ  G: missed gate  Del: annul  F6: forerunner") + "  " + lineHints + "  " + qsTr("Esc: back")
 
     program: typeof prgTrainingLight !== "undefined" ? prgTrainingLight : null
     settingsPage: "qrc:/prgs/PrgTrainingLight/SettingsTrainingLight.qml"

@@ -88,7 +88,7 @@ Rectangle {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: trainingLightRow.lapData
-            color: Style.dimText
+            color: trainingLightRow.activeFocus ? Style.text : Style.dimText
             font.pixelSize: Style.smallFontSize
         }
         Label {
@@ -97,7 +97,7 @@ Rectangle {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: trainingLightRow.speedData
-            color: Style.dimText
+            color: trainingLightRow.activeFocus ? Style.text : Style.dimText
             font.pixelSize: Style.smallFontSize
         }
         LineInput {

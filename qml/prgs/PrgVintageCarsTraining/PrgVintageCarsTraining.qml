@@ -12,7 +12,11 @@ TrainingRowsPage {
     objectName: "prgVintageCarsTraining"
 
     title: qsTr("Vintage cars training")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move car  S: settings  Alt+D: boards  Alt+L: start sequence  B/R/T: edit bib/run/time  F: DNF  N: DNS  Q: DSQ  Del: annul  F6: forerunner  Esc: back")
+    // Without a tubes sequence no tube starts a trial (the lines are named
+    // by the sequence): the bar says where it is made.
+    readonly property bool hasStartTube: lineHints.indexOf(qsTr("start, tube")) >= 0
+    keyHints: (hasStartTube ? "" : qsTr("No tubes sequence yet: Program menu, Tubes Sequence") + "  ")
+              + qsTr("Up/Down: row  Ctrl+Up/Down: move car  S: settings  Alt+D: boards  Alt+L: start sequence  B/R/T: edit bib/run/time  F: DNF  N: DNS  Q: DSQ  Del: annul  F6: forerunner") + "  " + lineHints + "  " + qsTr("Esc: back")
 
     program: typeof prgVintageCarsTraining !== "undefined" ? prgVintageCarsTraining : null
     settingsPage: "qrc:/prgs/PrgVintageCarsTraining/SettingsVintageCarsTraining.qml"

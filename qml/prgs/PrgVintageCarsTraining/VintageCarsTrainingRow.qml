@@ -98,7 +98,7 @@ Rectangle {
                 objectName: "carLapTime" + carRow.rowIndex
                 width: 110
                 text: carRow.lapTime
-                color: Style.dimText
+                color: carRow.activeFocus ? Style.text : Style.dimText
                 font.pixelSize: Style.fontSize
             }
             Label {
@@ -122,7 +122,7 @@ Rectangle {
             height: Style.rowHeight
             text: carRow.lapData + "  " + carRow.speedData + "  " + carRow.trialsText()
             elide: Text.ElideRight
-            color: Style.dimText
+            color: carRow.activeFocus ? Style.text : Style.dimText
             font.pixelSize: Style.smallFontSize
         }
     }

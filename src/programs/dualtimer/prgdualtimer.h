@@ -102,6 +102,7 @@ public:
     // The worker's bibs and the run into the race settings.
     void saveCurrentValues() override;
     QString timingPageUrl() const override;
+    TimingLines timingLines() const override;
     QString menuPageUrl() const override;
 
     // --- QML

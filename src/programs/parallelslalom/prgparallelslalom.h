@@ -107,6 +107,7 @@ public:
     void closeThreads() override;
     void saveCurrentValues() override;
     QString timingPageUrl() const override;
+    TimingLines timingLines() const override;
     QString menuPageUrl() const override;
     // One pass of the lamp poll (a cyclic task thread); emits only.
     void pollSema(unsigned slot = 0);

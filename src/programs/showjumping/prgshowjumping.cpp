@@ -205,6 +205,10 @@ void PrgShowJumping::init(QObject *form)
         worker->resumeWorker();
         Utils::postMessage(PROGRAM_QUEUE, RUN_SETTINGS_MESSAGE, int(m_race->currentRun()), QVariant());
         emit uiStatusRefresh();
+        // The page shows the status the worker last told, which it may have
+        // told before the page listened.
+        if (form)
+            QMetaObject::invokeMethod(form, "showStatus", Q_ARG(QVariant, int(worker->notifiedStatus.load())));
     }
     startStartLightPoll(scheduler(), [this](unsigned slot) { pollStartLight(slot); });
     {

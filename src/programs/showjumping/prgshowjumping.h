@@ -213,6 +213,7 @@ public:
     void raceParametersLoaded() override { emit refreshSettings(); }
     void raceParametersSaved() override;
     QString timingPageUrl() const override;
+    TimingLines timingLines() const override;
     boost::optional<qint64> runningTimeOrigin() const override;
     boost::optional<qint64> runningTimePhaseOffset() const override;
     std::function<void(unsigned)> runningTimeRefresh() override

@@ -39,6 +39,9 @@ constexpr quint32 LAST_BIB = 59999;
 constexpr quint32 LAST_RUN = 99;
 // Escape, and Menu counted as Escape.
 constexpr KeyMask ENTRY_EXITS = KeyMask(1) | (KeyMask(1) << 33);
+// The bib entry also ends on the page's command keys F1 to F5, which then act
+// as they do without it: the entry the field's focus opens never holds them.
+constexpr KeyMask COMMAND_EXITS = (KeyMask(7) << 7) | (KeyMask(3) << 16);
 // A selected rider is skipped when he has such an event: annulled, speed
 // or the model's own marks.
 constexpr qint64 SELECTED_EXCLUDED = 0x408030;
@@ -97,14 +100,18 @@ void ShowJumpingThread::bibEntry(int key)
     Qt::Key ended = Qt::Key(0);
     bool alt = false;
     const boost::optional<quint32> entered =
-        keyControl->getInt(bibNumberField, true, true, quint32(bibNumber.load()), 1u, LAST_BIB, ENTRY_EXITS, &ended,
-                           &alt, KeyControl::MODE_KEEP_KEYS);
-    // An entry that ended without a value keeps the rider, as Escape does.
-    if (entered && ended != KEY_ESCAPE && ended != Qt::Key_Menu && int(*entered) != bibNumber)
+        keyControl->getInt(bibNumberField, true, true, quint32(bibNumber.load()), 1u, LAST_BIB,
+                           ENTRY_EXITS | COMMAND_EXITS, &ended, &alt, KeyControl::MODE_KEEP_KEYS);
+    const bool command = ended >= KEY_F1 && ended <= KEY_F5;
+    // An entry that ended without a value keeps the rider, as Escape does; a
+    // command key leaves the bib typed so far and acts.
+    if (entered && !command && ended != KEY_ESCAPE && ended != Qt::Key_Menu && int(*entered) != bibNumber)
         checkCompetitorPresent(int(*entered), int(runningRace ? runningRace->currentRun() : 1), isAltPressed());
-    showBibNumber(bibNumber.load(), false);
+    showBibNumber(bibNumber.load(), true);
     uiStatus = SJEnum::STATUS_DEFAULT;
     emit uiStatusChanged(SJEnum::STATUS_DEFAULT);
+    if (command && !gate.isQuitRequested())
+        operatorAction(ended, false, alt);
 }
 
 // --- the fields' focus

@@ -1,7 +1,8 @@
 // The show-jumping worker takes a typed bib or run as the current rider.
 // A rider who already rode that run is not overwritten: he gets a new run,
 // the old run is deleted, or it is given to another bib. A new bib typed
-// while a round is on takes the round over (a rider substituted on course).
+// while a round is on takes the round over (a rider substituted on course)
+// only when the operator says so: typed alone it keeps the round his.
 
 #include "programs/showjumping/showjumpingthread.h"
 
@@ -116,6 +117,18 @@ bool ShowJumpingThread::moveRunTo(int previous, int bib, int run)
     return move(onCourse + FIRST_PHASE_LAST_RUN, run + FIRST_PHASE_LAST_RUN);
 }
 
+bool ShowJumpingThread::substitutionConfirmed(int onCourse, int bib)
+{
+    Application *app = applicationPointer.data();
+    if (!app)
+        return false;
+    const QString question = text("N.%1 is on course: give his round to N.%2?").arg(onCourse).arg(bib);
+    // Both answers on keys the box shows; Escape keeps the round.
+    const int key = app->messageBox().show(question, QString(), text("Keep"), text("Substitute"), QString(), QString(),
+                                           Qt::Key_F2);
+    return key == KEY_F3 && !gate.isQuitRequested();
+}
+
 void ShowJumpingThread::checkCompetitorPresent(int bib, int run, bool alt)
 {
     if (!eventsModel || !runningRace || !program)
@@ -131,6 +144,10 @@ void ShowJumpingThread::checkCompetitorPresent(int bib, int run, bool alt)
     const QString presentText = text("The competitor n.%1 run n.%2 already present in memory");
 
     if (!present) {
+        if (inProgress && !eventsModel->isEmpty() && bib != previous && !substitutionConfirmed(previous, bib)) {
+            restoreRiderDisplay();
+            return;
+        }
         bool secondPhase = false;
         if (!eventsModel->isEmpty() && inProgress)
             secondPhase = moveRunTo(previous, bib, first);

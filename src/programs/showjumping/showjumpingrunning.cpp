@@ -148,6 +148,10 @@ void ShowJumpingThread::arrival(Impulse &impulse)
     const int run = currentRun();
     showRiderResult(int(bibNumber), run, STOP_CHANNEL, currentEvent, result, total, time);
     updateRank(result, currentEvent, true);
+    // The page told of the arrival before the stop was stored: its memo
+    // reads the runs again now.
+    if (program)
+        emit program->memoDataChanged();
     if (runningDisplayboard) {
         const RunningDisplayboard::Shown shown = runningDisplayboard->shown.get();
         sendCommand(BOARD_RESEND_SHOWN, shown.bib, shown.run, ANY_CHANNEL, BOARD_RESEND_KIND);

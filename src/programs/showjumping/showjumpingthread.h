@@ -315,6 +315,9 @@ public:
     // number); true when second-phase events moved too.
     bool moveRunTo(int previous, int bib, int run);
     void substituteRider(int bib, int run);
+    // Whether the operator gives the round of the rider on course to bib
+    // (F3) rather than keeping it his (F2, Escape).
+    bool substitutionConfirmed(int onCourse, int bib);
     // The first event of bib in run other than annulled and countdown ones.
     EventPtr firstRunEvent(int bib, int run) const;
     // The final-result block of the stop (else of bib's latest stop on

@@ -98,6 +98,7 @@ public:
     void closeThreads() override;
     void saveCurrentValues() override;
     QString timingPageUrl() const override;
+    TimingLines timingLines() const override;
     QString menuPageUrl() const override;
 
     // Copies of the worker's last stored and current events; null without a

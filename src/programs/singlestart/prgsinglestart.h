@@ -422,6 +422,12 @@ private:
 
     // --- the operator's keys (prgsinglestartkeys.cpp)
     void handleKey(int key, int modifiers, bool alt);
+    // The entries that only wait for a bib to be chosen end as their Escape
+    // ends them (before a quit check).
+    void endIdleEntries();
+    // The entry of the line with the edit (by the lines' edit statuses) waits
+    // for a key: it takes a key from its field itself.
+    bool activeEntryTakesKeys(SIEnum::EditStatus start, SIEnum::EditStatus stop, SIEnum::EditStatus lap);
     // The start light's key (startlightkey.cpp): switches the light off,
     // takes its activation or restarts its sequence on the minute.
     void startLightKey();

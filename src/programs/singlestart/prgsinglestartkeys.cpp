@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,34 @@ bool isEntryKey(int key)
 void showLockedEvents(const QString &, const QMap<int, bool> &, bool, const Entities::EntityPtr<Entities::Event> &) {}
 
 } // namespace
+
+void PrgSingleStart::endIdleEntries()
+{
+    // A line that only waits for the operator to choose a bib (nothing typed,
+    // no impulse held) ends its entry as its own Escape does: leaving is one
+    // key then, and the keys typed after it find no entry left behind.
+    const SIEnum::UiStatus idle[] = {SIEnum::STATUS_START_SELECTED, SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT,
+                                     SIEnum::STATUS_LAP_SELECTED,   SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT,
+                                     SIEnum::STATUS_STOP_SELECTED,  SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT};
+    for (SingleStartWorker *worker : {static_cast<SingleStartWorker *>(startThread),
+                                      static_cast<SingleStartWorker *>(stopThread),
+                                      static_cast<SingleStartWorker *>(lapThread)}) {
+        if (!worker || !worker->isKeyEntryWaiting())
+            continue;
+        if (std::find(std::begin(idle), std::end(idle), worker->uiStatus()) == std::end(idle))
+            continue;
+        worker->keyControl().setQuit(Qt::Key_Escape, true);
+    }
+}
+
+bool PrgSingleStart::activeEntryTakesKeys(SIEnum::EditStatus start, SIEnum::EditStatus stop, SIEnum::EditStatus lap)
+{
+    SingleStartWorker *active = start == SIEnum::START_EDIT_ACTIVE ? static_cast<SingleStartWorker *>(startThread)
+                                      : stop == SIEnum::STOP_EDIT_ACTIVE ? static_cast<SingleStartWorker *>(stopThread)
+                                      : lap == SIEnum::LAP_EDIT_ACTIVE  ? static_cast<SingleStartWorker *>(lapThread)
+                                                                        : nullptr;
+    return active && active->keyControl().isWaitingForKey();
+}
 
 void PrgSingleStart::onKeyPressed(int key, int modifiers)
 {
@@ -176,7 +205,10 @@ void PrgSingleStart::handleKey(int key, int modifiers, bool alt)
                 break;
             }
         }
-    } else if (isEntryKey(key)) {
+    } else if (isEntryKey(key) && !activeEntryTakesKeys(start, stop, lap)) {
+        // A key typed before the active line's entry waits is kept for it; one
+        // its waiting entry takes from the field itself is not kept as well,
+        // or it would act again on the next entry.
         app->keyEmitter().pushTimed(key);
     }
 
@@ -217,7 +249,10 @@ void PrgSingleStart::handleKey(int key, int modifiers, bool alt)
         alt ? stopThread->declareDNF() : stopThread->skipEvent();
         break;
     case Vek3Enum::QKEY_MENU:
-        if ((modifiers & ALT_MODIFIER) || !checkQuit())
+        if (modifiers & ALT_MODIFIER)
+            break;
+        endIdleEntries();
+        if (!checkQuit())
             break;
         startThread->suspend();
         lapThread->pause();

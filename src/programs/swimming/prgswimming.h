@@ -103,6 +103,7 @@ public:
     void closeThreads() override;
     void saveCurrentValues() override;
     QString timingPageUrl() const override;
+    TimingLines timingLines() const override;
 
     // --- the running time
     // The page's running time or gap, on cyclic identifier 0 (a cyclic

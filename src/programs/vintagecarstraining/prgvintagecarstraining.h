@@ -63,6 +63,7 @@ public:
     // The worker stopped (its rows stored first), the printouts waited for.
     void closeThreads() override;
     QString timingPageUrl() const override;
+    TimingLines timingLines() const override;
     QString menuPageUrl() const override;
 
     std::function<void(unsigned)> runningTimeRefresh() override

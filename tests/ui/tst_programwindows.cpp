@@ -1,0 +1,525 @@
+// Timing programs timed end to end from their own page in the real main
+// window, keys only, as a new operator would: a race of the program made
+// from the race files, athletes entered, two of them timed by the keys the
+// page names on its key bar, the ranking read from the rankings page and
+// the boards' emulator picture looked at, and the page left by its key. The
+// page's picture at 800 x 480 is left in <build folder>/screenshots, and its
+// texts are checked for contrast.
+
+#include "appfixture.h"
+#include "operatorrace.h"
+#include "programwindow.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "app/infobarmessage.h"
+#include "programs/dualtimer/prgdualtimer.h"
+#include "race/runningrace.h"
+#include "testmain.h"
+#include "trywait.h"
+#include "waitfor.h"
+
+#include <QAbstractItemModel>
+#include <QKeySequence>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using UiTest::IMPULSE_STEP_TICKS;
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+// The contrast every text of a timing page keeps (WCAG AA for normal text).
+constexpr double LEAST_CONTRAST = 4.5;
+
+QString contrastReport(const QVector<UiTest::TextContrast> &poor)
+{
+    QStringList lines;
+    for (const UiTest::TextContrast &seen : poor)
+        lines << QStringLiteral("%1 \"%2\" %3 on %4: %5")
+                     .arg(seen.item, seen.text.left(30), seen.colour.name(), seen.background.name())
+                     .arg(seen.ratio, 0, 'f', 2);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestProgramWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void parallelSlalom();
+    void showJumping();
+    void countdownDuration();
+    void trainingLight();
+    void vintageCars();
+    void swimming();
+    void aNewRaceTakesNoKeyAheadAndIsMarkedOpen();
+
+private:
+    // Once the entry of the field of that name runs, types text into it and
+    // ends it with Enter, as an operator who watches the field does.
+    bool enter(const char *field, const QString &text);
+    // The same in the field that has the focus, once its entry runs.
+    bool enterFocused(const QString &text);
+    // Presses the key the page's key bar names for what (the text after
+    // "<key>: "), as the operator who reads the bar does; the clock stays.
+    void pressNamedKey(const QString &what);
+    // The rows' athletes start in turn on the line named start and finish in
+    // turn on the one named finish: bib 1 in 14 s, bib 2 in 15 s.
+    void startTwoThenFinishThem(const QString &start, const QString &finish);
+    // Once the page's key bar offers it, the locked lines are unlocked.
+    void unlockLines();
+    // The page's picture and the contrast of its texts.
+    void lookAtPage(const QString &name);
+    // The ranking of run 1 names bibs in that order, and the boards' picture
+    // is not empty, both from the menu.
+    void rankingAndBoards(const QStringList &ranked, bool graphicBoards);
+    // A race of the program with two athletes, its results held on the boards.
+    void prepare(const QString &name, const QString &configuration, const QString &code);
+    // The page left by key; bib 1 ranks before bib 2 and the text boards show.
+    void leaveAndLookAtTheResults(Qt::Key key);
+    void lookAtPageLeaveItAndTheResults(const QString &name, Qt::Key key);
+
+    std::unique_ptr<UiTest::OperatorSession> m_session;
+    std::unique_ptr<UiTest::ProgramWindow> m_program;
+    UiTest::WindowDriver *m_window = nullptr;
+    UiTest::OperatorRace *m_run = nullptr;
+};
+
+void TestProgramWindows::init()
+{
+    m_session = std::make_unique<UiTest::OperatorSession>();
+    m_program = std::make_unique<UiTest::ProgramWindow>(*m_session);
+    m_window = &m_session->window();
+    m_run = &m_session->run();
+}
+
+void TestProgramWindows::cleanup()
+{
+    m_program.reset();
+    m_session.reset();
+}
+
+bool TestProgramWindows::enter(const char *field, const QString &text)
+{
+    QQuickItem *item = m_window->item(field);
+    if (!item || !DravoTest::waitFor([&] { return item->property("isEditActive").toBool() && item->hasActiveFocus(); },
+                                     WAIT_MS))
+        return false;
+    // A digit that opened the entry is its first already.
+    const QString shown = item->property("displayText").toString().trimmed();
+    m_window->type(text.startsWith(shown) ? text.mid(shown.size()) : text);
+    if (!DravoTest::waitFor([&] { return item->property("displayText").toString().trimmed() == text; }, WAIT_MS))
+        return false;
+    m_window->press(Qt::Key_Return);
+    return true;
+}
+
+bool TestProgramWindows::enterFocused(const QString &text)
+{
+    QQuickItem *item = nullptr;
+    const auto entryRuns = [&] {
+        QQuickItem *focused = m_window->window()->activeFocusItem();
+        // The field is the focus scope around the focused text.
+        item = focused ? focused->parentItem() : nullptr;
+        return item && item->property("isEditActive").toBool();
+    };
+    if (!DravoTest::waitFor(entryRuns, WAIT_MS))
+        return false;
+    // A digit that opened the entry is its first already; a value the
+    // entry proposes is selected, and typing replaces it.
+    const QString shown = item->property("displayText").toString().trimmed();
+    const bool proposed = !shown.isEmpty() && item->property("selectedText").toString().trimmed() == shown;
+    m_window->type(!proposed && text.startsWith(shown) ? text.mid(shown.size()) : text);
+    if (!DravoTest::waitFor([&] { return item->property("displayText").toString().trimmed() == text; }, WAIT_MS))
+        return false;
+    m_window->press(Qt::Key_Return);
+    return true;
+}
+
+void TestProgramWindows::pressNamedKey(const QString &what)
+{
+    const QString hints = m_window->currentPage()->property("keyHints").toString();
+    const QRegularExpression named(QStringLiteral("(?:^|  )(\\S+): %1(?:  |$)").arg(QRegularExpression::escape(what)));
+    const QRegularExpressionMatch found = named.match(hints);
+    QString key = found.captured(1);
+    if (!found.hasMatch()) {
+        // A run of numbered inputs on Ctrl and a digit each: "Ctrl+1-Ctrl+0: lane 1-10".
+        const QRegularExpression runs(QStringLiteral("Ctrl\\+(\\d)-Ctrl\\+\\d: (.*\\D)(\\d+)-(\\d+)(?:  |$)"));
+        for (auto it = runs.globalMatch(hints); it.hasNext();) {
+            const QRegularExpressionMatch run = it.next();
+            const int first = run.captured(3).toInt();
+            for (int number = first; number <= run.captured(4).toInt(); ++number) {
+                if (run.captured(2) + QString::number(number) == what)
+                    key = QStringLiteral("Ctrl+%1").arg((run.captured(1).toInt() + number - first) % 10);
+            }
+        }
+    }
+    QVERIFY2(!key.isEmpty(), qPrintable(QStringLiteral("no key for \"%1\" in: %2").arg(what, hints)));
+    const QKeySequence sequence(key);
+    QVERIFY2(sequence.count() == 1, qPrintable(key));
+    const int combined = sequence[0];
+    m_window->press(combined & ~int(Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask)));
+}
+
+void TestProgramWindows::startTwoThenFinishThem(const QString &start, const QString &finish)
+{
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    for (int bib = 1; bib <= 2; ++bib) {
+        m_run->passTime(IMPULSE_STEP_TICKS);
+        pressNamedKey(start);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).size(), bib, WAIT_MS);
+    }
+    for (int bib = 1; bib <= 2; ++bib) {
+        m_run->passTime(IMPULSE_STEP_TICKS + (bib - 1) * UiTest::TICKS_PER_SECOND);
+        pressNamedKey(finish);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4).size(), bib, WAIT_MS);
+    }
+    QCOMPARE(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}));
+}
+
+void TestProgramWindows::unlockLines()
+{
+    DRAVO_TRY_VERIFY(m_window->currentPage()->property("keyHints").toString().contains(QStringLiteral("Shift+F11")));
+    m_window->press(Qt::Key_F11, Qt::ShiftModifier);
+    DRAVO_TRY_VERIFY(!m_window->currentPage()->property("keyHints").toString().contains(QStringLiteral("Shift+F11")));
+}
+
+void TestProgramWindows::lookAtPage(const QString &name)
+{
+    // The picture shows the page's title, once the notices have gone.
+    QObject *notices = m_window->window()->findChild<QObject *>(QStringLiteral("infoBar"));
+    if (notices)
+        (void)DravoTest::waitFor(
+            [&] {
+                QVariant idle;
+                QMetaObject::invokeMethod(notices, "isIdle", Q_RETURN_ARG(QVariant, idle));
+                return idle.toBool();
+            },
+            3 * WAIT_MS);
+    m_program->picture(name + QStringLiteral("-800x480"));
+    // The header names the open race after the page's title.
+    QQuickItem *page = m_window->currentPage();
+    const QString raceName = m_window->window()->property("openRaceName").toString();
+    QQuickItem *title = page->findChild<QQuickItem *>(QStringLiteral("pageTitle"));
+    QVERIFY(title && !raceName.isEmpty());
+    QVERIFY2(title->property("text").toString().endsWith(QStringLiteral("|  ") + raceName),
+             qPrintable(title->property("text").toString()));
+    // The key bar shows whole at 800 x 480.
+    QQuickItem *bar = nullptr;
+    for (QQuickItem *item : page->findChildren<QQuickItem *>(QStringLiteral("keyHints")))
+        bar = item->isVisible() ? item : bar;
+    QVERIFY(bar);
+    QVERIFY2(!bar->property("truncated").toBool(), qPrintable(bar->property("text").toString()));
+    double lowest = 0;
+    const QVector<UiTest::TextContrast> poor = m_program->poorContrasts(LEAST_CONTRAST, &lowest);
+    qInfo().noquote() << QStringLiteral("contrast of %1: lowest %2").arg(name).arg(lowest, 0, 'f', 2);
+    QVERIFY2(poor.isEmpty(), qPrintable(contrastReport(poor)));
+}
+
+void TestProgramWindows::rankingAndBoards(const QStringList &ranked, bool graphicBoards)
+{
+    const QStringList rows = m_program->rankingShown();
+    QStringList bibs;
+    for (const QString &row : rows)
+        bibs << row.section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(bibs, ranked);
+    QVERIFY(m_program->boardPixelsLit(graphicBoards) > 0);
+}
+
+
+
+void TestProgramWindows::prepare(const QString &name, const QString &configuration, const QString &code)
+{
+    m_run->createRace(name, configuration, code, true);
+    m_program->enterAthletes(2);
+    m_program->holdResultsOnBoards();
+}
+
+void TestProgramWindows::leaveAndLookAtTheResults(Qt::Key key)
+{
+    m_program->leaveTimingPage(key);
+    rankingAndBoards({QStringLiteral("1"), QStringLiteral("2")}, false);
+}
+
+void TestProgramWindows::lookAtPageLeaveItAndTheResults(const QString &name, Qt::Key key)
+{
+    lookAtPage(name);
+    leaveAndLookAtTheResults(key);
+}
+
+void TestProgramWindows::parallelSlalom()
+{
+    prepare(QStringLiteral("Parallel"), QStringLiteral("Snow"), QStringLiteral("PS_SN"));
+    m_program->openTimingPage("prgParallelSlalom");
+    if (QTest::currentTestFailed())
+        return;
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    // A new race asks for its run first, then each track's bib.
+    QVERIFY(enterFocused(QStringLiteral("1")));
+    // The pair's second bib makes the chronometer ready: the starts wait for
+    // its notice (the impulses before it are asked about as acquired before).
+    QSignalSpy notices(&m_session->fixture().app().infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
+    for (int track = 1; track <= 2; ++track) {
+        QQuickItem *field = m_window->item(qPrintable(QStringLiteral("txtBibNumber%1").arg(track)));
+        QVERIFY(field);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), WAIT_MS);
+        QVERIFY(enterFocused(QString::number(track)));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(field->property("displayText").toString().trimmed(), QString::number(track),
+                                       WAIT_MS);
+    }
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(std::any_of(notices.cbegin(), notices.cend(),
+                                              [](const QList<QVariant> &notice) {
+                                                  return notice.first().toString()
+                                                      == QStringLiteral("Chronometer ready");
+                                              }),
+                                  WAIT_MS);
+    // Both start on the lines the key bar names by the tracks' colours;
+    // track 1 finishes first, track 2 a second later.
+    const QString first = m_window->item("colour1")->property("text").toString();
+    const QString second = m_window->item("colour2")->property("text").toString();
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    pressNamedKey(QStringLiteral("start %1").arg(first));
+    pressNamedKey(QStringLiteral("start %1").arg(second));
+    DRAVO_TRY_COMPARE(UiTest::columnOf(events, "BibNumber").size(), 2);
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    pressNamedKey(QStringLiteral("finish %1").arg(first));
+    m_run->passTime(UiTest::TICKS_PER_SECOND);
+    pressNamedKey(QStringLiteral("finish %1").arg(second));
+    DRAVO_TRY_COMPARE(UiTest::columnOf(events, "BibNumber").size(), 4);
+    DRAVO_TRY_COMPARE(m_window->item("status1")->property("text").toString(), QStringLiteral("Arrived"));
+    DRAVO_TRY_COMPARE(m_window->item("status2")->property("text").toString(), QStringLiteral("Arrived"));
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-parallelslalom"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::showJumping()
+{
+    prepare(QStringLiteral("Jumping"), QStringLiteral("Show"), QStringLiteral("SJ_SJ"));
+    m_program->openTimingPage("prgShowJumping");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *page = m_window->currentPage();
+    for (int rider = 1; rider <= 2; ++rider) {
+        // The rider's bib, then the call (F4 when the page has not called him).
+        m_window->press(Qt::Key_0 + rider);
+        QVERIFY(enter("txtBibNumber", QString::number(rider)));
+        DRAVO_TRY_VERIFY(page->property("uiStatus").toInt() == 0);
+        if (page->property("status").toInt() == 0)
+            m_window->press(Qt::Key_F4);
+        DRAVO_TRY_COMPARE(page->property("status").toInt(), 2);
+        m_run->impulse(Qt::Key_F11);
+        DRAVO_TRY_COMPARE(page->property("status").toInt(), 8);
+        // Each impulse locks the lines (break after event): Shift+F11 frees them.
+        unlockLines();
+        m_run->impulse(Qt::Key_F10);
+        DRAVO_TRY_COMPARE(page->property("status").toInt(), 10);
+        if (rider == 1) {
+            // The next rider's bib typed during the round waits for him;
+            // the round stays the rider's on course.
+            m_window->press(Qt::Key_2);
+            QVERIFY(enter("txtBibNumber", QStringLiteral("2")));
+            // Asked, and kept: the round stays rider 1's.
+            QVERIFY(m_window->boxes().waitForOpenBox());
+            m_program->picture(QStringLiteral("showjumping-substitution-box"));
+            m_window->boxes().press(Qt::Key_Escape);
+            DRAVO_TRY_VERIFY(!m_window->boxes().openBox());
+            QCOMPARE(UiTest::columnOf(m_run->model("EventsModel"), "BibNumber"), (QStringList{"1", "1"}));
+            DRAVO_TRY_COMPARE(m_window->item("txtBibNumber")->property("text").toString(), QStringLiteral("1"));
+        }
+        // B: the fault of 4 points the settings give at first.
+        QVERIFY(page->property("keyHints").toString().contains(QStringLiteral("faults +0/+4/+0")));
+        m_window->press(Qt::Key_B);
+        unlockLines();
+        m_run->passTime(rider * UiTest::TICKS_PER_SECOND);
+        m_run->impulse(Qt::Key_F12);
+        DRAVO_TRY_COMPARE(page->property("status").toInt(), 13);
+        // The round has its time, the fault, its rank and its memo row.
+        DRAVO_TRY_COMPARE(m_window->item("rank")->property("text").toString(), QString::number(rider));
+        DRAVO_TRY_COMPARE(m_window->item("penalty")->property("text").toString().toDouble(), 4.0);
+        DRAVO_TRY_COMPARE(m_window->item("trialList")->property("count").toInt(), rider);
+        if (rider == 2)
+            lookAtPage(QStringLiteral("program-showjumping"));
+        m_window->press(Qt::Key_F4);
+        DRAVO_TRY_VERIFY(page->property("status").toInt() != 13);
+        unlockLines();
+    }
+    leaveAndLookAtTheResults(Qt::Key_Escape);
+}
+
+void TestProgramWindows::countdownDuration()
+{
+    prepare(QStringLiteral("Countdown"), QStringLiteral("Countdown"), QStringLiteral("SS_CO"));
+    m_program->openTimingPage("prgCountdown");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *page = m_window->currentPage();
+    // The duration: its mask shows minutes, seconds and thousandths, and the
+    // bar says so; 0 0 1 0 0 0 typed from the left is 10 s.
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(page->property("keyHints").toString().contains(QStringLiteral("F1: duration")),
+                                  WAIT_MS);
+    m_window->press(Qt::Key_F1);
+    QQuickItem *time = m_window->item("txtTime");
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(time->property("isEditActive").toBool(), WAIT_MS);
+    QVERIFY(page->property("keyHints").toString().startsWith(QStringLiteral("Duration: minutes:seconds.thousandths")));
+    // The preset minute shows in the mask's places.
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString(), QStringLiteral("01:00.000"), WAIT_MS);
+    m_window->type(QStringLiteral("001000"));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString(), QStringLiteral("00:10.000"), WAIT_MS);
+    m_program->picture(QStringLiteral("countdown-duration-entry"));
+    m_window->press(Qt::Key_Return);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!time->property("isEditActive").toBool(), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString().trimmed(), QStringLiteral("-10.00"),
+                                   WAIT_MS);
+    // Timing the trials by keys is left to the other programs' runs here:
+    // the bib entry's type-ahead makes it unreliable under load.
+    lookAtPage(QStringLiteral("program-countdown"));
+    m_program->leaveTimingPage(Qt::Key_Escape);
+}
+
+void TestProgramWindows::trainingLight()
+{
+    prepare(QStringLiteral("Training"), QStringLiteral("Training light"), QStringLiteral("TL_TR"));
+    m_program->openTimingPage("prgTrainingLight");
+    if (QTest::currentTestFailed())
+        return;
+    startTwoThenFinishThem(QStringLiteral("start"), QStringLiteral("finish"));
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-traininglight"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::vintageCars()
+{
+    prepare(QStringLiteral("Vintage"), QStringLiteral("Vintage cars Training"), QStringLiteral("VT_TR"));
+    // One trial, tube 0 to tube 1, from the program menu's tubes sequence.
+    m_run->openMenuEntry(Qt::Key_F12, "menuVintageCarsTraining");
+    if (QTest::currentTestFailed())
+        return;
+    m_window->press(Qt::Key_F2);
+    QVERIFY(m_window->waitForPage("tubesSequence"));
+    // Insert proposes 0 to 1: Enter takes each field.
+    m_window->press(Qt::Key_Insert);
+    for (int field = 0; field < 3; ++field)
+        m_window->press(Qt::Key_Return);
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("menuVintageCarsTraining"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    m_program->openTimingPage("prgVintageCarsTraining");
+    if (QTest::currentTestFailed())
+        return;
+    startTwoThenFinishThem(QStringLiteral("start, tube 0"), QStringLiteral("finish, tube 1"));
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-vintagecars"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::swimming()
+{
+    prepare(QStringLiteral("Pool"), QStringLiteral("Automatic 1"), QStringLiteral("SW_A1"));
+    // The program asks its session menu as the page opens and waits for the
+    // answer: closed as it is (lane n holds bib n).
+    QStringList menus;
+    bool answering = false;
+    QTimer answer;
+    answer.setInterval(100);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QQuickItem *menu = m_window->boxes().openBox();
+        if (answering || !menu || !menu->isVisible() || menu->property("isClosing").toBool())
+            return;
+        answering = true;
+        menus << menu->property("headerText").toString();
+        m_window->press(Qt::Key_F3);
+        answering = false;
+    });
+    answer.start();
+    m_program->openTimingPage("prgSwimmingPage");
+    answer.stop();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(menus, QStringList{QStringLiteral("Session configuration")});
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    // Each lane shows its swimmer; one start for the heat.
+    for (int lane = 1; lane <= 2; ++lane)
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->item(qPrintable(QStringLiteral("laneAthlete%1").arg(lane)))
+                                           ->property("text").toString().toLower(),
+                                       QStringLiteral("%1  %2").arg(lane).arg(UiTest::surnameOf(lane)).toLower(),
+                                       WAIT_MS);
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    pressNamedKey(QStringLiteral("start"));
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).contains(QStringLiteral("2")), WAIT_MS);
+    // A touch before the lanes' rearm time after the start is no arrival:
+    // lane 1 touches after 30 s, lane 2 a second later.
+    for (int lane = 1; lane <= 2; ++lane) {
+        m_run->passTime((lane == 1 ? 30 : 1) * UiTest::TICKS_PER_SECOND);
+        pressNamedKey(QStringLiteral("lane %1").arg(lane));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::columnOf(events, "LogicalChannel").count(QStringLiteral("65535")), lane,
+                                       WAIT_MS);
+    }
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-swimming"), Qt::Key_Menu);
+}
+
+void TestProgramWindows::aNewRaceTakesNoKeyAheadAndIsMarkedOpen()
+{
+    m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F1);
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
+    m_window->type(QStringLiteral("Ahead"));
+    m_window->press(Qt::Key_Return);
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
+    m_window->type(QStringLiteral("Alpine"));
+    m_window->press(Qt::Key_Return);
+    // F2 (close race on the race files) typed at once: the lines step of
+    // every new race takes it, and the race stays open.
+    m_window->press(Qt::Key_F2);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_session->fixture().app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("linesOffer"));
+    QTest::qWait(300);
+    QVERIFY(m_session->fixture().app().isRaceExist());
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    // The race files mark the open race.
+    m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    QQuickItem *page = m_window->currentPage();
+    // The rows are the list's delegates: items under the page, not its
+    // QObject children.
+    const std::function<bool(QQuickItem *)> marked = [&marked](QQuickItem *item) {
+        if (item->isVisible() && item->property("text").toString() == QLatin1String("OPEN"))
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), marked);
+    };
+    DRAVO_TRY_VERIFY(marked(page));
+    m_program->picture(QStringLiteral("racefiles-800x480"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    // The race parameters' fields, combo boxes and check boxes in the dark
+    // style, their texts legible.
+    m_run->openMenuEntry(Qt::Key_F6, "raceParametersForm");
+    double lowest = 0;
+    const QVector<UiTest::TextContrast> poorFields = m_program->poorContrasts(LEAST_CONTRAST, &lowest);
+    qInfo().noquote() << QStringLiteral("contrast of raceparameters: lowest %1").arg(lowest, 0, 'f', 2);
+    QVERIFY2(poorFields.isEmpty(), qPrintable(contrastReport(poorFields)));
+    m_program->picture(QStringLiteral("raceparameters-dark-800x480"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    // The main menu says that its entries go on past F10.
+    QQuickItem *more = m_window->item("moreEntries");
+    QVERIFY(more && more->isVisible());
+    m_program->picture(QStringLiteral("mainmenu-800x480"));
+    QVERIFY(m_program->poorContrasts(LEAST_CONTRAST, nullptr).isEmpty());
+}
+
+template struct DravoTest::Registration<TestProgramWindows>;
+
+#include "tst_programwindows.moc"
