@@ -163,7 +163,7 @@ SemaSequenceForm {
         var steps = exportedSteps()
         askFile("ExportJson", qsTr("Export File"), name, function(path) {
             var ok = tavixDevice.saveSequence(id, name, steps, path)
-            infoBarMessage.showInfoMessage(ok ? qsTr("Export file done") : qsTr("Error to export file"), 2000,
+            infoBarMessage.showInfoMessage(ok ? qsTr("Export file done: %1").arg(path) : qsTr("Error to export file"), 2000,
                                            ok ? Style.confirmation : Style.error)
         })
     }

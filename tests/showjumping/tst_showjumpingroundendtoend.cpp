@@ -351,7 +351,7 @@ void TestShowJumpingRoundEndToEnd::ride(qint64 time, int faults)
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING));
     // Each fault adds its penalty to the start.
     for (int fault = 1; fault <= faults; ++fault) {
-        key(Qt::Key_F10);
+        key(Qt::Key_A);
         QTRY_COMPARE(rows(*race().eventsModel).last(), QStringLiteral("1/0/1/%1/0/0").arg(4 * fault));
     }
     m_clock->advance(time - 2 * SECOND);

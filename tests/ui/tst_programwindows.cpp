@@ -407,7 +407,7 @@ void TestProgramWindows::vintageCars()
     m_run->openMenuEntry(Qt::Key_F12, "menuVintageCarsTraining");
     if (QTest::currentTestFailed())
         return;
-    m_window->press(Qt::Key_F2);
+    m_window->press(Qt::Key_F7);
     QVERIFY(m_window->waitForPage("tubesSequence"));
     // Insert proposes 0 to 1: Enter takes each field.
     m_window->press(Qt::Key_Insert);
