@@ -27,11 +27,11 @@ Item {
                                         || hardware.lineStatusLapLocked || hardware.lineStatusStopLocked
                                         || hardware.lineStatusAuxLocked)
 
+    // All four lines (SystemHw's StartLine | LapLine | StopLine | AuxLine) in
+    // one write: a worker's lock set meanwhile is kept whole or undone whole.
+    readonly property int allLines: 1 | 2 | 4 | 8
     function unlockLines() {
-        hardware.lineStatusStartLocked = false
-        hardware.lineStatusLapLocked = false
-        hardware.lineStatusStopLocked = false
-        hardware.lineStatusAuxLocked = false
+        hardware.setLinesLocked(allLines, false)
     }
 
     // The fixed keys of the unit's four lines.

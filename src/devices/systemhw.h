@@ -160,11 +160,14 @@ public:
     void setLineStatusStopLocked(bool value);
     bool getLineStatusAuxLocked() const { return m_lineStatusAuxLocked; }
     void setLineStatusAuxLocked(bool value);
-    // The locked flags of several lines (LockedLine bits), each set and
-    // announced as its own setter does, their keys written in one store
-    // write: opening a race unlocks four lines at the cost of one write.
+    // The locked flags of several lines (LockedLine bits), their keys written
+    // in one store write: opening a race unlocks four lines at the cost of
+    // one write. One step: every chosen flag is set before the first is
+    // announced, and a lock and an unlock from two threads never interleave,
+    // so a page that shows a line locked never unlocks a lock still being
+    // set. Each chosen line is announced as its own setter does.
     enum LockedLine { StartLine = 1, LapLine = 2, StopLine = 4, AuxLine = 8 };
-    void setLinesLocked(int lines, bool value);
+    Q_INVOKABLE void setLinesLocked(int lines, bool value);
     bool getLineStatusStartHoldoff() const { return m_lineStatusStartHoldoff; }
     void setLineStatusStartHoldoff(bool value);
     bool getLineStatusLapHoldoff() const { return m_lineStatusLapHoldoff; }
@@ -329,6 +332,8 @@ private:
     // A standard mutex: the thread sanitizer follows it (Qt's own is not
     // instrumented in the system's build of Qt).
     std::mutex m_settingsMutex;
+    // Serialises the line locks' writes (setLinesLocked).
+    std::mutex m_linesMutex;
 
     // The twelve players share it; nothing locks it in this build.
     QMutex m_toneMutex;

@@ -54,16 +54,24 @@ void SystemHw::setLinesLocked(int lines, bool value)
                {LapLine, m_lineStatusLapLocked, KEY_LINE_STATUS_LAP_LOCKED, &SystemHw::lineStatusLapLockedChanged},
                {StopLine, m_lineStatusStopLocked, KEY_LINE_STATUS_STOP_LOCKED, &SystemHw::lineStatusStopLockedChanged},
                {AuxLine, m_lineStatusAuxLocked, KEY_LINE_STATUS_AUX_LOCKED, &SystemHw::lineStatusAuxLockedChanged}};
-    QVector<QPair<QString, QVariant>> written;
-    for (const auto &each : ALL) {
-        if (!(lines & each.line))
-            continue;
-        each.flag = value;
-        emit(this->*each.changed)(value);
-        written.append({each.key, value});
+    {
+        std::lock_guard<std::mutex> locker(m_linesMutex);
+        QVector<QPair<QString, QVariant>> written;
+        for (const auto &each : ALL) {
+            if (!(lines & each.line))
+                continue;
+            each.flag = value;
+            written.append({each.key, value});
+        }
+        if (!written.isEmpty())
+            storeSettings(written);
     }
-    if (!written.isEmpty())
-        storeSettings(written);
+    // Announced once the mutex is free, as the flag now stands: a receiver
+    // may write the locks again, and a later write's may come first.
+    for (const auto &each : ALL) {
+        if (lines & each.line)
+            emit(this->*each.changed)(each.flag.load());
+    }
 }
 
 void SystemHw::setAllLineStatusLocked(bool value)
@@ -73,24 +81,22 @@ void SystemHw::setAllLineStatusLocked(bool value)
 
 void SystemHw::setLineStatusStartLocked(bool value)
 {
-    storeLineLock(m_lineStatusStartLocked, value, KEY_LINE_STATUS_START_LOCKED,
-                  &SystemHw::lineStatusStartLockedChanged);
+    setLinesLocked(StartLine, value);
 }
 
 void SystemHw::setLineStatusLapLocked(bool value)
 {
-    storeLineLock(m_lineStatusLapLocked, value, KEY_LINE_STATUS_LAP_LOCKED, &SystemHw::lineStatusLapLockedChanged);
+    setLinesLocked(LapLine, value);
 }
 
 void SystemHw::setLineStatusStopLocked(bool value)
 {
-    storeLineLock(m_lineStatusStopLocked, value, KEY_LINE_STATUS_STOP_LOCKED,
-                  &SystemHw::lineStatusStopLockedChanged);
+    setLinesLocked(StopLine, value);
 }
 
 void SystemHw::setLineStatusAuxLocked(bool value)
 {
-    storeLineLock(m_lineStatusAuxLocked, value, KEY_LINE_STATUS_AUX_LOCKED, &SystemHw::lineStatusAuxLockedChanged);
+    setLinesLocked(AuxLine, value);
 }
 
 // Hold-offs: announced on every write, never stored.

@@ -466,6 +466,10 @@ public:
     void setAllLinesLocked(bool locked);
     // Sets the hardware lock of every line type whose map holds the channel.
     void setLineLocked(bool locked, int logicalChannel);
+    // Both at once, in one hardware write: the lines of the channels, and
+    // those holding a lap channel when lapLines. A page sees the whole lock
+    // or none of it, so the operator's unlock never meets a part still to come.
+    void setLinesLocked(bool locked, const QVector<int> &logicalChannels, bool lapLines);
     void setSharedItem(EntityPtr<Entities::StartingList> item);
 
     // --- race parameters: reading. Any thread; none throws: a store error

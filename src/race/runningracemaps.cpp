@@ -12,6 +12,8 @@
 #include <QMutexLocker>
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -274,29 +276,30 @@ void RunningRace::ensureHoldoffEntries()
 
 void RunningRace::setAllLinesLocked(bool locked)
 {
-    QVector<RaceParts::Line> lines;
-    if (lineStatusStart.read(holdsLapChannel))
-        lines.append(RaceParts::Line::Start);
-    if (lineStatusLap.read(holdsLapChannel))
-        lines.append(RaceParts::Line::Lap);
-    if (lineStatusStop.read(holdsLapChannel))
-        lines.append(RaceParts::Line::Stop);
-    if (lineStatusAux.read(holdsLapChannel))
-        lines.append(RaceParts::Line::Aux);
-    if (!lines.isEmpty())
-        RaceParts::installed().setLinesLocked(lines, locked);
+    setLinesLocked(locked, {}, true);
 }
 
 void RunningRace::setLineLocked(bool locked, int logicalChannel)
 {
+    setLinesLocked(locked, {logicalChannel}, false);
+}
+
+void RunningRace::setLinesLocked(bool locked, const QVector<int> &logicalChannels, bool lapLines)
+{
+    const auto chosen = [&](const GuardedMap<int, bool> &map) {
+        if (lapLines && map.read(holdsLapChannel))
+            return true;
+        return std::any_of(logicalChannels.cbegin(), logicalChannels.cend(),
+                           [&map](int channel) { return map.value(channel, false); });
+    };
     QVector<RaceParts::Line> lines;
-    if (lineStatusStart.value(logicalChannel, false))
+    if (chosen(lineStatusStart))
         lines.append(RaceParts::Line::Start);
-    if (lineStatusLap.value(logicalChannel, false))
+    if (chosen(lineStatusLap))
         lines.append(RaceParts::Line::Lap);
-    if (lineStatusStop.value(logicalChannel, false))
+    if (chosen(lineStatusStop))
         lines.append(RaceParts::Line::Stop);
-    if (lineStatusAux.value(logicalChannel, false))
+    if (chosen(lineStatusAux))
         lines.append(RaceParts::Line::Aux);
     if (!lines.isEmpty())
         RaceParts::installed().setLinesLocked(lines, locked);

@@ -36,6 +36,8 @@ private slots:
 
     void equalLockWritesAnnounceAndStoreTwice();
     void severalLinesAtOnceSetAnnounceAndStoreEachChosenLine();
+    void severalLinesAreAllSetBeforeTheFirstIsAnnounced_data();
+    void severalLinesAreAllSetBeforeTheFirstIsAnnounced();
     void holdoffsAnnounceEveryWriteAndAreNeverStored();
     void everyLockIsOffAfterARestart();
     void lineBreaksAnnounceOnlyChanges();
@@ -115,6 +117,36 @@ void TestLineLocks::severalLinesAtOnceSetAnnounceAndStoreEachChosenLine()
     QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusStopLocked")).toBool(), true);
     QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusLapLocked")).toBool(), false);
     QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusAuxLocked")).toBool(), true);
+}
+
+void TestLineLocks::severalLinesAreAllSetBeforeTheFirstIsAnnounced_data()
+{
+    QTest::addColumn<bool>("value");
+    QTest::newRow("locked") << true;
+    QTest::newRow("unlocked") << false;
+}
+
+// A page that sees one line of a lock offers the unlock at once: the lock's
+// other lines must be in place by then, or the unlock misses them.
+void TestLineLocks::severalLinesAreAllSetBeforeTheFirstIsAnnounced()
+{
+    QFETCH(bool, value);
+    const std::unique_ptr<SystemHw> hardware = startedHardware();
+    hardware->setLinesLocked(SystemHw::StartLine | SystemHw::LapLine | SystemHw::StopLine | SystemHw::AuxLine, !value);
+    QList<bool> seen;
+    connect(
+        hardware.get(), &SystemHw::lineStatusStartLockedChanged, this,
+        [&] {
+            seen << hardware->getLineStatusStopLocked() << hardware->getLineStatusAuxLocked()
+                 << hardware->getLineStatusLapLocked();
+        },
+        Qt::DirectConnection);
+    QSignalSpy stop(hardware.get(), &SystemHw::lineStatusStopLockedChanged);
+
+    hardware->setLinesLocked(SystemHw::StartLine | SystemHw::StopLine | SystemHw::AuxLine, value);
+
+    QCOMPARE(seen, (QList<bool>{value, value, !value}));
+    QCOMPARE(stop, (QList<QVariantList>{{value}}));
 }
 
 void TestLineLocks::holdoffsAnnounceEveryWriteAndAreNeverStored()

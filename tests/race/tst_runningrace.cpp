@@ -156,6 +156,7 @@ private slots:
     void referenceWindowsIncludeTheirBounds_data();
     void referenceWindowsIncludeTheirBounds();
     void lineLocksFollowTheHardwareAndTheLineMaps();
+    void channelsAndLapLinesLockInOneWrite();
     void speedBasesAndReferences();
     void predicatesFollowTheProgram_data();
     void predicatesFollowTheProgram();
@@ -376,6 +377,36 @@ void TestRunningRace::lineLocksFollowTheHardwareAndTheLineMaps()
     QCOMPARE(race().getListLineStatusLap(), ints({Vek3Enum::QMAX_LAP_NUMBER + 1}));
     QVERIFY(race().getLineStatusStop(Vek3Enum::QSTOP));
     QVERIFY(!race().getLineStatusAux(Vek3Enum::QSTOP));
+}
+
+// The show-jumping worker's lock after an event: its start, stop and lap
+// lines are all locked by the time the first of them is announced (a page
+// that offers the unlock then cannot unlock a part still to come), and a
+// line that holds none of them stays as it was.
+void TestRunningRace::channelsAndLapLinesLockInOneWrite()
+{
+    constexpr int LAP = 5;
+    race().lineStatusStart.insert(Vek3Enum::QSTART, true);
+    race().lineStatusStop.insert(Vek3Enum::QSTOP, true);
+    race().lineStatusAux.insert(LAP, true);
+    race().lineStatusLap.insert(Vek3Enum::QMAX_LAP_NUMBER + 1, true);
+    QList<bool> seenWithTheFirst;
+    const QMetaObject::Connection first = connect(
+        &hardware(), &UI::SystemHw::lineStatusStartLockedChanged, this,
+        [&] {
+            seenWithTheFirst << hardware().getLineStatusStopLocked() << hardware().getLineStatusAuxLocked();
+        },
+        Qt::DirectConnection);
+    QSignalSpy lap(&hardware(), &UI::SystemHw::lineStatusLapLockedChanged);
+
+    race().setLinesLocked(true, {Vek3Enum::QSTART, Vek3Enum::QSTOP}, true);
+    disconnect(first);
+
+    QCOMPARE(seenWithTheFirst, (QList<bool>{true, true}));
+    QVERIFY(race().isLineLocked(Vek3Enum::QSTART) && race().isLineLocked(Vek3Enum::QSTOP));
+    QVERIFY(race().isAnyLineLocked());
+    QVERIFY(!hardware().getLineStatusLapLocked());
+    QCOMPARE(lap.count(), 0);
 }
 
 void TestRunningRace::speedBasesAndReferences()

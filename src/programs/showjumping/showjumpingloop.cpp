@@ -491,9 +491,9 @@ void ShowJumpingThread::lockLines()
 {
     if (!program || !program->isBreakLineAfterEvent || !runningRace)
         return;
-    runningRace->setLineLocked(true, Vek3Enum::QSTART);
-    runningRace->setAllLinesLocked(true);
-    runningRace->setLineLocked(true, Vek3Enum::QSTOP);
+    // One write: the page offers the unlock as soon as it sees a line
+    // locked, and a lock set line by line could relock a line after it.
+    runningRace->setLinesLocked(true, {Vek3Enum::QSTART, Vek3Enum::QSTOP}, true);
 }
 
 void ShowJumpingThread::startRunningTime()
