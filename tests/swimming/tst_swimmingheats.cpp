@@ -248,6 +248,7 @@ private slots:
     void touches_data();
     void touches();
     void impulsesNoLaneTakesAreKept();
+    void aTouchWhileTheHeatIsBeingStartedIsItsFinish();
     void anImpulseNoMessageAnnouncedIsTaken();
     void aRefusedStoreLeavesItsImpulseUnconfirmed();
 
@@ -357,6 +358,29 @@ void TestSwimmingTouches::impulsesNoLaneTakesAreKept()
     QVERIFY(heat.waitForEvents(before + 2));
     QVERIFY(heat.settle());
     QCOMPARE(heat.describe(before), (QStringList{"-:65526:8004", "-:65529:8002"}));
+}
+
+void TestSwimmingTouches::aTouchWhileTheHeatIsBeingStartedIsItsFinish()
+{
+    // The worker held between storing the heat's starts and marking the
+    // trial started: its start waits, the heat's start is already known.
+    SwimmingHeat heat(QStringLiteral("SW_A1"), twoLanes(READY, READY, 1));
+    QVERIFY(heat.isRunning());
+    const int before = heat.events().size();
+    heat.worker().pauseAndWait();
+    heat.press(START_LINE);
+    auto known = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    known->setTicks(boost::optional<qint64>(heat.now()));
+    heat.worker().setPendingStart(known);
+    // A touch 30 s on: no lane is armed yet, yet it is no stray lap.
+    heat.press(LANE1_TOUCH, 30 * SECOND);
+    // The intake has judged it: kept for the worker, or recorded.
+    QVERIFY(DravoTest::waitFor([&] { return RawEventsListModel::hasEvents(2) || heat.events().size() > before; }));
+    heat.worker().resume();
+    QVERIFY(heat.waitForEvents(before + 3));
+    QVERIFY(heat.settle());
+    QCOMPARE(heat.describe(before).mid(2), QStringList{"1:65535:4"});
+    QVERIFY(heat.worker().trial(1).lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA);
 }
 
 void TestSwimmingTouches::anImpulseNoMessageAnnouncedIsTaken()

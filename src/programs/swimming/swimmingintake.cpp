@@ -34,10 +34,12 @@ ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
     bool takes = false;
     Entities::EntityPtr<Entities::Event> heatStart;
     bool startPush = false;
+    bool startUnderWay = false;
     const bool working = withWorker([&](SwimmingThread &w) {
         takes = w.classifyImpulse(run, impulse.event()) != 0;
         heatStart = w.getPendingStart();
         startPush = w.takesStartPushes(run);
+        startUnderWay = heatStart && !w.trial(run).startEvent;
     });
     if (!working || takes)
         return ImpulseTaken::Left;
@@ -50,6 +52,10 @@ ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
         impulse.confirm();
         return ImpulseTaken::Finished;
     }
+    // The worker is still starting the heat: no lane is armed yet, so only
+    // the worker, after the start, can tell a touch from a stray lap.
+    if (startUnderWay)
+        return ImpulseTaken::Left;
     const Entities::EntityPtr<Entities::Event> skipped = impulse.recordSkip(run, IntakeImpulse::LAP_KIND);
     if (rightMenuMode == SWEnum::TIME_SEQUENCE && race.resultsModel)
         race.resultsModel->addResults(skipped);

@@ -402,6 +402,10 @@ void SwimmingThread::takeLane(const EventPtr &event, int lane, int kind, int sid
     const EventPtr &touch = entry.lastTouchpadEvent.at(std::size_t(s));
     const qint64 physical = event->getPhysicalChannel();
     if (kind == KIND_TOUCH || kind == KIND_KEYBOARD) {
+        // The intake may have judged it before this worker applied the
+        // heat's start: armed then at the touch's own time.
+        if (!(word & SWEnum::FLAG_LANE_ARMATA))
+            updateLaneArming(run, lane, event->getTicks_());
         registerTouch(run, event, lane, eventType, kind);
     } else if (threeManual && (word & SWEnum::FLAG_LANE_SECONDO_IMPULSO) && manual
                && manual->getPhysicalChannel() != physical) {
