@@ -148,8 +148,10 @@ FocusScope {
                 lineInput.letterKey(event.key, event.modifiers)
                 return
             }
+            // A handler may move the focus on: the key was still this field's.
+            const wasActive = lineInput.isEditActive
             lineInput.keyPressed(event.key, event.modifiers)
-            if (lineInput.isEditActive && lineInput.isEntryKey(event.key))
+            if (wasActive && lineInput.isEntryKey(event.key))
                 event.accepted = true
         }
     }

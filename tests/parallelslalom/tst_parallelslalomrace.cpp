@@ -90,6 +90,29 @@ bool typeFirstPair(SlalomLoop &race, QQuickWindow *window)
     return QTest::qWaitFor([&] { return race.worker().bibNumber2.load() == 2; });
 }
 
+// The running race's window, active, with the first pair typed and taken;
+// null when any of it fails.
+QQuickWindow *windowWithFirstPair(SlalomLoop &race)
+{
+    QQuickWindow *window = race.isRunning() ? race.open().app().getMainWindow() : nullptr;
+    if (!window)
+        return nullptr;
+    window->requestActivate();
+    return typeFirstPair(race, window) && race.settle() ? window : nullptr;
+}
+
+// Types 9 over track 1's bib and Return; true once the question is shown.
+bool typeNineOverBibOne(QQuickWindow *window, QQuickItem *bib1, AppTest::BoxDriver &boxes)
+{
+    bib1->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    type(window, QStringLiteral("9"));
+    QTest::keyClick(window, Qt::Key_Return);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    return box
+           && box->property("headerText").toString().section('\n', 0, 0) == QStringLiteral("Change bib number 1 to 9");
+}
+
 QStringList confirmed(int count)
 {
     QStringList states;
@@ -134,6 +157,7 @@ private slots:
     void cleanupTestCase() { m_shared.reset(); }
     void heatTimedFromTheWindow();
     void bibTypedWhileTheDisplayCapsATrack();
+    void bibTypedAfterBothArrived();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -315,15 +339,11 @@ void TestParallelSlalomRace::bibTypedWhileTheDisplayCapsATrack()
         program.maxGap = SECOND;
         program.isAutoMaxGap = true;
     });
-    QVERIFY(race.isRunning());
-    QQuickWindow *window = race.open().app().getMainWindow();
+    QQuickWindow *window = windowWithFirstPair(race);
     QVERIFY(window);
-    window->requestActivate();
     AppTest::BoxDriver boxes(race.open().fixture());
     QQuickItem *bib1 = race.page().item("txtBibNumber1");
     QVERIFY(bib1);
-    QVERIFY(typeFirstPair(race, window));
-    QVERIFY(race.settle());
 
     // Both start; track 2 arrives after 20 s.
     const int before = race.events().size();
@@ -337,13 +357,7 @@ void TestParallelSlalomRace::bibTypedWhileTheDisplayCapsATrack()
     const DravoTest::Watchdog watchdog(std::chrono::seconds(60), "a bib typed while the display caps a track");
     // Track 1 is 2 s behind, 1 s past the max gap.
     race.clock().advance(2 * SECOND);
-    bib1->forceActiveFocus();
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    type(window, QStringLiteral("9"));
-    QTest::keyClick(window, Qt::Key_Return);
-    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
-    QVERIFY(box);
-    QCOMPARE(box->property("headerText").toString().section('\n', 0, 0), QStringLiteral("Change bib number 1 to 9"));
+    QVERIFY(typeNineOverBibOne(window, bib1, boxes));
     QFuture<void> cycle = QtConcurrent::run([&race] { race.program().onRunningTime(0); });
     QTRY_VERIFY(cycle.isFinished());
     boxes.press(Qt::Key_F2);
@@ -357,6 +371,38 @@ void TestParallelSlalomRace::bibTypedWhileTheDisplayCapsATrack()
     QCOMPARE(*race.events().at(before + 3)->getTicks(), start1 + 21 * SECOND);
     QCOMPARE(race.worker().lastLapOf(1)->time, 21 * SECOND);
     QTRY_COMPARE(bib1->property("text").toString(), QStringLiteral("9"));
+}
+
+// The Return that hands track 1's new bib over moves the focus to track 2:
+// it is the field's key, never also the page's "confirm the arrived heat".
+void TestParallelSlalomRace::bibTypedAfterBothArrived()
+{
+    SlalomLoop race(SlalomLoop::Page{TIMING_PAGE}, [](PrgParallelSlalom &program, RunningRace &open) {
+        prepareHeat(program, open);
+    });
+    QQuickWindow *window = windowWithFirstPair(race);
+    QVERIFY(window);
+    AppTest::BoxDriver boxes(race.open().fixture());
+    QQuickItem *bib1 = race.page().item("txtBibNumber1");
+    QVERIFY(bib1);
+
+    const int before = race.events().size();
+    race.press(EventGenerator::EVT_GEN_TYPE_START_LINE, SECOND);
+    race.press(EventGenerator::EVT_GEN_TYPE_LAP_LINE, 10 * HUNDREDTH);
+    race.press(EventGenerator::EVT_GEN_TYPE_STOP_LINE, 30 * SECOND);
+    race.press(EventGenerator::EVT_GEN_TYPE_AUX_LINE, 50 * HUNDREDTH);
+    QVERIFY2(race.waitForEvents(before + 4), qPrintable(race.describe(before).join(' ')));
+    QVERIFY(race.settle());
+    QCOMPARE(race.worker().status1.load(), int(PSEnum::STOPPED_STATE));
+    QCOMPARE(race.worker().status2.load(), int(PSEnum::STOPPED_STATE));
+
+    QVERIFY(typeNineOverBibOne(window, bib1, boxes));
+    boxes.press(Qt::Key_F2);
+    QTRY_COMPARE(race.worker().bibNumber1.load(), 9);
+    QVERIFY(race.settle());
+    QVERIFY(!boxes.openBox());
+    QCOMPARE(race.worker().bibNumber1.load(), 9);
+    QCOMPARE(race.worker().status1.load(), int(PSEnum::STOPPED_STATE));
 }
 
 template struct DravoTest::Registration<TestParallelSlalomRace>;
