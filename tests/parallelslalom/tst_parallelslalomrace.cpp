@@ -101,6 +101,15 @@ QQuickWindow *windowWithFirstPair(SlalomLoop &race)
     return typeFirstPair(race, window) && race.settle() ? window : nullptr;
 }
 
+// Both tracks start, track 2 a tenth after track 1; the events' count before.
+int startBothTracks(SlalomLoop &race)
+{
+    const int before = race.events().size();
+    race.press(EventGenerator::EVT_GEN_TYPE_START_LINE, SECOND);
+    race.press(EventGenerator::EVT_GEN_TYPE_LAP_LINE, 10 * HUNDREDTH);
+    return before;
+}
+
 // Types 9 over track 1's bib and Return; true once the question is shown.
 bool typeNineOverBibOne(QQuickWindow *window, QQuickItem *bib1, AppTest::BoxDriver &boxes)
 {
@@ -209,9 +218,7 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     QVERIFY(race.settle());
 
     // Start line, track 2's start on the lap line, then the finishes.
-    const int before = race.events().size();
-    race.press(EventGenerator::EVT_GEN_TYPE_START_LINE, SECOND);
-    race.press(EventGenerator::EVT_GEN_TYPE_LAP_LINE, 10 * HUNDREDTH);
+    const int before = startBothTracks(race);
     race.press(EventGenerator::EVT_GEN_TYPE_STOP_LINE, 30 * SECOND);
     race.press(EventGenerator::EVT_GEN_TYPE_AUX_LINE, 50 * HUNDREDTH);
     QVERIFY2(race.waitForEvents(before + 4), qPrintable(race.describe(before).join(' ')));
@@ -346,9 +353,7 @@ void TestParallelSlalomRace::bibTypedWhileTheDisplayCapsATrack()
     QVERIFY(bib1);
 
     // Both start; track 2 arrives after 20 s.
-    const int before = race.events().size();
-    race.press(EventGenerator::EVT_GEN_TYPE_START_LINE, SECOND);
-    race.press(EventGenerator::EVT_GEN_TYPE_LAP_LINE, 10 * HUNDREDTH);
+    const int before = startBothTracks(race);
     race.press(EventGenerator::EVT_GEN_TYPE_AUX_LINE, 20 * SECOND);
     QVERIFY2(race.waitForEvents(before + 3), qPrintable(race.describe(before).join(' ')));
     QVERIFY(race.settle());
@@ -386,9 +391,7 @@ void TestParallelSlalomRace::bibTypedAfterBothArrived()
     QQuickItem *bib1 = race.page().item("txtBibNumber1");
     QVERIFY(bib1);
 
-    const int before = race.events().size();
-    race.press(EventGenerator::EVT_GEN_TYPE_START_LINE, SECOND);
-    race.press(EventGenerator::EVT_GEN_TYPE_LAP_LINE, 10 * HUNDREDTH);
+    const int before = startBothTracks(race);
     race.press(EventGenerator::EVT_GEN_TYPE_STOP_LINE, 30 * SECOND);
     race.press(EventGenerator::EVT_GEN_TYPE_AUX_LINE, 50 * HUNDREDTH);
     QVERIFY2(race.waitForEvents(before + 4), qPrintable(race.describe(before).join(' ')));
