@@ -50,6 +50,7 @@
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -373,11 +374,79 @@ double netMessage(quint16 port)
     return waited < 0 ? -1 : double(timer.nsecsElapsed()) / 1e6;
 }
 
-// One peer sends the list and waits for its "ACK" (the time the link takes
-// to read the list), then sends a message every PING_EVERY_MS until the
-// list is applied (or refused), each timed to its "ACK": the link's answers
-// while the list is stored. The peak, and the memory kept KEPT_AFTER_MS
-// after the list (resident, and of it anonymous: the heap), above the start.
+// The peer of athletesList, on a thread of its own as a partner's process
+// is: this thread is the models' thread, which the store keeps busy. It
+// sends the list and waits for its "ACK" (the time the link takes to read
+// the list), then sends a message every PING_EVERY_MS until the list is
+// applied (or refused), each timed to its "ACK": the link's answers while
+// the list is stored.
+class ListPeer
+{
+public:
+    ListPeer(quint16 port, QByteArray message, const std::atomic<bool> &applied)
+        : m_thread([this, port, message, &applied] { run(port, message, applied); })
+    {
+    }
+    ~ListPeer() { m_thread.join(); }
+    bool isDone() const { return m_done; }
+    // After isDone.
+    double listAcknowledgedMs() const { return m_listAcknowledgedMs; }
+    qint64 takenMs() const { return m_takenMs; }
+    const std::vector<double> &answersMs() const { return m_answersMs; }
+
+private:
+    void run(quint16 port, const QByteArray &message, const std::atomic<bool> &applied)
+    {
+        const auto done = qScopeGuard([this] { m_done = true; });
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, port);
+        if (!peer.waitForConnected(REQUEST_WAIT_MS))
+            return;
+        NetFrameScanner scanner;
+        const auto acknowledges = [&](const QString &id) {
+            QElapsedTimer timer;
+            timer.start();
+            for (;;) {
+                for (const QByteArray &document : scanner.feed(peer.readAll())) {
+                    if (document.contains(id.toUtf8()) && document.contains("\"ACK\""))
+                        return double(timer.nsecsElapsed()) / 1e6;
+                }
+                if (timer.elapsed() > REQUEST_WAIT_MS || peer.state() != QAbstractSocket::ConnectedState)
+                    return -1.0;
+                peer.waitForReadyRead(10);
+            }
+        };
+        QElapsedTimer listClock;
+        listClock.start();
+        peer.write(message);
+        m_listAcknowledgedMs = acknowledges(listId(message));
+        while (!applied && listClock.elapsed() < 120000) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            peer.write(Utils::createJsonData(QStringLiteral("Unknown"), QString(), id, QJsonArray{1}, true).toUtf8());
+            m_answersMs.push_back(acknowledges(id));
+            QThread::msleep(PING_EVERY_MS);
+        }
+        m_takenMs = listClock.elapsed();
+    }
+
+    static QString listId(const QByteArray &message)
+    {
+        const QByteArray mark = "\"ID\":\"";
+        const int from = message.lastIndexOf(mark) + mark.size();
+        return QString::fromUtf8(message.mid(from, message.indexOf('"', from) - from));
+    }
+
+    std::atomic<bool> m_done{false};
+    double m_listAcknowledgedMs = -1;
+    qint64 m_takenMs = 0;
+    std::vector<double> m_answersMs;
+    std::thread m_thread;
+};
+
+// An "Athletes" list of count athletes sent by a ListPeer while this thread
+// serves the models. The peak, and the memory kept KEPT_AFTER_MS after the
+// list (resident, and of it anonymous: the heap), above the start; and the
+// longest this thread was held by one event (the store).
 void athletesList(VekNet &net, quint16 port, int count)
 {
     const char *line = "PC-to-PC link";
@@ -386,10 +455,6 @@ void athletesList(VekNet &net, quint16 port, int count)
         skipped(line, qPrintable(phaseName));
         return;
     }
-    QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, port);
-    if (waitMs([&] { return peer.state() == QAbstractSocket::ConnectedState; }) < 0)
-        return;
     std::atomic<bool> applied{false};
     const QMetaObject::Connection watch = QObject::connect(
         net.worker(), &VekNetThread::applied, net.worker(),
@@ -398,43 +463,38 @@ void athletesList(VekNet &net, quint16 port, int count)
                 applied = true;
         },
         Qt::DirectConnection);
-    NetFrameScanner scanner;
-    const auto acknowledges = [&](const QString &id) {
-        bool acknowledged = false;
-        return waitMs([&] {
-            for (const QByteArray &document : scanner.feed(peer.readAll()))
-                acknowledged = acknowledged || (document.contains(id.toUtf8()) && document.contains("\"ACK\""));
-            return acknowledged;
-        });
-    };
-    const QString listId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QByteArray message = DravoTest::athletesMessage(listId, count);
+    QByteArray message = DravoTest::athletesMessage(QUuid::createUuid().toString(QUuid::WithoutBraces), count);
     const double megabytes = double(message.size()) / (1024 * 1024);
     const long before = DravoTest::residentKb();
     const long anonymousBefore = DravoTest::processStatusKb("RssAnon");
     DravoTest::resetPeakResident();
-    QElapsedTimer listClock;
-    listClock.start();
-    peer.write(message);
-    message.clear();
-    const double listAcknowledgedMs = acknowledges(listId);
+    qint64 longestEventMs = 0;
     Phase phase;
-    while (!applied && listClock.elapsed() < 120000) {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        peer.write(Utils::createJsonData(QStringLiteral("Unknown"), QString(), id, QJsonArray{1}, true).toUtf8());
-        phase.ms.push_back(acknowledges(id));
-        waitMs([] { return false; }, PING_EVERY_MS);
+    double listAcknowledgedMs = -1;
+    qint64 takenMs = 0;
+    {
+        ListPeer peer(port, std::move(message), applied);
+        QElapsedTimer event;
+        while (!peer.isDone()) {
+            event.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            longestEventMs = std::max(longestEventMs, event.elapsed());
+        }
+        listAcknowledgedMs = peer.listAcknowledgedMs();
+        takenMs = peer.takenMs();
+        phase.ms = peer.answersMs();
     }
-    const qint64 takenMs = listClock.elapsed();
     QObject::disconnect(watch);
     waitMs([] { return false; }, KEPT_AFTER_MS);
     phase.peakKb = DravoTest::processStatusKb("VmHWM");
-    phase.note = QStringLiteral("%1 MB list acknowledged in %2 ms, handled in %3 ms (%4 answers meanwhile); peak %5 kB, "
-                                "kept %6 kB (%7 kB anonymous) above the start %8 s after; %9 athletes in the race")
+    phase.note = QStringLiteral("%1 MB list acknowledged in %2 ms, handled in %3 ms (%4 answers meanwhile; the models' "
+                                "thread held %5 ms at most); peak %6 kB, kept %7 kB (%8 kB anonymous) above the start "
+                                "%9 s after; %10 athletes in the race")
                      .arg(megabytes, 0, 'f', 1)
                      .arg(listAcknowledgedMs, 0, 'f', 0)
                      .arg(takenMs)
                      .arg(phase.ms.size())
+                     .arg(longestEventMs)
                      .arg(phase.peakKb - before)
                      .arg(DravoTest::residentKb() - before)
                      .arg(DravoTest::processStatusKb("RssAnon") - anonymousBefore)
