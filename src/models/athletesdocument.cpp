@@ -152,7 +152,8 @@ int AthletesListModelEx::importAthletes(const EntityList<Athlete> &received, boo
         QSet<QString> held;
         stored = NetImport::replace(
             [&] {
-                const EntityList<Athlete> present = service().listFilter(race);
+                // Keys and bibs are all that is read of them.
+                const EntityList<Athlete> present = service().listFilterWithoutRelations(race);
                 // An athlete sent without key is the race's athlete of its
                 // bib when there is one: sent again, it is not added twice.
                 QHash<qint64, QString> keyOfBib;

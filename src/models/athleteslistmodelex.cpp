@@ -39,7 +39,9 @@ AthletesListModelEx::AthletesListModelEx(RunningRace *race, QObject *parent)
         parent,
         [this] {
             const QVariant id = idRace();
-            return id.isValid() ? service().listFilter(id) : EntityList<Athlete>();
+            // An athlete's own fields and its race's key: read with relations,
+            // every row carried a race and starting lists of its own.
+            return id.isValid() ? service().listFilterWithoutRelations(id) : EntityList<Athlete>();
         },
         false)
     , m_race(race)
@@ -231,7 +233,7 @@ bool AthletesListModelEx::loadFromIdRace(const QVariant &idRace)
     {
         QMutexLocker locker(&mutex());
         try {
-            loaded = service().listFilter(idRace);
+            loaded = service().listFilterWithoutRelations(idRace);
         } catch (const std::exception &caught) {
             logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::loadFromIdRace", __LINE__);
             return false;

@@ -1066,7 +1066,7 @@ void RankingsListModelEx::setRowOffset(const boost::optional<int> &offset)
 
 void RankingsListModelEx::refreshAthleteTable()
 {
-    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilter(m_race->getIdRace())
+    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilterWithoutRelations(m_race->getIdRace())
                               : Entities::EntityList<Entities::Athlete>());
 }
 

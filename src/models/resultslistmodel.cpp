@@ -346,7 +346,7 @@ void ResultsListModel::refreshAthleteList()
 {
     Entities::EntityList<Athlete> athletes;
     if (m_race)
-        athletes = Biz::AthletesBiz().listFilter(m_race->getIdRace());
+        athletes = Biz::AthletesBiz().listFilterWithoutRelations(m_race->getIdRace());
     QMutexLocker locker(&m_rowMutex);
     m_athleteTable.clear();
     for (const auto &athlete : athletes) {

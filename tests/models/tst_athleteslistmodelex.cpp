@@ -10,6 +10,7 @@
 #include "database/databasepool.h"
 #include "database/dbsession.h"
 #include "entities/athlete.h"
+#include "entities/race.h"
 #include "models/athleteslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/singlestart/prgsinglestart.h"
@@ -165,6 +166,26 @@ private slots:
         QString nation = QStringLiteral("y");
         QVERIFY(!model.getNameByBibNumber(99, 1, name, nation));
         QVERIFY(name.isEmpty() && nation.isEmpty());
+    }
+
+    // The rows are the athletes' own fields with one race for all: read with
+    // relations, every row held a race and its starting lists of its own,
+    // kilobytes an athlete in a list of thousands.
+    void rowsHoldTheAthletesOwnFieldsOnly()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(3, QStringLiteral("three"));
+        fixture.addAthlete(5, QStringLiteral("five"));
+        fixture.addRow(3, 1);
+        fixture.addRow(5, 1);
+        AthletesListModelEx model(&fixture.race());
+        QCOMPARE(model.rowCount(), 2);
+        const auto race = model.rowAt(0)->getidRace();
+        QVERIFY(race);
+        QCOMPARE(race->get_Key(), fixture.idRace().toString());
+        QVERIFY(model.rowAt(1)->getidRace() == race);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QVERIFY(model.rowAt(row)->getStartingLists().isEmpty());
     }
 
     void riduzorevName()
