@@ -4,12 +4,86 @@
 #include "entities/athlete.h"
 
 #include <QMutexLocker>
+#include <QWeakPointer>
 
 #include <algorithm>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+namespace {
+
+// The snapshots of a followed model's row athletes, one per athlete, for
+// every index that follows that model (a race's two rankings follow its
+// athletes): each would otherwise hold a copy of the whole list. A child of
+// the model, made by its first follower before that follower connects, so
+// that it forgets a changed athlete before any follower asks for it again.
+// Holds the snapshots weakly: the followers keep them alive.
+class SharedSnapshots : public QObject
+{
+public:
+    using AthletePtr = Entities::EntityPtr<Entities::Athlete>;
+
+    static SharedSnapshots *of(Biz::AthletesListModel *model)
+    {
+        QObject *found = model->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return found ? static_cast<SharedSnapshots *>(found) : new SharedSnapshots(model);
+    }
+
+    AthletePtr snapshotOf(const AthletePtr &athlete, AthletePtr (*copyOf)(const AthletePtr &))
+    {
+        if (!athlete)
+            return athlete;
+        Held &held = m_held[athlete.data()];
+        // A freed athlete's address may be taken again by a new one: its
+        // weak pointer tells them apart.
+        AthletePtr snapshot = held.source.isNull() ? AthletePtr() : held.snapshot.toStrongRef();
+        if (!snapshot) {
+            snapshot = copyOf(athlete);
+            held = Held{athlete, snapshot};
+        }
+        return snapshot;
+    }
+
+private:
+    struct Held
+    {
+        QWeakPointer<Entities::Athlete> source;
+        QWeakPointer<Entities::Athlete> snapshot;
+    };
+
+    static QString name() { return QStringLiteral("AthletesByBib shared snapshots"); }
+
+    explicit SharedSnapshots(Biz::AthletesListModel *model)
+        : QObject(model)
+        , m_model(model)
+    {
+        setObjectName(name());
+        const auto direct = Qt::DirectConnection;
+        connect(
+            model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { forget(first, last); }, direct);
+        connect(
+            model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                forget(topLeft.row(), bottomRight.row());
+            },
+            direct);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_held.clear(); }, direct);
+    }
+
+    void forget(int first, int last)
+    {
+        for (int row = first; row <= last; ++row)
+            m_held.remove(m_model->rowAt(row).data());
+    }
+
+    Biz::AthletesListModel *const m_model;
+    QHash<const Entities::Athlete *, Held> m_held;
+};
+
+} // namespace
 
 AthletesByBib::AthletesByBib(QObject *parent)
     : QObject(parent)
@@ -31,6 +105,7 @@ void AthletesByBib::follow(Biz::AthletesListModel *model)
     m_model = model;
     if (!model)
         return;
+    SharedSnapshots::of(model);
     // Direct: a removal must be read before the rows go.
     const auto direct = Qt::DirectConnection;
     connect(
@@ -82,9 +157,10 @@ AthletesByBib::AthletePtr AthletesByBib::snapshot(const AthletePtr &athlete)
 
 QVector<AthletesByBib::Row> AthletesByBib::modelRows(int first, int last) const
 {
+    SharedSnapshots *const snapshots = SharedSnapshots::of(m_model);
     QVector<Row> rows;
     for (int row = first; row <= last; ++row)
-        rows.append(rowOf(snapshot(m_model->rowAt(row))));
+        rows.append(rowOf(snapshots->snapshotOf(m_model->rowAt(row), &AthletesByBib::snapshot)));
     return rows;
 }
 

@@ -1,6 +1,7 @@
 // The athletes by bib that the lists show beside their rows: they follow the
 // athletes model row by row, name the bibs that changed, and a reload from
-// the store and the model's rows stay one athlete each.
+// the store and the model's rows stay one athlete each. Indexes that follow
+// one model share their copies of its athletes.
 
 #include "testmain.h"
 
@@ -75,7 +76,11 @@ private slots:
         AthletesListModelEx model(&fixture.race());
         AthletesByBib athletes;
         athletes.follow(&model);
+        // A second index of the model, as a race's two rankings follow it.
+        AthletesByBib second;
+        second.follow(&model);
         QCOMPARE(surnameOf(athletes, 3), QStringLiteral("Three"));
+        const AthletesByBib::AthletePtr three = athletes.find(3);
         qRegisterMetaType<QSet<qint64>>();
         QSignalSpy changed(&athletes, &AthletesByBib::bibsChanged);
         const int row3 = model.data(model.index(0), Biz::AthletesListModel::BibNumberRole).toInt() == 3 ? 0 : 1;
@@ -104,6 +109,10 @@ private slots:
         QCOMPARE(surnameOf(athletes, 3), at3);
         QCOMPARE(surnameOf(athletes, 5), at5);
         QCOMPARE(surnameOf(athletes, 9), at9);
+        // What find gave before the write is never written again.
+        QCOMPARE(three->getSurname_(), QStringLiteral("Three"));
+        for (const qint64 bib : {3, 5, 9})
+            QVERIFY2(second.find(bib) == athletes.find(bib), qPrintable(QStringLiteral("bib %1").arg(bib)));
         const QSet<qint64> expected(announced.begin(), announced.end());
         QCOMPARE(announcedBibs(changed), expected);
     }
