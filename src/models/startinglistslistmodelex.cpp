@@ -232,6 +232,28 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
             m_athletesStamp = stamp;
             return;
         }
+        // The race's other starting list may hold the index of this very
+        // version already: both share it (a copy on write) instead of each
+        // holding the athletes once more.
+        for (StartingListsListModelEx *other : {m_race->startingListModel, m_race->nextStartingListModel}) {
+            if (!other || other == this || !stamp.isValid())
+                continue;
+            QHash<QString, EntityPtr<Athlete>> index;
+            QHash<QString, qint64> bibs;
+            {
+                QMutexLocker theirs(&other->mutex());
+                if (other->m_athletesStamp != stamp)
+                    continue;
+                index = other->m_athletes;
+                bibs = other->m_athleteBibs;
+            }
+            QMutexLocker locker(&mutex());
+            m_athletes.swap(index);
+            m_athleteBibs.swap(bibs);
+            m_athletesStamp = stamp;
+            locker.unlock();
+            return;
+        }
         // Rows show an athlete's own fields only: its starting lists and relays
         // are not read.
         const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
