@@ -12,8 +12,9 @@
 //   another peer floods (the link serves one peer, the latest, so the
 //   flooder is dropped once the well-behaved peer connects; the figure
 //   includes that connection), and while an "Athletes" list of 50,000 and of
-//   150,000 athletes is taken (the longest answer, and the memory kept 10 s
-//   after the list).
+//   150,000 athletes is taken from a peer on a thread of its own (the longest
+//   answer, the longest the models' thread was held, and the memory kept
+//   10 s after the list).
 // Every server listens on a port of the system's choice. The header and each
 // row are printed as they are measured; a request waits at most
 // REQUEST_WAIT_MS, a phase ends at its first unanswered request, and the
