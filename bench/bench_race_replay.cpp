@@ -15,7 +15,10 @@
 // taken the ones before it, so hours of race replay in minutes. With
 // --real-time the finishes between the peaks keep their own gaps too.
 //
-//   bench_race_replay [athletes (10000)] [burst (1000)] [--no-crash] [--real-time]
+// With --statements the statements are also printed by thread and text, the
+// most frequent first.
+//
+//   bench_race_replay [athletes (10000)] [burst (1000)] [--no-crash] [--real-time] [--statements]
 
 #include "app/startup.h"
 #include "benchbareinsert.h"
@@ -38,6 +41,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -178,7 +183,26 @@ void printResults(const char *run, const RaceReplay::Plan &plan, const QStringLi
         std::printf("    %s\n", qPrintable(fault));
 }
 
-int normalRun(const RaceReplay::Plan &plan)
+// The statements that ran most often, per stored impulse, by thread and text.
+void printStatementTexts(const std::map<std::string, long> &before, int stored)
+{
+    std::vector<std::pair<long, std::string>> ranked;
+    for (const auto &entry : SqliteStatementTally::byText()) {
+        const auto earlier = before.find(entry.first);
+        const long count = entry.second - (earlier == before.end() ? 0 : earlier->second);
+        if (count > 0)
+            ranked.emplace_back(count, entry.first);
+    }
+    std::sort(ranked.rbegin(), ranked.rend());
+    std::printf("statements by thread and text, per stored impulse:\n");
+    for (std::size_t i = 0; i < ranked.size() && i < 40; ++i) {
+        std::string text = ranked[i].second;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::printf("  %6.2f  %.220s\n", per(ranked[i].first, stored), text.c_str());
+    }
+}
+
+int normalRun(const RaceReplay::Plan &plan, bool statementTexts)
 {
     RaceReplay::Replay replay(plan);
     const QString folder = QFileInfo(replay.raceFile()).path();
@@ -195,6 +219,8 @@ int normalRun(const RaceReplay::Plan &plan)
     const double cpuBefore = cpuSeconds();
     const ThreadFigures threadsBefore = ThreadFigures::now();
     const SqliteStatementTally::Counts statementsBefore = SqliteStatementTally::counts();
+    SqliteStatementTally::countByText(statementTexts);
+    const std::map<std::string, long> textsBefore = SqliteStatementTally::byText();
     const double mainRoadBefore = application.roadSeconds();
     const RaceReplay::Figures figuresBefore = replay.figures();
     QElapsedTimer wall;
@@ -244,6 +270,8 @@ int normalRun(const RaceReplay::Plan &plan)
                 stored, per(statements.total(), stored), per(statements.reads, stored), per(statements.writes, stored),
                 per(statements.transactions, stored), per(statements.pragmas, stored),
                 per(statements.journal, stored));
+    if (statementTexts)
+        printStatementTexts(textsBefore, stored);
     return settled ? 0 : 1;
 }
 
@@ -335,6 +363,7 @@ int main(int argc, char **argv)
     numbers.removeAll(QStringLiteral("--child"));
     numbers.removeAll(QStringLiteral("--no-crash"));
     numbers.removeAll(QStringLiteral("--real-time"));
+    numbers.removeAll(QStringLiteral("--statements"));
     RaceReplay::Plan plan;
     plan.athletes = numbers.value(0, QStringLiteral("10000")).toInt();
     plan.burst = numbers.value(1, QStringLiteral("1000")).toInt();
@@ -355,7 +384,7 @@ int main(int argc, char **argv)
     benchClock.start();
     if (child)
         return childRun(plan);
-    int failed = normalRun(plan);
+    int failed = normalRun(plan, arguments.contains(QStringLiteral("--statements")));
     if (!arguments.contains(QStringLiteral("--no-crash")))
         failed |= crashRun(plan, argv[0]);
     return failed;

@@ -5,12 +5,21 @@
 // run, so install before any database opens. A trigger's own statements are
 // part of the statement that fires it and are not counted.
 //
-// Thread rules: the counts are atomics, read from any thread.
+// With byText on, each statement is also counted by its thread and text
+// (the SQL as prepared), to see which ones a stored impulse repeats.
+//
+// Thread rules: the counts are atomics, read from any thread; the counts by
+// text are under a mutex.
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 class SqliteStatementTally
 {
@@ -34,6 +43,16 @@ public:
 
     static void install() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&onOpen)); }
 
+    static void countByText(bool on) { state().byTextOn = on; }
+
+    // "thread: statement" with its count so far.
+    static std::map<std::string, long> byText()
+    {
+        State &s = state();
+        std::lock_guard<std::mutex> lock(s.byTextMutex);
+        return s.byText;
+    }
+
     static Counts counts()
     {
         const State &s = state();
@@ -48,6 +67,9 @@ private:
         std::atomic<long> transactions{0};
         std::atomic<long> pragmas{0};
         std::atomic<long> journal{0};
+        std::atomic<bool> byTextOn{false};
+        std::mutex byTextMutex;
+        std::map<std::string, long> byText;
     };
 
     static State &state()
@@ -72,6 +94,15 @@ private:
         return strncasecmp(sql, word, std::strlen(word)) == 0;
     }
 
+    static void countText(State &s, const char *sql)
+    {
+        char thread[16] = {};
+        pthread_getname_np(pthread_self(), thread, sizeof thread);
+        std::string key = std::string(thread) + ": " + sql;
+        std::lock_guard<std::mutex> lock(s.byTextMutex);
+        ++s.byText[key];
+    }
+
     static int onStatement(unsigned, void *journal, void *statement, void *text)
     {
         const char *sql = static_cast<const char *>(text);
@@ -81,6 +112,8 @@ private:
         State &s = state();
         if (journal)
             ++s.journal;
+        if (s.byTextOn)
+            countText(s, sql);
         if (startsWith(sql, "BEGIN") || startsWith(sql, "COMMIT") || startsWith(sql, "END")
             || startsWith(sql, "SAVEPOINT") || startsWith(sql, "RELEASE") || startsWith(sql, "ROLLBACK"))
             ++s.transactions;

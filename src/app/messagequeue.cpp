@@ -9,10 +9,14 @@ namespace UI {
 
 void MessageQueue::post(int code, const QVariant &value1, const QVariant &value2)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_closed)
-        return;
-    m_messages.push_back(QueueMessage{code, value1, value2});
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_closed)
+            return;
+        m_messages.push_back(QueueMessage{code, value1, value2});
+    }
+    // Woken with the lock still held, the taker would park on it at once;
+    // a taker not yet waiting sees the message before it waits.
     m_condition.wakeAll();
 }
 

@@ -1,7 +1,8 @@
 // What a start impulse becomes at the start line, over a real race file, the
 // workers' threads, raw buffer 0 and the events model: the table over the
 // edit status, skipping, line locking, impulse bibs, the wait after a start
-// with its stepped start-edit timer, and a quit while the worker waits.
+// with its stepped start-edit timer, and a quit while the worker waits; and
+// which lines an input wakes.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -14,15 +15,20 @@
 #include "app/utils.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -34,6 +40,10 @@ using SingleStartTest::StartLine;
 namespace {
 
 constexpr int START_EDIT_TIMER = 27;
+// The lines' message queues, in buffer order (start, finish, lap), and the
+// code that tells a line of an input.
+constexpr int QUEUE_OF_BUFFER[] = {0, 2, 1};
+constexpr int INPUT_CODE = 11;
 constexpr qint64 SKIPPED = 32768;
 constexpr qint64 ANNULLED = 32;
 
@@ -79,6 +89,8 @@ private slots:
     void bibLessStartWaitsUntilEnabledSkippedOrAnnulled();
     void quitEndsWaitsPromptlyStoringNothing_data();
     void quitEndsWaitsPromptlyStoringNothing();
+    void inputTellsOnlyItsLine_data();
+    void inputTellsOnlyItsLine();
 };
 
 void TestStartImpulse::init()
@@ -378,5 +390,48 @@ void TestStartImpulse::quitEndsWaitsPromptlyStoringNothing()
 }
 
 template struct DravoTest::Registration<TestStartImpulse>;
+
+// An input wakes the line whose buffer it is in, and no other: the lines,
+// held in their pause, keep what they were told in their queues.
+void TestStartImpulse::inputTellsOnlyItsLine_data()
+{
+    QTest::addColumn<int>("buffer");
+    QTest::newRow("start") << 0;
+    QTest::newRow("finish") << 1;
+    QTest::newRow("lap") << 2;
+}
+
+void TestStartImpulse::inputTellsOnlyItsLine()
+{
+    QFETCH(int, buffer);
+    StartLine line;
+    QVERIFY(line.settled());
+    PrgSingleStart &program = line.program();
+    const QList<SingleStartWorker *> lines{program.getStartThread(), program.getStopThread(),
+                                           program.getLapThread()};
+    for (SingleStartWorker *worker : lines)
+        worker->suspend();
+    DRAVO_TRY_VERIFY(std::all_of(lines.cbegin(), lines.cend(),
+                                 [](const SingleStartWorker *worker) { return worker->isWaitingInPause(); }));
+
+    auto input = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    input->setTicks(boost::optional<qint64>(1000));
+    input->setLogicalChannel(buffer == 1 ? 1 : buffer == 2 ? 2 : 0);
+    input->setPhysicalChannel(buffer + 1);
+    EventPtr put = input;
+    // The lines are told on this thread, before the put returns.
+    RawEventsListModel::putEventSafe(buffer, put);
+    for (int each = 0; each < 3; ++each) {
+        QVariant value1;
+        QVariant value2;
+        QCOMPARE(Utils::findMessage(QUEUE_OF_BUFFER[each], INPUT_CODE, value1, value2, true), each == buffer);
+    }
+
+    EventPtr taken;
+    QVERIFY(RawEventsListModel::getEventSafe(buffer, taken));
+    for (SingleStartWorker *worker : lines)
+        worker->resume();
+    QVERIFY(line.settled());
+}
 
 #include "tst_startimpulse.moc"

@@ -38,8 +38,8 @@ TimerSoftware *displayTimer()
 } // namespace
 
 LapThread::LapThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("LapThread", LAP_QUEUE, SIEnum::LAP_EDIT_DISABLED, SIEnum::STATUS_LAP_SELECTED, program, form,
-                        parent)
+    : SingleStartWorker("LapThread", LAP_QUEUE, LAP_BUFFER, SIEnum::LAP_EDIT_DISABLED, SIEnum::STATUS_LAP_SELECTED,
+                        program, form, parent)
 {
     connectFields({
         {"txtLapNumber", SLOT(onLapNumberCheckFocus())},

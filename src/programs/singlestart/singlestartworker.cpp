@@ -11,6 +11,7 @@
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
+#include "intake/raweventslistmodel.h"
 #include "intake/journaledinput.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
@@ -50,11 +51,12 @@ QString framed(const QString &text)
 
 } // namespace
 
-SingleStartWorker::SingleStartWorker(const char *name, int queue, SIEnum::EditStatus editStatus,
+SingleStartWorker::SingleStartWorker(const char *name, int queue, int inputBuffer, SIEnum::EditStatus editStatus,
                                      SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form, QObject *parent)
     : QObject(parent)
     , m_name(name)
     , m_queue(queue)
+    , m_inputBuffer(inputBuffer)
     , m_program(program)
     , m_form(form)
     , m_editStatus(editStatus)
@@ -297,7 +299,11 @@ void SingleStartWorker::quitHandler()
 
 void SingleStartWorker::eventReceived()
 {
-    Utils::postMessage(m_queue, 11);
+    // Every line hears of every input; a line whose buffer is empty would
+    // only wake to find nothing. The input is counted in its buffer before
+    // it is announced.
+    if (RawEventsListModel::hasEvents(m_inputBuffer))
+        Utils::postMessage(m_queue, 11);
 }
 
 bool SingleStartWorker::runsWhilePaused(int) const

@@ -109,13 +109,15 @@ signals:
 public slots:
     void process();
     void quitHandler();
-    // A timing input waits in the worker's raw-event buffer.
+    // A timing input came into one of the raw-event buffers: the line looks
+    // once it is in the line's own.
     void eventReceived();
 
 protected:
     // name: the class name of the debug lines ("StartThread").
-    SingleStartWorker(const char *name, int queue, SIEnum::EditStatus editStatus, SIEnum::UiStatus uiStatus,
-                      PrgSingleStart *program, QObject *form, QObject *parent);
+    // inputBuffer: the raw-event buffer the line takes its impulses from.
+    SingleStartWorker(const char *name, int queue, int inputBuffer, SIEnum::EditStatus editStatus,
+                      SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form, QObject *parent);
 
     // The form's child of that object name (recursive); null without one.
     // Searched on the GUI thread, which owns the tree: a worker blocks for it.
@@ -239,6 +241,7 @@ private:
 
     const char *const m_name;
     const int m_queue;
+    const int m_inputBuffer;
     PrgSingleStart *const m_program;
     // Read on the GUI thread only, like the page it guards.
     const QPointer<QObject> m_form;

@@ -48,8 +48,8 @@ const SingleStartWorker::LineStatuses START_LINE{SIEnum::START_EDIT_SUSPENDED, S
 } // namespace
 
 StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED, program,
-                        form, parent)
+    : SingleStartWorker("StartThread", START_QUEUE, START_BUFFER, SIEnum::START_EDIT_DISABLED,
+                        SIEnum::STATUS_START_SELECTED, program, form, parent)
 {
     connectFields({
         {"txtStartNumber", SLOT(onStartNumberCheckFocus())},
@@ -511,8 +511,13 @@ void StartThread::findNextStart()
         open->nextStartingListModel->removeElement(int(taken->getBibNumber()), int(taken->getRun()));
         reload = false;
     }
+    // The start that just stood is the shown bib's, stored and counted as a
+    // start: the search goes on from it without asking the file again.
+    const bool shownStarted = taken && !reload && currentRun != 0 && model && !model->forerunnerMode()
+                              && taken->getBibNumber() == qint64(startNumber) && taken->getRun() == qint64(currentRun)
+                              && !(taken->getFlag() & (NOT_VALID_OR_SPEED | FORERUNNER_FLAG));
     boost::optional<int> planned;
-    const int next = model ? int(model->nextStart(reload, int(startNumber), false, true, &planned)) : 0;
+    const int next = model ? int(model->nextStart(reload, int(startNumber), false, !shownStarted, &planned)) : 0;
     plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
     const PrgSingleStart *prg = program();
     if (!prg || !prg->getIsStartAutoSearch() || prg->getAutoSkip() == SIEnum::SKIP_SEMIAUTO || next == 0) {

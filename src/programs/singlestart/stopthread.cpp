@@ -36,8 +36,8 @@ constexpr int RUNNING_LIST_BIBS = 6;
 } // namespace
 
 StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("StopThread", STOP_QUEUE, SIEnum::STOP_EDIT_DISABLED, SIEnum::STATUS_STOP_SELECTED, program,
-                        form, parent)
+    : SingleStartWorker("StopThread", STOP_QUEUE, STOP_BUFFER, SIEnum::STOP_EDIT_DISABLED,
+                        SIEnum::STATUS_STOP_SELECTED, program, form, parent)
 {
     connectFields({
         {"txtStopNumber", SLOT(onStopNumberCheckFocus())},
