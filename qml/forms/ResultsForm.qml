@@ -9,14 +9,14 @@ import "../styles"
 // change of run, time or group recalculates the list. Up/Down and PgUp/PgDn
 // scroll, Left/Right change the run, F2 switches run time and total, F3
 // cycles the group filter, F4 prints the list as shown, F5 prints it as a PDF
-// file and F6 the results of the race, Tab goes to the results of the run
+// file, F6 the results of the race and F7 exports the list to a workbook, Tab goes to the results of the run
 // when the race has any.
 PageBase {
     id: resultsForm
     objectName: "resultsForm"
 
     title: qsTr("Rankings")
-    keyHints: qsTr("Left/Right: run  F2: run/total  F3: group  F4: print  F5/F6: ranking/results PDF  Tab: results  Esc: back")
+    keyHints: qsTr("Left/Right: run  F2: run/total  F3: group  F4: print  F5/F6: ranking/results PDF  F7: export Excel  Tab: results  Esc: back")
 
     readonly property var ranking: typeof RankingModel !== "undefined" ? RankingModel : null
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
@@ -101,6 +101,15 @@ PageBase {
         })
     }
 
+    // The ranking as shown, in a workbook: the gap beside the time, the
+    // group's column while each group is shown apart.
+    function exportRanking() {
+        exportPanel.ask("ranking.xlsx", function (path) {
+            return excel.exportToExcelRankings([qsTr("Rank"), qsTr("Bib"), qsTr("Time"), qsTr("Gap")], rankingProxy,
+                                               false, false, false, true, group === -1, path)
+        })
+    }
+
     function flagText(flags) {
         if (flags & (Vek3Enum.QRANK_SQ | Vek3Enum.QRANK_EL))
             return qsTr("DSQ")
@@ -165,7 +174,7 @@ PageBase {
 
     Keys.onPressed: {
         // The path field's keys stay its own.
-        if (pdfPanel.visible)
+        if (pdfPanel.visible || exportPanel.visible)
             return
         if (event.key === Qt.Key_Left) {
             setRun(run - 1)
@@ -181,6 +190,8 @@ PageBase {
             printRankingPdf()
         } else if (event.key === Qt.Key_F6) {
             printResultsPdf()
+        } else if (event.key === Qt.Key_F7) {
+            exportRanking()
         } else if (event.key === Qt.Key_Tab && resultsPanel.visible) {
             (rankingList.activeFocus ? resultsList : rankingList).forceActiveFocus()
         } else {
@@ -395,5 +406,11 @@ PageBase {
         doneText: qsTr("Print PDF file done")
         failText: qsTr("Error to print PDF file")
         caption: qsTr("Print PDF to")
+    }
+
+    ExcelExportPanel {
+        id: exportPanel
+        objectName: "resultsExport"
+        returnItem: rankingList
     }
 }

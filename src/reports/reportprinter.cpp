@@ -35,6 +35,9 @@ constexpr int LABEL_SIZE = 33;
 constexpr int VALUE_SIZE = 50;
 constexpr int TITLE_SIZE = 75;
 constexpr int TEXT_BLOCK_HEIGHT = 200;
+// A gap too wide for its column is drawn down to this share of the body
+// font before it is cut: a cut gap reads as another gap (+10 for +10.24).
+constexpr int GAP_FONT_MIN_PERCENT = 75;
 
 const QColor TITLE_COLOUR(96, 103, 109);
 const QColor LABEL_COLOUR(139, 138, 138);
@@ -57,6 +60,26 @@ QPen rulePen()
 bool isRightAligned(const ReportColumn &column)
 {
     return (column.alignment & Qt::AlignRight) != 0;
+}
+
+// Whether text is drawn whole in width (as fitCellText measures it).
+bool fits(const QFontMetrics &metrics, const QString &text, int width)
+{
+    return metrics.elidedText(text, Qt::ElideRight, width) == text;
+}
+
+// The body font, or a smaller size of it in which text fits width; the body
+// font when none down to GAP_FONT_MIN_PERCENT does.
+QFont fittingGapFont(const QFont &body, const QString &text, int width, QPaintDevice *device)
+{
+    QFont font = body;
+    const int full = body.pixelSize();
+    for (int size = full - 1; size * 100 >= full * GAP_FONT_MIN_PERCENT; --size) {
+        font.setPixelSize(size);
+        if (fits(QFontMetrics(font, device), text, width))
+            return font;
+    }
+    return body;
 }
 
 // Draws text at the top left of a rectangle height high from x and returns
@@ -376,8 +399,14 @@ void ReportPrinter::drawTable(const QString &tableTitle, const ReportCells &cell
             for (int k = 0; k < lines.size(); ++k) {
                 const ReportCell &cell = lines.at(k);
                 painter.setPen(cell.colour.isValid() ? cell.colour : QColor(Qt::black));
+                const bool smaller =
+                    column.kind == ReportColumn::Gap && !fits(metrics, cell.text, width);
+                if (smaller)
+                    painter.setFont(fittingGapFont(m_bodyFont, cell.text, width, painter.device()));
                 painter.drawText(line.translated(0, k * (lineHeight + m_lineGap)), alignment,
-                                 fitCellText(cell.text, width, column.kind, metrics));
+                                 fitCellText(cell.text, width, column.kind, painter.fontMetrics()));
+                if (smaller)
+                    painter.setFont(m_bodyFont);
             }
         }
         painter.restore();

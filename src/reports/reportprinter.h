@@ -47,7 +47,9 @@ public:
 
     // Draws one table below the current position; the position afterwards is
     // below its last row. cells: (row, column) to the lines of that cell.
-    // linesPerRow: the text lines every row is high.
+    // linesPerRow: the text lines every row is high. A gap too wide for its
+    // column is drawn in a smaller size of the body font (down to three
+    // quarters) before fitCellText cuts it, so that it keeps its digits.
     void drawTable(const QString &tableTitle, const ReportCells &cells, int rowCount,
                    const QList<ReportColumn> &columns, int linesPerRow);
     // The subtitle of the headers drawn from now on.

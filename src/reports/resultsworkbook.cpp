@@ -366,7 +366,9 @@ void ResultsWorkbook::writeRow(int sheetRow, int r, const ExportRow &row, const 
     for (const Lead lead : leads) {
         switch (lead) {
         case Lead::Rank:
-            m_book.writeNumber(sheetRow, column, r + 1);
+            // A row out of the race (DNF, DNS, DSQ, deleted) keeps no rank.
+            if (!out)
+                m_book.writeNumber(sheetRow, column, r + 1);
             break;
         case Lead::Bib:
             m_book.writeNumber(sheetRow, column, bib);

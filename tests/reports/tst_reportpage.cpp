@@ -482,7 +482,10 @@ void TestReportPage::overLongTexts_data()
     // Room for the cut text and the ellipsis it replaces.
     const QString upToPoint = QStringLiteral("12:34.") + QChar(0x2026);
     QTest::newRow("value: cut, point dropped") << ReportColumn::Value << time << upToPoint << QStringLiteral("12:34");
-    QTest::newRow("gap: cut, point dropped") << ReportColumn::Gap << time << upToPoint << QStringLiteral("12:34");
+    // A gap is drawn smaller before it is cut: it keeps its digits.
+    QTest::newRow("gap: smaller, whole") << ReportColumn::Gap << time << upToPoint << time;
+    QTest::newRow("gap: too wide even smaller: cut, point dropped")
+        << ReportColumn::Gap << QStringLiteral("12:34.5678901") << upToPoint << QStringLiteral("12:34");
     QTest::newRow("mark: cut, point kept") << ReportColumn::Mark << time << upToPoint << QStringLiteral("12:34.");
     QTest::newRow("text: ellipsis") << ReportColumn::Text << time << upToPoint << QString();
     QTest::newRow("value: fits, point dropped") << ReportColumn::Value << QStringLiteral("45.") << QStringLiteral("45.")

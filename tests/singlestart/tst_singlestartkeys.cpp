@@ -1,6 +1,8 @@
 // The program's keys over the running lines: the skip and lap modes, a
 // digit opening the enabled line, the UI status of the line with the edit
-// (the page's key hints follow it), the category key, the Menu key, edits in
+// (the page's key hints follow it), the category key, the Menu key (one
+// press leaves an entry that only waits for a bib; a digit the waiting entry
+// took is not kept for the next one), edits in
 // the events list, the lamp and start-light keys, a race driven from the
 // keys; and a quit ending the lap line's wait for the start line.
 
@@ -68,6 +70,17 @@ EventPtr passage(StartLine &line, int bib, int channel, qint64 excluded = NOT_VA
     return line.events().findPrevious(QVariant(), bib, 1, channel, EventPtr(), 0, excluded);
 }
 
+// The start field's focus opens its bib entry, as the operator's Tab or a
+// return to the page does: nothing typed, no impulse held.
+bool openIdleStartEntry(StartLine &line)
+{
+    QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtStartNumber"));
+    if (!field || !QMetaObject::invokeMethod(field, "checkFocus"))
+        return false;
+    StartThread &start = line.start();
+    return DravoTest::waitFor([&] { return start.keyControl().isWaitingForKey(); });
+}
+
 // A timing input of the lap line with its bib into buffer 2.
 void lapImpulse(qint64 ticks, int channel, int bib)
 {
@@ -111,6 +124,8 @@ private slots:
     void f3OpensTheCategoryBoxOutsideGroupStarts_data();
     void f3OpensTheCategoryBoxOutsideGroupStarts();
     void menuKey();
+    void menuLeavesAnEntryThatOnlyWaitsForABib();
+    void aDigitTheWaitingEntryTookIsNotKeptForTheNext();
     void tableEditPostsTheLinesCodes();
     void lampKeyAsksToConfirmTheActiveLine();
     void startLightKey_data();
@@ -301,6 +316,34 @@ void TestSingleStartKeys::menuKey()
     QCOMPARE(closing.count(), 1);
     QVERIFY(line.open().race().isExitProgram());
     QVERIFY(program.startThread->isPaused() && program.stopThread->isPaused() && program.lapThread->isPaused());
+}
+
+void TestSingleStartKeys::menuLeavesAnEntryThatOnlyWaitsForABib()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    PrgSingleStart &program = line.program();
+    QVERIFY(openIdleStartEntry(line));
+    QSignalSpy closing(&program, &PrgSingleStart::closing);
+    // One press leaves the page; no notice asks to confirm anything.
+    AppTest::BoxDriver boxes(line.open().fixture());
+    program.onKeyPressed(Qt::Key_Menu, 0);
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(!boxes.openBox());
+    DRAVO_TRY_VERIFY(!program.startThread->isKeyEntryWaiting());
+}
+
+void TestSingleStartKeys::aDigitTheWaitingEntryTookIsNotKeptForTheNext()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    PrgSingleStart &program = line.program();
+    KeyEmitter &keys = line.open().fixture().app().keyEmitter();
+    QVERIFY(openIdleStartEntry(line));
+    keys.clearKeys();
+    // The field took the digit; the page hears it as well.
+    program.onKeyPressed(Qt::Key_5, 0);
+    QVERIFY(!keys.isContainingNumbers());
 }
 
 void TestSingleStartKeys::tableEditPostsTheLinesCodes()

@@ -2,7 +2,8 @@
 // made from the window with five athletes, their starting list and lines, a
 // graphic board, four starts and a DNS, a DNF and three finishes confirmed,
 // the ranking read on the results page with names and printed, and the
-// board's picture changed on the emulator page.
+// graphic board's picture changed and lit on the emulator page after the
+// finishes.
 #include "appfixture.h"
 #include "operatorrace.h"
 #include "programwindow.h"
@@ -40,6 +41,18 @@ constexpr qint64 DID_NOT_FINISH = 256;
 constexpr int ATHLETES = 5;
 // A graphic layout of the running time and the last finish.
 constexpr int GRAPHIC_LAYOUT = 8;
+
+// Pixels of the emulator's lit red in a picture of its boards.
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            lit += colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+        }
+    return lit;
+}
 
 } // namespace
 
@@ -150,6 +163,9 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(stopField->property("text").toString(), QStringLiteral("1"), WAIT_MS);
     window.press(Qt::Key_F12, Qt::ShiftModifier);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTOP, DID_NOT_FINISH), QStringList{"1"}, WAIT_MS);
+    // The latest events say what was declared, not the line.
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(shownRows(events).last().startsWith(QStringLiteral("1  DNF  ")),
+                                   qPrintable(shownRows(events).join(QLatin1Char('|'))), WAIT_MS);
     const auto stops = [this] { return columnOf(model("EventsModel"), "LogicalChannel").count(QString::number(QSTOP)); };
     for (int athlete = 2; athlete < ATHLETES; ++athlete) {
         run.passTime(UiTest::IMPULSE_STEP_TICKS);
@@ -218,6 +234,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(after != before);
+    QVERIFY(litPixels(after) > 0);
 }
 
 template struct DravoTest::Registration<TestOperatorDay>;

@@ -1,18 +1,20 @@
 // A show-jumping race made and timed through the real main window, keys
 // only: a new race of the show-jumping configuration, its timing page from
 // the menu, rider 12 typed into the bib field and called with F4, counted down
-// by a lap impulse, started, given 4 faults with A and stopped; F4
-// confirms and the next rider is taken. The rows are read back from the
-// race's events.
+// by a lap impulse, started, given 4 faults with A and stopped (the printer
+// gives the finish its STOP line); F4 confirms and the next rider is taken.
+// The rows are read back from the race's events.
 
 #include "appfixture.h"
 #include "hubclient.h"
 #include "operatorrace.h"
+#include "printedtext.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
 #include "intake/eventgenerator.h"
 #include "models/eventslistmodelex.h"
+#include "printouts/printer.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/showjumping/showjumpingthread.h"
 #include "race/runningrace.h"
@@ -20,6 +22,8 @@
 #include "trywait.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -113,8 +117,13 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
     EventsListModelEx &events = *race->eventsModel;
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(PrgShowJumping::getPenalty(worker.getCurrentStartEvent()) == 4.0, WAIT_MS);
     run.passTime(60 * SECOND);
+    QSignalSpy printed(app.printer(), &Printer::newText);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_ARRIVED), WAIT_MS);
+    // The finish's own line: its list number, run 1 and STOP.
+    const QRegularExpression stopLine(QStringLiteral("#\\d+ +R1 .*STOP "));
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(UiTest::printedText(printed).contains(stopLine),
+                                   qPrintable(UiTest::printedText(printed)), WAIT_MS);
 
     const auto rows = [&events] {
         QStringList shown;
