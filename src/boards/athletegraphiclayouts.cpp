@@ -1,6 +1,7 @@
 // Graphic layouts of the timed athlete: the members drawing them and the ids they are bound to.
 
 #include "boards/athletegraphiclayouts.h"
+#include "boards/boardprogram.h"
 
 #include "boards/availabledisplayboards.h"
 #include "entities/vek3enum.h"
@@ -35,7 +36,7 @@ QString formatted(const char *source, QChar letter)
 
 bool isTwoTrack(int program)
 {
-    return program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER;
+    return BoardProgram::of(program).racesTwoTracks();
 }
 
 boost::optional<int> bibOf(const DisplayboardCommand &command)
@@ -46,7 +47,7 @@ boost::optional<int> bibOf(const DisplayboardCommand &command)
 bool isPointsDisplay(const AvailableDisplayboards &board)
 {
     const BoardDataSource *race = board.boardData();
-    if (!race || race->programType() != RunningRace::SIMPLE_STOPWATCH)
+    if (!race || !BoardProgram::of(race->programType()).runsStopwatch())
         return false;
     const ProgramHold program = race->program();
     return program && program->countsPoints();
@@ -129,7 +130,7 @@ void drawLapLine(AvailableDisplayboards &board, const DisplayboardCommand &comma
         board.drawGraphicTextInTextUnits(boardType, 0, y, 0, 1, "%s", "               ");
         return;
     }
-    const bool gap = programOf(board) == RunningRace::SIMPLE_STOPWATCH && command.programValue1
+    const bool gap = BoardProgram::of(programOf(board)).runsStopwatch() && command.programValue1
         && *command.programValue1 == 2;
     drawLabel(board, boardType, 0, y, HOLD, 1, gap ? text("G", "Gap") : text("L", "Lap"));
     board.drawTimeGraphic(boardType, 12, y, 0, precisionOf(board), 1, 0, lapTime, 0);

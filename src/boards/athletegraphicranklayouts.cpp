@@ -2,6 +2,7 @@
 // bib (or lane), his time or gap and his name, and the leader's best time.
 
 #include "boards/athletegraphiclayouts.h"
+#include "boards/boardprogram.h"
 
 #include "boards/availabledisplayboards.h"
 #include "entities/ranking.h"
@@ -21,9 +22,9 @@ constexpr uint HOLD = 128;
 constexpr int TIMED_RESULT_BIT = 0x80;
 const char *const CONTEXT = "AvailableDisplayboards";
 
-bool isSwimming(const AvailableDisplayboards &board)
+bool showsLanes(const AvailableDisplayboards &board)
 {
-    return programOf(board) == RunningRace::SWIMMING;
+    return BoardProgram::of(programOf(board)).showsLanes();
 }
 
 bool hasBib(const DisplayboardCommand &command)
@@ -48,7 +49,7 @@ void drawRunningCells(AvailableDisplayboards &board, const DisplayboardCommand &
     board.drawRankCell(boardType, y, HOLD, 0, 0, CONTEXT);
     if (board.lastCommands[0].code & TIMED_RESULT_BIT && command.bibNumber)
         board.clearRectInTextUnits(boardType, 48, y, 42, 12, HOLD);
-    if (isSwimming(board)) {
+    if (showsLanes(board)) {
         if (const boost::optional<int> lane = board.currentLaneOf(command))
             board.drawNumberCell(boardType, y, HOLD, text("L", "Lane"), lane);
     } else if (hasBib(command)) {
@@ -99,7 +100,7 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
     case LayoutQuery::SAMPLE_ROW1:
         if (points)
             return text("Points");
-        return isSwimming(*this) ? text("R 123 L 45678", "Ranking & Lane") : text("R 123 N 45678", "Ranking & Number");
+        return showsLanes(*this) ? text("R 123 L 45678", "Ranking & Lane") : text("R 123 N 45678", "Ranking & Number");
     case LayoutQuery::SAMPLE_ROW2:
         return points ? QString() : sampleTime(13, precision, false);
     case DisplayboardCommand::REGISTER_HEIGHT:
@@ -169,14 +170,14 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
     const bool led = type == 13 || type == 15;
     // The number column: the lane in swimming, else the bib.
     const auto drawSecondColumn = [&](uint numberMode) {
-        if (isSwimming(*this))
+        if (showsLanes(*this))
             drawNumberCell(type, y, HOLD, text("L", "Lane"), currentLaneOf(command));
         else
             drawNumberCell(type, y, numberMode, text("N", "Number"), hasBib(command) ? bibOf(command) : boost::none);
     };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
-        return formatted(isSwimming(*this) ? "R 123 L 45678 %s" : "R 123 N 45678 %s", sampleTime(13, precision, false));
+        return formatted(showsLanes(*this) ? "R 123 L 45678 %s" : "R 123 N 45678 %s", sampleTime(13, precision, false));
     case LayoutQuery::SAMPLE_ROW2:
         return font == 4 ? text("Name   (Graphic)") : text("Name   (Graphic2)");
     case DisplayboardCommand::REGISTER_HEIGHT:
@@ -365,7 +366,7 @@ QVariant AvailableDisplayboards::crandelRankNumberGapTimeLayout(DisplayboardComm
         return QVariant();
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
-        return isSwimming(*this) ? text("R 123 Lane/Gap") : text("R 123 Num/Gap");
+        return showsLanes(*this) ? text("R 123 Lane/Gap") : text("R 123 Num/Gap");
     case LayoutQuery::SAMPLE_ROW2:
         return sampleTime(13, precisionOf(*this), false);
     case DisplayboardCommand::REGISTER_HEIGHT:
@@ -389,7 +390,7 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
     };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
-        return formatted(isSwimming(*this) ? "R 123 Lane/Gap %s" : "R 123 Num/Gap %s",
+        return formatted(showsLanes(*this) ? "R 123 Lane/Gap %s" : "R 123 Num/Gap %s",
                          sampleTime(13, precision, false));
     case LayoutQuery::SAMPLE_ROW2:
         return text("Name  (Graphic) ");

@@ -2,6 +2,7 @@
 // split over a lap, or one big time.
 
 #include "boards/athletegraphiclayouts.h"
+#include "boards/boardprogram.h"
 
 #include "boards/availabledisplayboards.h"
 #include "entities/event.h"
@@ -35,7 +36,7 @@ void AvailableDisplayboards::drawNameHalf(const DisplayboardCommand &command, ui
 bool AvailableDisplayboards::isEliminated(const DisplayboardCommand &command) const
 {
     BoardDataSource *events = eventSource();
-    if (!events || !command.bibNumber || programOf(*this) != RunningRace::SHOW_JUMPING)
+    if (!events || !command.bibNumber || !BoardProgram::of(programOf(*this)).showsPenalties())
         return false;
     const EventPtr start = events->findStart(int(*command.bibNumber), command.run);
     return start && (start->getFlag() & ELIMINATED_FLAG);

@@ -2,6 +2,7 @@
 // compares the tracks: the winner's time, the loser's gap or WINNER.
 
 #include "boards/athletegraphiclayouts.h"
+#include "boards/boardprogram.h"
 
 #include "app/timersoftware.h"
 #include "boards/availabledisplayboards.h"
@@ -29,7 +30,7 @@ bool comparesTracks(const AvailableDisplayboards &board)
     const int program = programOf(board);
     if (!isTwoTrack(program))
         return false;
-    if (program != RunningRace::DUAL_TIMER)
+    if (!BoardProgram::of(program).decidesTrackByLaps())
         return true;
     const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
     return !(lanes && lanes->isQuadSkating());
@@ -48,7 +49,7 @@ bool bothTracksQueued(const FunctionDisplayboard &board)
 bool sameTimeLeavesEmpty(const AvailableDisplayboards &board)
 {
     const BoardDataSource *race = board.boardData();
-    if (!race || race->programType() != RunningRace::PARALLEL_SLALOM)
+    if (!race || !BoardProgram::of(race->programType()).carriesTimesWithoutStart())
         return false;
     const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
     return lanes && lanes->runsWithoutStart();

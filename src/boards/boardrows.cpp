@@ -4,6 +4,7 @@
 // name forgotten, so the next name is drawn again.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
 #include "boards/swimminglanes.h"
@@ -35,7 +36,7 @@ void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, i
     if (!bib)
         return;
     BoardDataSource *race = boardData();
-    const bool swimming = race && race->programType() == RunningRace::SWIMMING;
+    const bool swimming = race && BoardProgram::of(race->programType()).showsLanes();
     QByteArray label = BoardLine::trLatin1("Number", "N");
     boost::optional<int> x = bib;
     if (swimming) {
@@ -325,7 +326,7 @@ void FunctionDisplayboard::drawLapCounter(int boardType, int boardIndex, const b
     Serial *serial = serialLink();
     const bool decimals = isRunningTimeWithDecimal && !(serial && serial->getSerialSpeed(2) == SerialEnum::SER_SPEED_1200);
     const QByteArray lapText = lap < 1000 ? BoardLine::format(3, "%3u", lap) : QByteArray("---");
-    const int l = race && race->programType() == RunningRace::PC_ONLINE ? 5 : precision;
+    const int l = race && BoardProgram::of(race->programType()).takesPartnerTimes() ? 5 : precision;
     const uint flags = uint(l) | (sign || mark != sign ? 0x2020u : 0x4020u);
     char buffer[24] = {};
     const uint start = qMin<uint>(
@@ -518,7 +519,7 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
     int penaltyPrecision = 0;
     int lapGap = 0;
     rankings->calcGap(found, first, &g, &q, &penaltyPrecision, &lapGap, isRankingTimeInGap);
-    const int kind = race->programType();
+    const BoardProgram &answers = BoardProgram::of(race->programType());
     const int rank = found->rank().toInt();
     const qint64 bib = found->getBibNumber();
     const uint flags = race->timePrecision() | 0x20u | visualizationMode;
@@ -526,14 +527,14 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
         return QString::fromLatin1(BoardLine::timeText(value, flags, race->isOnlySeconds(), 12).trimmed())
             .toUtf8();
     };
-    const bool jumping = kind == RunningRace::SHOW_JUMPING;
+    const bool jumping = answers.showsPenalties();
     const ProgramHold program = jumping ? race->program() : ProgramHold();
     const boost::optional<ShowJumpingRun> run = program ? program->showJumpingRun(int(found->getRun())) : boost::none;
     const bool table = run && (run->tableFlags & 0x2);
     const bool points = table && race->pointPrecision() == Vek3Enum::POINT_PRECISION_UNIT
         && race->penaltyPointVisualizationMode() == Vek3Enum::PEN;
     QByteArray text;
-    if (kind == RunningRace::SWIMMING) {
+    if (answers.showsLanes()) {
         text = BoardLine::format(RANKING_LINE, "%01d %01lld %s", rank % 10, bib % 10, timeOf(g).constData());
     } else if (mode == 2 && position % 2 == 1) {
         QString name;

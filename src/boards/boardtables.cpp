@@ -4,6 +4,7 @@
 // heat table's rank cells and the two-lane result line.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
 #include "entities/ranking.h"
@@ -47,7 +48,7 @@ bool FunctionDisplayboard::hasPenaltyColumn(int run) const
 {
     const BoardDataSource *race = boardData();
     const ProgramHold program =
-        race && race->programType() == RunningRace::SHOW_JUMPING ? race->program() : ProgramHold();
+        race && BoardProgram::of(race->programType()).showsPenalties() ? race->program() : ProgramHold();
     const boost::optional<ShowJumpingRun> jumping = program ? program->showJumpingRun(run) : boost::none;
     return jumping && (jumping->tableFlags & 0x2);
 }
@@ -406,7 +407,7 @@ static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
     }
     if (gapDrawn)
         return;
-    const bool swimming = race && race->programType() == RunningRace::SWIMMING;
+    const bool swimming = race && BoardProgram::of(race->programType()).showsLanes();
     const boost::optional<int> bib = row ? boost::optional<int>(int(row->getBibNumber())) : boost::none;
     const boost::optional<int> value = swimming ? board.laneOfBib(bib, row ? int(row->getRun()) : 0) : bib;
     const QByteArray label = swimming ? BoardLine::trLatin1("Lane", "L") : BoardLine::trLatin1("Number", "N");

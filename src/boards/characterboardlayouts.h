@@ -3,6 +3,7 @@
 
 #include "entities/vek3enum.h"
 #include "boards/boarddatasource.h"
+#include "boards/boardprogram.h"
 #include "race/runningrace.h"
 
 #include <QByteArray>
@@ -56,7 +57,7 @@ inline QByteArray threeDigitBib(uint bib)
 inline bool keepsTrackTime(const BoardDataSource *race, const boost::optional<int> &status)
 {
     const int kind = race ? race->programType() : -1;
-    return (kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER) && status && *status == 1;
+    return BoardProgram::of(kind).racesTwoTracks() && status && *status == 1;
 }
 
 inline int precisionOf(const BoardDataSource *race)

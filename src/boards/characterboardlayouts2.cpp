@@ -2,6 +2,7 @@
 // of the ranking, and the static split, lap and speed lines.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 
 #include "entities/event.h"
@@ -137,7 +138,7 @@ QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint 
     if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowLong))
         return QVariant();
     const int i = int(boardIndex);
-    const bool swimming = programKind() == RunningRace::SWIMMING;
+    const bool swimming = BoardProgram::of(programKind()).showsLanes();
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
@@ -269,8 +270,9 @@ AvailableDisplayboards::RankingPtr AvailableDisplayboards::bestTimeRow(const Dis
         channel = int(rankings->rankLogicalChannel());
     // Only a single start that ranks its laps shows a lap's best time.
     const BoardDataSource *race = boardData();
-    const ProgramHold program =
-        race && race->programType() == RunningRace::SINGLE_START ? race->program() : ProgramHold();
+    const bool oneByOne = race && BoardProgram::of(race->programType()).startsFromList()
+        && !BoardProgram::of(race->programType()).startsInGroups();
+    const ProgramHold program = oneByOne ? race->program() : ProgramHold();
     if (!program || !program->ranksLaps())
         channel = DisplayboardCommand::STOP_CHANNEL;
     RankingPtr leader;

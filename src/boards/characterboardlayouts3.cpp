@@ -2,6 +2,7 @@
 // speed, the running lap time and the lap counter.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/swimminglanes.h"
 
@@ -178,7 +179,7 @@ QVariant AvailableDisplayboards::nixelDynamicLapTimeLayout(DisplayboardCommand c
 QVariant AvailableDisplayboards::nixelLapCounterLayout(DisplayboardCommand command, uint boardIndex)
 {
     const BoardDataSource *race = boardData();
-    const bool swimming = race && race->programType() == RunningRace::SWIMMING;
+    const bool swimming = race && BoardProgram::of(race->programType()).showsLanes();
     const int code = command.code;
     if (command.group != 0
         && !(swimming

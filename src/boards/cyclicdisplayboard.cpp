@@ -1,4 +1,5 @@
 #include "boards/cyclicdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "entities/event.h"
 #include "entities/ranking.h"
@@ -56,51 +57,50 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
     if (!race)
         return 0;
     const int kind = race->programType();
+    const BoardProgram &answers = BoardProgram::of(kind);
     const qint64 now = DateTime::getDateTime();
     qint64 reference = 0;
     BoardState &state = m_boardStates[boardIndex];
 
     if (boardType != NO_SEARCH_BOARD_TYPE) {
-        if (kind != RunningRace::PC_ONLINE && !events)
+        if (!answers.takesPartnerTimes() && !events)
             return 0;
         EventPtr start;
         boost::optional<qint64> base;
         const bool hasBib = command.bibNumber && *command.bibNumber != 0;
-        if (kind != RunningRace::PC_ONLINE && hasBib) {
+        if (!answers.takesPartnerTimes() && hasBib) {
             const int bib = int(*command.bibNumber);
             if (command.displayMode == Vek3Enum::SHOW_GROUP) {
                 start = events->findPrevious(bib, command.run, Vek3Enum::QNO_LOGICAL_CHANNEL, 0, 4751536);
                 if (start)
                     command.groupIndex = uint(qMax<qint64>(0, start->getBibNumber() - 1));
             } else {
-                start = events->findStartAndBaseTime(bib, command.run, &base, kind == RunningRace::GROUP_START);
+                start = events->findStartAndBaseTime(bib, command.run, &base, answers.startsInGroups());
             }
             const bool running = start && events->isRunning(bib, command.run);
-            const bool mayStop = kind == RunningRace::SHOW_JUMPING || kind == RunningRace::PARALLEL_SLALOM
-                || kind == RunningRace::DUAL_TIMER || kind == RunningRace::SIMPLE_STOPWATCH;
-            if (!running && !mayStop)
+            if (!running && !answers.keepsTimeAfterFinish())
                 return 0;
             if (command.displayMode == Vek3Enum::SHOW_LAP)
                 if (EventPtr lap = events->findLastLap(uint(bib), uint(command.run), 0, 0))
                     start = lap;
         }
-        if (kind == RunningRace::PC_ONLINE) {
+        if (answers.takesPartnerTimes()) {
             reference = 0;
-        } else if (kind == RunningRace::SIMPLE_STOPWATCH && boardGroup == 0) {
+        } else if (answers.runsStopwatch() && boardGroup == 0) {
             if (!start)
                 return 0;
             const ProgramHold program = race->program();
             reference = start->getTicks().value_or(0) + (program ? program->stopwatchTimeOffset() : 0)
                 + start->getTicksAux().value_or(0);
         } else {
-            if (boardGroup == 1 && (kind == RunningRace::SINGLE_START || kind == RunningRace::GROUP_START)
+            if (boardGroup == 1 && answers.startsFromList()
                 && command.displayMode != Vek3Enum::SHOW_GROUP && start)
                 if (EventPtr lap = events->findLastPassage(uint(start->getBibNumber()), uint(command.run), 0, 0))
                     start = lap;
             if (!start)
                 return 0;
             reference = start->getTicks().value_or(0);
-            if (kind == RunningRace::SHOW_JUMPING && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG)) {
+            if (answers.showsPenalties() && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG)) {
                 const ProgramHold program = race->program();
                 if (const boost::optional<ShowJumpingRun> run = program ? program->showJumpingRun(command.run)
                                                                         : boost::none)
@@ -124,7 +124,7 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         if (BoardDataSource *rankings = rankingSource())
             rankings->setRankingFilter(command.groupIndex ? boost::optional<int>(int(*command.groupIndex))
                                                           : boost::optional<int>());
-        if (handler && handler->cyclicEvent(SERIAL_TASK) && kind != RunningRace::SWIMMING) {
+        if (handler && handler->cyclicEvent(SERIAL_TASK) && !answers.showsLanes()) {
             if (isTwoLane(kind) && delay == 0)
                 serialRunningTimeOutput(0);
             return 1;
@@ -198,13 +198,13 @@ void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint6
         *mark = 0;
     if (precisionKind)
         *precisionKind = !race ? int(Vek3Enum::TIME_PRECISION_CEN)
-            : race->programType() == RunningRace::PC_ONLINE ? int(Vek3Enum::TIME_PRECISION_SEC)
+            : BoardProgram::of(race->programType()).takesPartnerTimes() ? int(Vek3Enum::TIME_PRECISION_SEC)
                                                              : int(race->timePrecision());
     if (onlySeconds)
         *onlySeconds = race && race->isOnlySeconds();
     qint64 value = now;
-    const int kind = race ? race->programType() : RunningRace::NO_PROGRAM;
-    const ProgramHold jumping = kind == RunningRace::SHOW_JUMPING ? race->program() : ProgramHold();
+    const ProgramHold jumping =
+        race && BoardProgram::of(race->programType()).showsPenalties() ? race->program() : ProgramHold();
     const boost::optional<ShowJumpingPhaseTimer> phase = jumping ? jumping->jumpingPhaseTimer() : boost::none;
     if (phase) {
         if (phase->state == 7) {
@@ -275,23 +275,24 @@ void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
     if (!race || !serial || !anySerialTicks())
         return;
     const int kind = race->programType();
+    const BoardProgram &answers = BoardProgram::of(kind);
     if (isTwoLane(kind)) {
         twoLaneRunningTime(slot, DisplayboardCommand::BOARD_TYPE_NOT_SET, 0, 0);
         return;
     }
-    if (!race->runningTimeFlag(0) && kind != RunningRace::PC_ONLINE)
+    if (!race->runningTimeFlag(0) && !answers.takesPartnerTimes())
         return;
     const SerialResultLine line = serialRunningTimeLine();
     const int displayMode = boardState(SERIAL_BOARD).displayMode;
     QString letter = kindLetter(race->displayMode());
-    const ProgramHold program = kind == RunningRace::SIMPLE_STOPWATCH ? race->program() : ProgramHold();
+    const ProgramHold program = answers.runsStopwatch() ? race->program() : ProgramHold();
     if (program && stopAfterFirstArrival) {
         const EventPtr current = program->stopwatchCurrentEvent();
         if (current && current->getLogicalChannel() == Vek3Enum::QSTOP && !current->getAux())
             letter = QStringLiteral("T");
     }
-    const QString gap = kind == RunningRace::SHOW_JUMPING ? QStringLiteral("P") : QStringLiteral("0");
-    const bool shortBib = kind == RunningRace::GROUP_START && displayMode == Vek3Enum::SHOW_GROUP;
+    const QString gap = answers.showsPenalties() ? QStringLiteral("P") : QStringLiteral("0");
+    const bool shortBib = answers.startsInGroups() && displayMode == Vek3Enum::SHOW_GROUP;
     serial->serialOutResult(line, letter, gap, 0, false, shortBib);
 }
 

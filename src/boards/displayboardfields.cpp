@@ -2,6 +2,7 @@
 // show-jumping times and the winning swimming lane.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/swimminglanes.h"
 
@@ -29,15 +30,15 @@ constexpr int ANY_CHANNEL = 0xFFFB;
 
 // Whether the rankings model ranks the start group's athletes in the lap
 // (logical channel).
-bool rankingApplies(BoardDataSource *rankings, int programKind, int startGroup, int lap)
+bool rankingApplies(BoardDataSource *rankings, const BoardProgram &answers, int startGroup, int lap)
 {
     if (!rankings || !rankings->isRankingValid() || rankings->rankingRowCount() <= 0)
         return false;
-    if (programKind == RunningRace::SWIMMING)
+    if (answers.showsLanes())
         return true;
     const int filterGroup = rankings->rankingGroup().value_or(0);
     bool groupMatches = filterGroup == 0 || filterGroup == startGroup;
-    if (!groupMatches && programKind == RunningRace::SHOW_JUMPING)
+    if (!groupMatches && answers.showsPenalties())
         groupMatches = (startGroup < 100 && filterGroup == startGroup + 99)
             || (filterGroup < 100 && startGroup == filterGroup + 99);
     const int channel = int(rankings->rankLogicalChannel());
@@ -56,7 +57,7 @@ void FunctionDisplayboard::writeTimeField(uint address, const boost::optional<qi
                                           const boost::optional<bool> &onlySeconds,
                                           const boost::optional<uint> &flags, bool centre)
 {
-    if (programKind() == RunningRace::PC_ONLINE)
+    if (boardProgram().takesPartnerTimes())
         kind = Vek3Enum::TIME_PRECISION_SEC;
     const uint base = flags ? *flags : visualizationMode.load();
     const bool hasWidth = bool(widthCode);
@@ -102,7 +103,7 @@ void FunctionDisplayboard::writeRunningTimeField(uint address, const boost::opti
                                                  const boost::optional<uint> &widthCode, int kind, char sign,
                                                  const boost::optional<bool> &onlySeconds)
 {
-    if (programKind() == RunningRace::PC_ONLINE)
+    if (boardProgram().takesPartnerTimes())
         kind = Vek3Enum::TIME_PRECISION_SEC;
     const uint d = uint(runningTimeDecimalDrop());
     const bool hasWidth = bool(widthCode);
@@ -156,7 +157,7 @@ void FunctionDisplayboard::drawTimeField(int boardType, uint x, uint y, uint ope
                                          int width, const boost::optional<qint64> &time, char sign,
                                          const boost::optional<bool> &onlySeconds)
 {
-    if (programKind() == RunningRace::PC_ONLINE)
+    if (boardProgram().takesPartnerTimes())
         kind = Vek3Enum::TIME_PRECISION_SEC;
     if (font == 2 && onlySecondsFor(onlySeconds))
         x -= 4;
@@ -180,7 +181,7 @@ void FunctionDisplayboard::drawRunningTimeField(int boardType, uint x, uint y, u
                                                 uint font, int width, const boost::optional<qint64> &time,
                                                 char sign, const boost::optional<bool> &onlySeconds)
 {
-    if (programKind() == RunningRace::PC_ONLINE)
+    if (boardProgram().takesPartnerTimes())
         kind = Vek3Enum::TIME_PRECISION_SEC;
     const uint d = uint(runningTimeDecimalDrop());
     const uint o = (font == 2 && onlySecondsFor(onlySeconds)) ? 4 : 0;
@@ -308,10 +309,10 @@ int FunctionDisplayboard::resolveLapAndNames(int run, int lap, int startGroup, c
             *reportsLap = flag;
         return answer;
     };
-    const int kind = programKind();
+    const BoardProgram &answers = boardProgram();
     if (rankingRow)
         rankingRow->reset();
-    if (kind == RunningRace::SIMPLE_STOPWATCH) {
+    if (answers.runsStopwatch()) {
         int answer = lap;
         if (lap == NO_LAP_GIVEN)
             answer = givenLap.value_or(1);
@@ -322,7 +323,7 @@ int FunctionDisplayboard::resolveLapAndNames(int run, int lap, int startGroup, c
         return finish(answer);
     }
     BoardDataSource *rankings = rankingSource();
-    const bool conditions = rankingApplies(rankings, kind, startGroup, lap);
+    const bool conditions = rankingApplies(rankings, answers, startGroup, lap);
     if (lap == 0 || lap > LAP_LIMIT) {
         if (conditions && rankingRow) {
             BoardDataSource::RankingPtr row;
@@ -359,14 +360,14 @@ int FunctionDisplayboard::resolveRankAndRows(const boost::optional<int> &bib, in
     }
     int answerKind = 0;
     int answer = 0;
-    const int program = programKind();
+    const BoardProgram &answers = boardProgram();
     const int group = startGroup ? int(*startGroup) : 0;
     BoardDataSource *rankings = rankingSource();
-    if (program == RunningRace::SIMPLE_STOPWATCH) {
+    if (answers.runsStopwatch()) {
         bool reportsLap = false;
         answer = resolveLapAndNames(run, logicalChannel, group, bib, boost::none, &reportsLap, nullptr);
         answerKind = reportsLap ? 1 : 0;
-    } else if (bib && rankingApplies(rankings, program, group, logicalChannel)) {
+    } else if (bib && rankingApplies(rankings, answers, group, logicalChannel)) {
         RankingPtr ownRow;
         RankingPtr leaderRow;
         const boost::optional<int> ofGroup = group ? boost::optional<int>(group) : boost::none;

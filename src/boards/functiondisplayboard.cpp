@@ -1,4 +1,5 @@
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -56,7 +57,7 @@ void FunctionDisplayboard::endDisplayHold(int group)
 
 bool FunctionDisplayboard::isTwoLane(int kind)
 {
-    return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
+    return BoardProgram::of(kind).racesTwoTracks();
 }
 
 std::shared_ptr<TwoLanes> FunctionDisplayboard::twoLaneProgram(const BoardDataSource *race)
@@ -100,6 +101,11 @@ int FunctionDisplayboard::programKind() const
 {
     BoardDataSource *race = boardData();
     return race ? race->programType() : RunningRace::NO_PROGRAM;
+}
+
+const BoardProgram &FunctionDisplayboard::boardProgram() const
+{
+    return BoardProgram::of(programKind());
 }
 
 FunctionDisplayboard::BoardState FunctionDisplayboard::boardState(uint boardIndex) const
@@ -157,6 +163,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
         return;
 
     const int kind = race->programType();
+    const BoardProgram &answers = BoardProgram::of(kind);
     const boost::optional<uint> &bib = command.bibNumber;
     if (isTwoLane(kind) && (!bib || *bib == uint(TWO_LANE_PLACEHOLDER_BIB)))
         return;
@@ -175,11 +182,11 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
                 showBibTime(command, timeToShow, boardIndex, penaltyTime, timePrecision, extraValue);
             result.LapTime = 0;
             timeChosen = true;
-        } else if (kind == RunningRace::SIMPLE_STOPWATCH && command.logicalChannel == 0) {
+        } else if (answers.runsStopwatch() && command.logicalChannel == 0) {
             const ProgramHold program = race->program();
             timeToShow = program ? program->stopwatchStartTime().value_or(0) : 0;
             timeChosen = true;
-        } else if (kind == RunningRace::SHOW_JUMPING) {
+        } else if (answers.showsPenalties()) {
             if (!bib)
                 return;
             const int penaltyCode = command.programValue1 ? *command.programValue1 : 13;
@@ -191,7 +198,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
         } else {
             if (!bib)
                 return;
-            const qint64 excluded = kind == RunningRace::SWIMMING ? Vek3Enum::QSWIMMING_MANUAL : 0;
+            const qint64 excluded = answers.showsLanes() ? Vek3Enum::QSWIMMING_MANUAL : 0;
             const boost::optional<int> bestRuns =
                 race->bestTimeOfRuns() ? boost::optional<int>(int(race->bestTimeOfRuns())) : boost::none;
             events->calcEventTimes(int(*bib), command.run, command.logicalChannel, command.event,
@@ -239,7 +246,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
             writeLine(address, "%s", NINE_BLANKS);
             return;
         }
-        if (kind == RunningRace::SHOW_JUMPING && bib) {
+        if (answers.showsPenalties() && bib) {
             const EventPtr start = events->findStart(int(*bib), command.run);
             if (start && (start->getFlag() & ELIMINATED_FLAG)) {
                 const QString text = *timeFlags == 1792
@@ -249,7 +256,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
                 return;
             }
         }
-        if (kind == RunningRace::SHOW_JUMPING && command.code == 134) {
+        if (answers.showsPenalties() && command.code == 134) {
             if (!timePrecision)
                 return;
             const QString mark = QCoreApplication::translate("Penalty", "P");
@@ -291,7 +298,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
         type = QStringLiteral("c");
     else if (mode == Vek3Enum::SHOW_GAP)
         type = QStringLiteral("t");
-    const QString gapSelector = kind == RunningRace::SHOW_JUMPING ? QStringLiteral("p") : QStringLiteral("0");
+    const QString gapSelector = answers.showsPenalties() ? QStringLiteral("p") : QStringLiteral("0");
     char track = 0;
     if (isTwoLane(kind)) {
         // The first lane that holds the bib is red, the second blue.
@@ -313,8 +320,9 @@ void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost
     const int kind = race->programType();
     const int mode = command.displayMode;
     const ProgramHold program = race->program();
-    const ProgramHold jumping = kind == RunningRace::SHOW_JUMPING ? program : ProgramHold();
-    const ProgramHold stopwatch = kind == RunningRace::SIMPLE_STOPWATCH ? program : ProgramHold();
+    const BoardProgram &answers = BoardProgram::of(kind);
+    const ProgramHold jumping = answers.showsPenalties() ? program : ProgramHold();
+    const ProgramHold stopwatch = answers.runsStopwatch() ? program : ProgramHold();
     const boost::optional<ShowJumpingPhaseTimer> phase = jumping ? jumping->jumpingPhaseTimer() : boost::none;
     const boost::optional<qint64> runTime = jumping ? jumping->jumpingRunTime() : boost::none;
     const boost::optional<qint64> stopwatchStart = stopwatch ? stopwatch->stopwatchStartTime() : boost::none;
@@ -361,7 +369,7 @@ bool FunctionDisplayboard::isRankShown(uint position, const boost::optional<int>
     BoardDataSource::RankingPtr first;
     if (!rankings->findRankInGroup(int(position), group ? *group : boost::none, &row, &first) || !row)
         return false;
-    if (programKind() == RunningRace::SWIMMING && (!first || row->getLap() != first->getLap()))
+    if (boardProgram().showsLanes() && (!first || row->getLap() != first->getLap()))
         return false;
     const uint limit = maxScrollIndex;
     return limit == 0 || position <= limit;
@@ -373,7 +381,7 @@ int FunctionDisplayboard::currentProgramValue(const boost::optional<int> &first,
     BoardDataSource *race = boardData();
     const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
     const int current = dual ? int(dual->currentTrackFlag()) : 0;
-    if (programKind() != RunningRace::DUAL_TIMER || !dual || !first || !second || (*first == 0 && *second == 0))
+    if (!boardProgram().decidesTrackByLaps() || !dual || !first || !second || (*first == 0 && *second == 0))
         return current;
     return dual->trackAfterLaps(current, race->lapToBeStop());
 }
@@ -405,7 +413,7 @@ boost::optional<int> FunctionDisplayboard::laneOfBib(const boost::optional<int> 
 {
     BoardDataSource *race = boardData();
     const ProgramHold program =
-        race && race->programType() == RunningRace::SWIMMING ? race->program() : ProgramHold();
+        race && BoardProgram::of(race->programType()).showsLanes() ? race->program() : ProgramHold();
     if (!program || !bib)
         return boost::none;
     const boost::optional<SwimmingTrial> trial = program->heatTrial(run);

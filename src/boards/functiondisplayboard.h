@@ -46,6 +46,7 @@ class Ranking;
 }
 namespace UI {
 
+class BoardProgram;
 class CyclicHandlerEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
@@ -125,6 +126,8 @@ public:
     Serial *serialLink() const;
     // The open race's program kind; RunningRace::NO_PROGRAM without a race.
     int programKind() const;
+    // What the boards ask of that program.
+    const BoardProgram &boardProgram() const;
 
     Q_INVOKABLE void refreshEthernetConnections() {}
 

@@ -11,6 +11,7 @@
 // its lap time and running time. Either group clears the field.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 
 #include "boards/rankinglayouts.h"
 #include "boards/runningtimepage.h"
@@ -62,7 +63,7 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
         }
     };
     if (command.group == 0) {
-        if (program == RunningRace::SIMPLE_STOPWATCH)
+        if (BoardProgram::of(program).runsStopwatch())
             return;
         switch (command.code) {
         case DisplayboardCommand::SHOW_BIB:
@@ -108,7 +109,7 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
             return;
         }
     }
-    if (program != RunningRace::SIMPLE_STOPWATCH)
+    if (!BoardProgram::of(program).runsStopwatch())
         return;
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:

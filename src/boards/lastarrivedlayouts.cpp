@@ -3,6 +3,7 @@
 // Annulled finishes are never listed.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 
 #include "boards/rankinglayouts.h"
 #include "boards/storedboardvalue.h"
@@ -120,7 +121,7 @@ QVariant AvailableDisplayboards::lastArrivedLayout(DisplayboardCommand command, 
     if (!count || !events || !race)
         return QVariant();
     const int run = int(race->currentRun());
-    const qint64 mask = race->programType() == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_MASK : NO_ARRIVAL_MASK;
+    const qint64 mask = BoardProgram::of(race->programType()).showsPenalties() ? SHOW_JUMPING_MASK : NO_ARRIVAL_MASK;
     EventPtr arrival = events->lastArrival(run, mask, 0, EventPtr());
     // The walk ends at the list's start, however large the count.
     for (uint seen = 1; arrival && seen < *count; ++seen)
@@ -227,7 +228,7 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
     BoardDataSource *events = eventSource();
     const BoardDataSource *race = boardData();
     const int program = race ? race->programType() : -1;
-    const qint64 mask = program == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_MASK
+    const qint64 mask = BoardProgram::of(program).showsPenalties() ? SHOW_JUMPING_MASK
         : isTwoLane(program)                                 ? NO_ARRIVAL_MASK
                                                              : NO_ARRIVAL_OR_DISQUALIFIED_MASK;
     const auto drawArrivals = [&](const EventPtr &first) {

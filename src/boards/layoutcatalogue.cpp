@@ -1,4 +1,5 @@
 #include "boards/layoutcatalogue.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boarddatasource.h"
 #include "boards/functiondisplayboard.h"
@@ -444,6 +445,7 @@ QVariant answer(int layoutId, const DisplayboardCommand &command, const BoardDat
     if (!layout || command.group != 0)
         return QVariant();
     const int program = race ? race->programType() : -1;
+    const BoardProgram &answers = BoardProgram::of(program);
     switch (command.code) {
     case LayoutQuery::FAMILY:
         // The penalty layouts name the LED family they are asked for.
@@ -457,21 +459,21 @@ QVariant answer(int layoutId, const DisplayboardCommand &command, const BoardDat
         return QString::fromLatin1(layout->kind);
     case LayoutQuery::NAME: {
         const char *name = layout->name;
-        if (program == RunningRace::SWIMMING && layout->swimmingName)
+        if (answers.showsLanes() && layout->swimmingName)
             name = layout->swimmingName;
-        else if ((program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER) && layout->twoTrackName)
+        else if (answers.racesTwoTracks() && layout->twoTrackName)
             name = layout->twoTrackName;
-        else if (program == RunningRace::SHOW_JUMPING && layout->showJumpingName)
+        else if (answers.showsPenalties() && layout->showJumpingName)
             name = layout->showJumpingName;
-        else if (program == RunningRace::SIMPLE_STOPWATCH && layout->pointsStopwatchName && countsPoints(race))
+        else if (answers.runsStopwatch() && layout->pointsStopwatchName && countsPoints(race))
             name = layout->pointsStopwatchName;
         return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout, race);
     }
     case LayoutQuery::PROGRAM_TYPES:
-        if (program == RunningRace::DUAL_TIMER && layout->notInQuadSkating && isQuadSkating(race))
+        if (answers.decidesTrackByLaps() && layout->notInQuadSkating && isQuadSkating(race))
             return QVariantList();
-        if (program == RunningRace::SWIMMING && layout->swimmingOnly)
-            return QVariantList{RunningRace::SWIMMING};
+        if (answers.showsLanes() && layout->swimmingOnly)
+            return QVariantList{program};
         return programList(layout->programs);
     case QUERY_TAG:
         if (layout->id == 220)

@@ -3,6 +3,7 @@
 // to it, never written past it.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
 #include "boards/swimminglanes.h"
@@ -209,7 +210,7 @@ void FunctionDisplayboard::writeBoardType4ValueLine(uint bib, qint64 time, qint6
 void FunctionDisplayboard::writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter,
                                                       int place, int programType)
 {
-    char c = programType == RunningRace::TRAINING_LIGHT || programType == RunningRace::VINTAGE_CARS_TRAINING ? '3'
+    char c = BoardProgram::of(programType).trains() ? '3'
                                                                                                             : letter;
     if (c == '0')
         c = 'A';
@@ -296,6 +297,7 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
     if (!race)
         return;
     const int kind = race->programType();
+    const BoardProgram &answers = BoardProgram::of(kind);
     const uint precision = qMax<uint>(2, uint(race->timePrecision()));
     QByteArray time = entry.time ? BoardLine::timeText(*entry.time, visualizationMode | precision,
                                                        race->isOnlySeconds(), TIME_TEXT)
@@ -318,7 +320,7 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
                                                    : BoardLine::format(12, "%-2u  %8.8s", laneValue, eight.constData()));
         return;
     }
-    if (kind == RunningRace::SWIMMING)
+    if (answers.showsLanes())
         return;
     if (mode != 1) {
         const QByteArray format = entry.rank ? boardFormat("Number & Ranking", "N %4u R %3u")
@@ -327,7 +329,7 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
                                                  uint(entry.rank ? *entry.rank % 1000 : 0)));
     }
     if (mode != 3) {
-        if (kind == RunningRace::SHOW_JUMPING && entry.penalty) {
+        if (answers.showsPenalties() && entry.penalty) {
             const QByteArray format = boardFormat("Penalty", "%s P%c%3lld");
             const qint64 seconds = (std::llabs(*entry.penalty) / TICKS_PER_SECOND) % 1000;
             writeBoardType4Line(1, BoardLine::format(12, format.constData(), time.trimmed().constData(),
@@ -340,7 +342,7 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
         QString name;
         athleteNameText(0, entry.bib, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &name, false);
         writeBoardType4Line(2, name.left(12).toLatin1());
-        if (kind == RunningRace::SHOW_JUMPING) {
+        if (answers.showsPenalties()) {
             QString horse;
             athleteNameText(0, entry.bib + 1000, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &horse, false);
             writeBoardType4Line(3, horse.left(12).toLatin1());

@@ -2,6 +2,7 @@
 // time, best time and gap lines.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
 #include "boards/runningdisplayboard.h"
@@ -80,8 +81,7 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
     if (track == 1 && command.group == 0 && LayoutCatalogue::isCatalogueQuery(command.code)) {
         // The second track's layouts are offered to the two-track races alone.
         const int program = race ? race->programType() : -1;
-        if (command.code == LayoutQuery::PROGRAM_TYPES && program != RunningRace::PARALLEL_SLALOM
-            && program != RunningRace::DUAL_TIMER)
+        if (command.code == LayoutQuery::PROGRAM_TYPES && !BoardProgram::of(program).racesTwoTracks())
             return QVariantList();
         return catalogueAnswer(rows == 1 ? 120 : 121, command);
     }
@@ -95,7 +95,7 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
     // Shows the lane in swimming, else the bib; clears without either.
     const auto writeTime = [&](const boost::optional<qint64> &time, int rank, char letter) {
         boost::optional<int> number;
-        if (race && race->programType() == RunningRace::SWIMMING)
+        if (race && BoardProgram::of(race->programType()).showsLanes())
             number = currentLaneOf(command);
         else if (command.bibNumber && *command.bibNumber != 0)
             number = int(*command.bibNumber);

@@ -2,6 +2,7 @@
 // and in swimming the places of the heat, one line each.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 #include "boards/boardline.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
@@ -38,8 +39,8 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                                                  int boardSelector)
 {
     BoardDataSource *race = boardData();
-    const int kind = race ? race->programType() : -1;
-    const bool twoTrack = kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
+    const BoardProgram &answers = BoardProgram::of(race ? race->programType() : -1);
+    const bool twoTrack = answers.racesTwoTracks();
     if (command.group == 0 && LayoutCatalogue::isCatalogueQuery(command.code)) {
         // Only the first board of a row is offered.
         if (command.code == LayoutQuery::PROGRAM_TYPES && boardIndex != 0)
@@ -51,7 +52,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
         case LayoutQuery::SAMPLE_ROW1:
             if (boardSelector == 1)
                 return QStringLiteral("TAB OSM6");
-            return rowSelector == 1 && kind != RunningRace::SWIMMING ? QStringLiteral("TAB Ares2")
+            return rowSelector == 1 && !answers.showsLanes() ? QStringLiteral("TAB Ares2")
                                                                       : QStringLiteral("TAB Ares");
         case LayoutQuery::SAMPLE_ROW2:
         case DisplayboardCommand::REGISTER_HEIGHT:
@@ -157,7 +158,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             line = 0;
         else if (dual && sameBib(command.bibNumber, dual->laneBib(1)))
             line = 1;
-        else if (kind == RunningRace::DUAL_TIMER && dual && command.bibNumber) {
+        else if (answers.decidesTrackByLaps() && dual && command.bibNumber) {
             for (int item : {2, 3}) {
                 bool ok = false;
                 const uint bib = dual->extraLaneBibText(item).toUInt(&ok);
@@ -168,7 +169,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             }
         }
     }
-    if (kind == RunningRace::SWIMMING)
+    if (answers.showsLanes())
         return QVariant();
     const int group = command.group;
     switch (command.code) {

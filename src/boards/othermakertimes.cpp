@@ -2,6 +2,7 @@
 // time of the athlete on the course, and the time when it is taken.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
 
@@ -61,7 +62,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
     if (command.group != 0)
         return QVariant();
     const BoardDataSource *race = boardData();
-    const int kind = race ? race->programType() : -1;
+    const BoardProgram &answers = BoardProgram::of(race ? race->programType() : -1);
     const bool timeOnly = display.writer == TimeDisplay::TIME_ONLY;
     const auto clear = [&] { (this->*display.clear)(); };
     // Collects the command's time and, for code 134, its second time.
@@ -80,7 +81,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME_VARIANT:
         if (display.writer == TimeDisplay::TELECRON) {
-            if (kind != RunningRace::SHOW_JUMPING)
+            if (!answers.showsPenalties())
                 break;
             writeLine(lineAddress(int(boardIndex), 0), " ");
             boost::optional<qint64> time;
@@ -93,8 +94,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
             break;
         }
         if (display.variantOutsideTwoTrack
-            && (kind == RunningRace::SIMPLE_STOPWATCH || kind == RunningRace::PARALLEL_SLALOM
-                || kind == RunningRace::DUAL_TIMER))
+            && (answers.runsStopwatch() || answers.racesTwoTracks()))
             break;
         Q_FALLTHROUGH();
     case DisplayboardCommand::SHOW_BIB:

@@ -4,6 +4,7 @@
 // together.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 
 #include "boards/rankinglayouts.h"
 #include "boards/storedboardvalue.h"
@@ -30,7 +31,7 @@ QVariant AvailableDisplayboards::positionRankLayout(const DisplayboardCommand &c
                                                     bool withName)
 {
     const boost::optional<uint> position = storedBoardValue(boardData(), boardIndex);
-    const bool swimming = programOf(*this) == RunningRace::SWIMMING;
+    const bool swimming = BoardProgram::of(programOf(*this)).showsLanes();
     const char *name = rolling ? "Rolling rank from n (1 Pos)"
         : withName             ? "nRank Num Time Name"
         : swimming             ? "nRank Lane Time"

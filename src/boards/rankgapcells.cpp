@@ -3,6 +3,7 @@
 // font 2.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "entities/ranking.h"
 #include "race/runningrace.h"
@@ -63,7 +64,7 @@ void FunctionDisplayboard::drawNumberCell(int boardType, uint y, uint mode, cons
 void FunctionDisplayboard::drawBibOrLaneCell(int boardType, uint y, uint mode, const boost::optional<int> &bib,
                                              int run, const char *context)
 {
-    if (programKind() == RunningRace::SWIMMING) {
+    if (BoardProgram::of(programKind()).showsLanes()) {
         drawNumberCell(boardType, y, mode, QCoreApplication::translate(context, "L", "Lane"), laneOfBib(bib, run));
         return;
     }

@@ -4,6 +4,7 @@
 // ranking went; the swimming rolling layouts draw through the same members.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 
 #include "boards/rankinglayouts.h"
 #include "boards/runningdisplayboard.h"
@@ -80,7 +81,7 @@ void AvailableDisplayboards::drawRollingWindow(const DisplayboardCommand &comman
             drawnStart = int(start);
         const int type = graphicBoardType(command);
         const int limit = int(maxScrollIndex.load());
-        const bool swimming = programOf(*this) == RunningRace::SWIMMING;
+        const bool swimming = BoardProgram::of(programOf(*this)).showsLanes();
         for (uint row = 0; row < count; ++row) {
             const int position = int(qMin(start + offset + row, MAX_ROLLING_POSITION));
             bool drawn;

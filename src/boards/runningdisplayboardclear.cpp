@@ -2,6 +2,7 @@
 // the serial link receives and the ranking filter of the shown group.
 
 #include "boards/runningdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "app/applogging.h"
 #include "app/servinglock.h"
@@ -22,11 +23,6 @@ namespace {
 
 using Command = DisplayboardCommand;
 
-bool isTwoTrack(int programType)
-{
-    return programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
-}
-
 } // namespace
 
 void RunningDisplayboard::clear(bool setCleared, bool isClearNoName)
@@ -38,7 +34,7 @@ void RunningDisplayboard::clear(bool setCleared, bool isClearNoName)
         // An executor holding a group may be waiting for the GUI thread.
         ServingLock first(commandGroup(0).mutex);
         ServingLock second(commandGroup(1).mutex);
-        const int code = isTwoTrack(programKind()) ? Command::CLEAR_TWO_TRACKS
+        const int code = boardProgram().racesTwoTracks() ? Command::CLEAR_TWO_TRACKS
                          : isClearNoName          ? Command::CLEAR_NO_NAME
                                                   : Command::CLEAR;
         if (setCleared) {
@@ -105,7 +101,6 @@ void RunningDisplayboard::showStopResult(uint bibNumber, int run, int logicalCha
         clearPages(0);
         target.queue.clear();
         BoardDataSource *race = boardData();
-        const int kind = programKind();
         int mode = race ? int(race->displayMode()) : int(Vek3Enum::SHOW_MANCHE);
         const uint stop = stopPause;
         const uint lap = lapPause;
@@ -113,7 +108,7 @@ void RunningDisplayboard::showStopResult(uint bibNumber, int run, int logicalCha
             enqueueCommand(0, Command::SHOW_TIME, bibNumber, run, channel, displayMode, stopHold, lapHold, boost::none,
                            boost::none, boost::none, boost::none);
         };
-        if (kind != RunningRace::SINGLE_START && kind != RunningRace::GROUP_START) {
+        if (!boardProgram().startsFromList()) {
             show(logicalChannel, mode, stop, lap);
             return;
         }

@@ -2,6 +2,7 @@
 // times, and the operations that show, lock, requeue or remove commands.
 
 #include "boards/runningdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "app/application.h"
 #include "app/applogging.h"
@@ -159,7 +160,7 @@ void RunningDisplayboard::enqueueCommand(int group, int code, const OptionalUint
     if (target.lock.bib) {
         if (!bibNumber || *bibNumber != *target.lock.bib || run != target.lock.run)
             return;
-        if (programKind() == RunningRace::SIMPLE_STOPWATCH)
+        if (boardProgram().runsStopwatch())
             return;
     }
     emit commandPut(group, code, bibNumber ? QVariant(*bibNumber) : QVariant(), run, logicalChannel, displayMode);
@@ -183,7 +184,6 @@ bool RunningDisplayboard::admitCommand(int group, const QSharedPointer<Displaybo
 {
     CommandGroup &target = commandGroup(group);
     const Command &current = lastCommands.at(std::size_t(group));
-    const int kind = programKind();
     if (isTimedResult(command->code) && command->logicalChannel == Command::STOP_CHANNEL) {
         target.queue.removeIf([](const Command &queued) {
             return isTimedResult(queued.code) && queued.logicalChannel != Command::STOP_CHANNEL;
@@ -195,7 +195,7 @@ bool RunningDisplayboard::admitCommand(int group, const QSharedPointer<Displaybo
             setCurrentCommand(group, cleared);
             m_commandGroups.release(group);
         }
-    } else if ((kind == RunningRace::SINGLE_START || kind == RunningRace::GROUP_START)
+    } else if (boardProgram().startsFromList()
                && command->code == Command::START_RUNNING_TIME && current.code == Command::START_RUNNING_TIME
                && target.queue.isEmpty() && current.bibNumber == command->bibNumber && current.run == command->run) {
         return false;
@@ -232,10 +232,9 @@ void RunningDisplayboard::executeCommands(int group)
                && lastCommands.at(std::size_t(group)).code == Command::START_RUNNING_TIME) {
         start = 1;
     }
-    const int kind = programKind();
     int waitingResults = 0;
-    if (kind != RunningRace::PARALLEL_SLALOM && kind != RunningRace::SHOW_JUMPING && kind != RunningRace::SWIMMING
-        && kind != RunningRace::DUAL_TIMER) {
+    const BoardProgram &answers = boardProgram();
+    if (!answers.racesTwoTracks() && !answers.showsPenalties() && !answers.showsLanes()) {
         for (int position = start; position < size; ++position)
             if (const QSharedPointer<Command> waiting = queue.at(position))
                 waitingResults += isTimedResult(waiting->code) ? 1 : 0;
@@ -375,7 +374,7 @@ int RunningDisplayboard::showAndLock(int group, const OptionalUint &bibNumber, i
         target.lock.bib = boost::none;
         const Command &current = lastCommands.at(std::size_t(group));
         if (current.bibNumber != bibNumber || current.run != run
-            || programKind() == RunningRace::SIMPLE_STOPWATCH) {
+            || boardProgram().runsStopwatch()) {
             clearPages(group);
             stopSerialTick();
             m_commandGroups.release(group);
@@ -398,7 +397,7 @@ int RunningDisplayboard::startRunningTime(int group, const OptionalUint &bibNumb
     return showAndLock(group, bibNumber, run, [&](CommandGroup &target) {
         BoardDataSource *open = boardData();
         const int mode = open ? int(open->displayMode()) : 0;
-        const bool stopwatch = programKind() == RunningRace::SIMPLE_STOPWATCH;
+        const bool stopwatch = boardProgram().runsStopwatch();
         if (isRunningTimeRefreshOn() && !stopwatch) {
             enqueueCommand(group, Command::START_RUNNING_TIME, bibNumber, run, Command::NO_LOGICAL_CHANNEL, mode,
                            boost::none, boost::none, programValue1, programValue2, firstTrackBib, secondTrackBib);
@@ -425,7 +424,7 @@ void RunningDisplayboard::showBibFromEvents(const ShowRequest &request)
         BoardDataSource *open = boardData();
         const int mode = open ? int(open->displayMode()) : 0;
         int channel = request.logicalChannel;
-        if (programKind() == RunningRace::SIMPLE_STOPWATCH) {
+        if (boardProgram().runsStopwatch()) {
             channel = lastCommands.at(std::size_t(group)).logicalChannel;
             target.lock.logicalChannel = channel;
         }

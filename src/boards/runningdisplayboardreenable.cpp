@@ -2,6 +2,7 @@
 // program's state.
 
 #include "boards/runningdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
@@ -27,24 +28,22 @@ bool showsLastChannel(int mode)
 
 void RunningDisplayboard::queueProgramState()
 {
-    switch (programKind()) {
-    case RunningRace::SWIMMING:
+    const BoardProgram &answers = boardProgram();
+    if (answers.showsLanes()) {
         queueSwimmingState();
         return;
-    case RunningRace::PC_ONLINE:
+    }
+    if (answers.takesPartnerTimes()) {
         enqueueCommand(0, Command::START_RUNNING_TIME, OptionalUint(1u), 1, Command::NO_LOGICAL_CHANNEL,
                        Vek3Enum::SHOW_MANCHE, boost::none, boost::none, boost::none, boost::none, boost::none,
                        boost::none);
         return;
-    case RunningRace::TRAINING_LIGHT:
-    case RunningRace::VINTAGE_CARS_TRAINING:
-    case RunningRace::NO_PROGRAM:
+    }
+    if (answers.trains() || programKind() == RunningRace::NO_PROGRAM)
         return;
-    default:
-        for (int group = 0; group < COMMAND_GROUPS; ++group) {
-            queueTwoPassState(group);
-            executeCommands(group);
-        }
+    for (int group = 0; group < COMMAND_GROUPS; ++group) {
+        queueTwoPassState(group);
+        executeCommands(group);
     }
 }
 
@@ -58,9 +57,8 @@ void RunningDisplayboard::queueTwoPassState(int group)
                        holds ? OptionalUint(lapPause.load()) : boost::none, boost::none, boost::none, boost::none,
                        boost::none);
     };
-    switch (programKind()) {
-    case RunningRace::SINGLE_START:
-    case RunningRace::GROUP_START: {
+    const BoardProgram &answers = boardProgram();
+    if (answers.startsFromList()) {
         const boost::optional<StopWorkerBib> current = programStates.stopWorkerBib();
         if (!current)
             return;
@@ -72,7 +70,7 @@ void RunningDisplayboard::queueTwoPassState(int group)
             put(group, Command::SHOW_BIB, current->bib, current->run, Command::NO_LOGICAL_CHANNEL, false);
         return;
     }
-    case RunningRace::SIMPLE_STOPWATCH: {
+    if (answers.runsStopwatch()) {
         const boost::optional<StopwatchItem> item = programStates.stopwatchItem();
         if (!item)
             return;
@@ -98,7 +96,7 @@ void RunningDisplayboard::queueTwoPassState(int group)
             showRunning();
         return;
     }
-    case RunningRace::SHOW_JUMPING: {
+    if (answers.showsPenalties()) {
         const boost::optional<ShowJumpingState> state = programStates.showJumpingState();
         if (!state)
             return;
@@ -115,18 +113,13 @@ void RunningDisplayboard::queueTwoPassState(int group)
         }
         return;
     }
-    case RunningRace::PARALLEL_SLALOM:
-    case RunningRace::DUAL_TIMER: {
+    if (answers.racesTwoTracks()) {
         const boost::optional<TrackRunner> runner = programStates.trackRunner(group);
         if (!runner)
             return;
         enqueueCommand(group, Command::START_RUNNING_TIME, runner->bib, runner->run, Command::NO_LOGICAL_CHANNEL, mode,
                        boost::none, boost::none, runner->programValue1, runner->programValue2, runner->firstTrackBib,
                        runner->secondTrackBib);
-        return;
-    }
-    default:
-        return;
     }
 }
 

@@ -3,6 +3,7 @@
 // serial running-time tick. It draws on no board.
 
 #include "boards/runningdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "entities/vek3enum.h"
 #include "links/serial.h"
@@ -61,8 +62,9 @@ QVariant RunningDisplayboard::tickLayout(DisplayboardCommand command)
 {
     const int kind = programKind();
     const bool twoTrack = isTwoLane(kind);
-    const bool stopwatch = kind == RunningRace::SIMPLE_STOPWATCH;
-    const bool swimming = kind == RunningRace::SWIMMING;
+    const BoardProgram &answers = BoardProgram::of(kind);
+    const bool stopwatch = answers.runsStopwatch();
+    const bool swimming = answers.showsLanes();
     const bool served = command.group == 0 ? !swimming : command.group == 1 && (stopwatch || twoTrack || swimming);
     if (!served)
         return QVariant();

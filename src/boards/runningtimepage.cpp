@@ -1,4 +1,5 @@
 #include "boards/runningtimepage.h"
+#include "boards/boardprogram.h"
 
 #include "app/timersoftware.h"
 #include "boards/cyclicdisplayboard.h"
@@ -55,17 +56,16 @@ bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
         return false;
     if ((gate & GROUP_FLAG) && !race->runningTimeFlag(board.boardState(boardIndex).boardGroup == 1 ? 1 : 0))
         return false;
-    const int kind = race->programType();
+    const BoardProgram &answers = BoardProgram::of(race->programType());
     if ((gate & TIMER_0) && !timerIdle(board, 0))
         return false;
-    if ((gate & TIMER_0_TWO_LANE) && (kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER)
-        && !timerIdle(board, 0))
+    if ((gate & TIMER_0_TWO_LANE) && answers.racesTwoTracks() && !timerIdle(board, 0))
         return false;
     if ((gate & TIMER_10) && !timerIdle(board, 10))
         return false;
     if ((gate & TIMER_11) && !timerIdle(board, 11))
         return false;
-    if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && kind == RunningRace::SWIMMING) {
+    if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && answers.showsLanes()) {
         const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
         if (SwimmingLanes::hasFirstArrival(swimming))
             return false;

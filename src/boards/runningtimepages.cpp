@@ -3,6 +3,7 @@
 // only in that gate and in where the time goes.
 
 #include "boards/cyclicdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
@@ -84,7 +85,7 @@ void CyclicDisplayboard::runningTimePage5(uint boardIndex)
 void CyclicDisplayboard::runningTimePage6(uint boardIndex)
 {
     const BoardState state = boardState(boardIndex);
-    const bool swimming = boardData() && boardData()->programType() == RunningRace::SWIMMING;
+    const bool swimming = boardData() && BoardProgram::of(boardData()->programType()).showsLanes();
     const QByteArray format = swimming ? boardFormat("Rank, Lane", "R   L%3.1u") : boardFormat("Rank, Number", "R   N%3.1u");
     const uint address = lineAddress(int(boardIndex), 0);
     if (state.bib >= 1000 || state.displayMode == Vek3Enum::SHOW_GROUP)

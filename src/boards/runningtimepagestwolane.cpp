@@ -2,6 +2,7 @@
 // two-lane layouts, whose two tracks each run under their own gate.
 
 #include "boards/cyclicdisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
@@ -80,7 +81,7 @@ void CyclicDisplayboard::runningTimePage23(uint boardIndex)
         return;
     const Time t = timeOf(*this, boardIndex);
     const BoardState state = boardState(boardIndex);
-    if (kind != RunningRace::SWIMMING) {
+    if (!BoardProgram::of(kind).showsLanes()) {
         NumberRankingEntry entry;
         entry.bib = state.bib;
         entry.run = state.run;
@@ -121,7 +122,7 @@ void CyclicDisplayboard::referenceTimePage(uint boardIndex, int row)
     if (!record)
         return;
     const Time t = timeOf(*this, boardIndex);
-    const qint64 time = race->programType() == RunningRace::SIMPLE_STOPWATCH ? t.time : t.time - *record;
+    const qint64 time = BoardProgram::of(race->programType()).runsStopwatch() ? t.time : t.time - *record;
     twoLaneTrackOutput(boardIndex, 0, boardState(boardIndex).boardType, row, time, boost::none, t.mark);
 }
 

@@ -1,6 +1,7 @@
 // The rider and horse name layouts of show jumping.
 
 #include "boards/showjumpinglayouts.h"
+#include "boards/boardprogram.h"
 
 #include "boards/athletegraphiclayouts.h"
 #include "boards/availabledisplayboards.h"
@@ -138,7 +139,7 @@ QVariant AvailableDisplayboards::crandelRiderHorseNameLayout(DisplayboardCommand
 QVariant AvailableDisplayboards::crandelRiderNameLayout(DisplayboardCommand command, uint boardIndex)
 {
     const int type = boardTypeOf(command);
-    const QString name = AthleteGraphic::programOf(*this) == RunningRace::SHOW_JUMPING ? text("Rider Name")
+    const QString name = BoardProgram::of(AthleteGraphic::programOf(*this)).showsPenalties() ? text("Rider Name")
                                                                                       : text("Athlete Name");
     QVariant answer;
     if (riderHorseCommand(command, boardIndex, type, 180, name, QString(), &answer))

@@ -3,6 +3,7 @@
 // wrappers that draw any layout on the LED boards.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
 #include "boards/storedboardvalue.h"
@@ -91,7 +92,7 @@ static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, DisplayboardCom
                                     const RankingLayout &layout, const FirstPosition &first)
 {
     const BoardDataSource *race = board.boardData();
-    const bool swimming = race && race->programType() == RunningRace::SWIMMING;
+    const bool swimming = race && BoardProgram::of(race->programType()).showsLanes();
     // In swimming the second group's commands belong to the heat boards.
     if (swimming && command.group != 0)
         return QVariant();

@@ -3,6 +3,7 @@
 // its lanes, lengths and places, and the texts they share.
 
 #include "boards/boarddatasource.h"
+#include "boards/boardprogram.h"
 #include "race/runningrace.h"
 #include "race/swimmingheats.h"
 #include "race/swimmingtrial.h"
@@ -46,7 +47,7 @@ inline Heats heatsOf(const BoardDataSource *race)
 // The heats of a swimming race; empty otherwise.
 inline Heats program(const BoardDataSource *race)
 {
-    return race && race->programType() == RunningRace::SWIMMING ? heatsOf(race) : Heats();
+    return race && BoardProgram::of(race->programType()).showsLanes() ? heatsOf(race) : Heats();
 }
 
 // A rank or order value as shown: the remainder modulo 10, 10 for a

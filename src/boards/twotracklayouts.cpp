@@ -3,6 +3,7 @@
 // group 1 and of secondTrackBib.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/runningdisplayboard.h"
 #include "boards/swimminglanes.h"
@@ -56,11 +57,12 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::twoTrackL
 
 bool AvailableDisplayboards::isTwoTrackOnly(int layoutId, int program)
 {
-    if (program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER)
+    const BoardProgram &answers = BoardProgram::of(program);
+    if (answers.racesTwoTracks())
         return false;
     switch (layoutId) {
     case 22:
-        return program != RunningRace::SWIMMING;
+        return !answers.showsLanes();
     case 25:
     case 228:
     case 229:
@@ -258,11 +260,12 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
 {
     const TwoTrackProgram program(boardData());
     const int b = int(boardIndex);
+    const bool lanes = BoardProgram::of(program.programType).showsLanes();
     // Only the swimming name depends on the board: its lanes.
     if (command.group == 0 && LayoutCatalogue::isCatalogueQuery(command.code)
-        && !(program.programType == RunningRace::SWIMMING && command.code == LayoutQuery::NAME))
+        && !(lanes && command.code == LayoutQuery::NAME))
         return catalogueAnswer(22, command);
-    if (program.programType == RunningRace::SWIMMING)
+    if (lanes)
         return swimmingLanePair(std::move(command), boardIndex);
     if (!program.twoTrack)
         return QVariant();

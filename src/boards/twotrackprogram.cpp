@@ -1,4 +1,5 @@
 #include "boards/twotrackprogram.h"
+#include "boards/boardprogram.h"
 
 #include "boards/functiondisplayboard.h"
 
@@ -16,7 +17,7 @@ TwoTrackProgram::TwoTrackProgram(const BoardDataSource *race)
     precision = int(race->timePrecision());
     displayMode = int(race->displayMode());
     currentRun = race->currentRun();
-    if (programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER) {
+    if (BoardProgram::of(programType).racesTwoTracks()) {
         twoTrack = true;
         dual = FunctionDisplayboard::twoLaneProgram(race);
     }
@@ -47,7 +48,7 @@ bool TwoTrackProgram::isShowGap(int run) const
 
 void TwoTrackProgram::addCarriedTimes(int run, qint64 &first, qint64 &second) const
 {
-    if (programType != RunningRace::PARALLEL_SLALOM || !withoutStart || displayMode != Vek3Enum::SHOW_TOTAL
+    if (!BoardProgram::of(programType).carriesTimesWithoutStart() || !withoutStart || displayMode != Vek3Enum::SHOW_TOTAL
         || run < 2 || phaseState != 0)
         return;
     first += baseTime1;
