@@ -45,9 +45,12 @@ void logException(const std::exception &e, const char *function, unsigned line)
 HandleEvents::HandleEvents(QObject *parent)
     : QObject(parent)
     , m_journalRetry(new QTimer(this))
+    , m_storeRetry(new QTimer(this))
 {
     m_journalRetry->setInterval(JOURNAL_RETRY_MS);
     connect(m_journalRetry, &QTimer::timeout, this, &HandleEvents::retryJournal);
+    m_storeRetry->setInterval(STORE_RETRY_MS);
+    connect(m_storeRetry, &QTimer::timeout, this, &HandleEvents::retryRefusedStores);
     // Connected here rather than at the thread's start, so a quit or a clear
     // asked before the thread runs waits in its queue instead of being lost.
     connect(this, &HandleEvents::quit, this, &HandleEvents::quitHandler, Qt::QueuedConnection);
@@ -97,6 +100,8 @@ void HandleEvents::quitHandler()
     m_inputs = QMetaObject::Connection();
     confirmQueued();
     m_journalRetry->stop();
+    forgetRefusedStores();
+    logRefusedWithoutRace();
     retryConfirmations();
     if (!writeBacklog())
         keepBacklogElsewhere();
@@ -287,6 +292,13 @@ void HandleEvents::onRaceIsClosed()
 {
     confirmQueued();
     writeBacklog();
+    forgetRefusedStores();
+}
+
+void HandleEvents::logRefusedWithoutRace()
+{
+    if (const int refused = std::exchange(m_refusedWithoutRace, 0))
+        qCInfo(lcIntake) << refused << "timing inputs were refused: no race was open";
 }
 
 void HandleEvents::resume()
@@ -319,17 +331,23 @@ void HandleEvents::onRaceIsOpen()
     const QSharedPointer<RunningRace> race = currentRunningRace();
     if (!race)
         return;
-    // The replay below takes every row held so far.
+    logRefusedWithoutRace();
+    // The replay below takes every row held so far, and every refused store.
     m_heldRows.clear();
+    forgetRefusedStores();
     // Queued: the storing thread never waits for this one, which may itself
     // be waiting for the GUI thread inside a dispatch.
-    if (race->eventsModel)
+    if (race->eventsModel) {
         connect(race->eventsModel, &EventsListModelEx::confirmRawEvent, this, &HandleEvents::queueConfirmation,
                 Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+        connect(race->eventsModel, &EventsListModelEx::storeRefused, this, &HandleEvents::onStoreRefused,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     replayRows(race);
 }
 
-void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race, const QSet<QString> *only)
+void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race, const QSet<QString> *only, bool takenOnly,
+                              QSet<QString> *dispatched)
 {
     Biz::RawEventsBiz *store = journal();
     if (!store)
@@ -353,7 +371,7 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race, const QSe
         const QString rowIdRace = rowRace ? rowRace->getidRace().toString() : QString();
         const bool taken = (row->getFlag() & EventFlags::TAKEN) != 0;
         // A held row no longer taken was dispatched already.
-        if (only && (!taken || !only->contains(row->getidEvent().toString())))
+        if (only && ((takenOnly && !taken) || !only->contains(row->getidEvent().toString())))
             continue;
         // A row taken while no race was open belongs to the next one opened.
         if (rowIdRace != idRace && !(taken && rowIdRace.isEmpty()))
@@ -370,6 +388,8 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race, const QSe
                 continue;
             }
             ++replayed;
+            if (dispatched)
+                dispatched->insert(row->getidEvent().toString());
             if (!replayRawEvent(row))
                 confirmEvent(row);
         } catch (const std::exception &e) {
@@ -434,6 +454,7 @@ void HandleEvents::confirmEvent(EventPtr event)
 {
     if (!event || !event->getidRace())
         return;
+    noteSettled({event->getidEvent()});
     if ((event->getFlag() & (CONFIRMED_FLAG | EventFlags::TAKEN | EventFlags::HELD)) != CONFIRMED_FLAG)
         event->setFlag((event->getFlag() | CONFIRMED_FLAG) & ~(EventFlags::TAKEN | EventFlags::HELD));
     rewriteRow(event);
@@ -483,6 +504,7 @@ void HandleEvents::confirmEventsById(const QVariantList &ids)
         if (!id.isNull())
             keys.append(id.toString(QUuid::WithoutBraces));
     }
+    noteSettled(keys);
     // A kept row is written confirmed.
     m_backlog.confirm(keys, CONFIRMED_FLAG);
     if (keys.isEmpty())

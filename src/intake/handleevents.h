@@ -37,7 +37,12 @@
 //   refused confirmation is tried again on the timer. What the journal still
 //   refuses at quit goes to a second journal outside the race folder
 //   (UnjournaledInputsFile), which the next worker reads back first, with
-//   the rows refused while no intake ran (WaitingJournalRows).
+//   the rows refused while no intake ran (WaitingJournalRows);
+// - an input whose store the race file refused while it took no writes (a
+//   full disk) is dispatched again, in journal order, as soon as the file
+//   takes a write, without waiting for the race's next opening; an input
+//   stored meanwhile, or still in a buffer, is not. One refused for another
+//   reason (the file took writes) waits for the next opening.
 //
 // Thread rules: every slot runs on the intake thread, so inputs are handled
 // one at a time and the journal, the hold-off memory and lastEventId belong
@@ -153,6 +158,9 @@ public:
     static constexpr int CONFIRM_DELAY_MS = 100;
     // How often the rows the journal refused are offered to it again.
     static constexpr int JOURNAL_RETRY_MS = 1000;
+    // How often the race file is asked whether it takes writes again, while
+    // inputs wait whose store it refused.
+    static constexpr int STORE_RETRY_MS = 1000;
     // Writes the journal row of an event made outside the intake (a
     // software event), unconfirmed.
     void journalEvent(EventPtr row);
@@ -189,6 +197,9 @@ public:
 private slots:
     // An input of the event generator with its taken row (empty: none).
     void takenInputReceived(protoTimingd::EventInput input, QString journalId);
+    // The open race's store refused the input of that journal row
+    // (handleeventsstoreretry.cpp).
+    void onStoreRefused(QVariant idEvent);
 
 private:
     void handleInput(const protoTimingd::EventInput &input, const QString &takenId);
@@ -235,8 +246,20 @@ private:
     Biz::RawEventsBiz *journal();
     void seedHoldoff();
     // The race's unconfirmed rows, in journal order, dispatched again; only
-    // given: only those of its taken rows.
-    void replayRows(const QSharedPointer<RunningRace> &race, const QSet<QString> *only = nullptr);
+    // given: only those of its rows (of its taken rows when takenOnly).
+    // dispatched, when given, gets the ids dispatched.
+    void replayRows(const QSharedPointer<RunningRace> &race, const QSet<QString> *only = nullptr,
+                    bool takenOnly = true, QSet<QString> *dispatched = nullptr);
+    // --- stores the race file refused (handleeventsstoreretry.cpp)
+    // While the race file takes writes again: the inputs whose store it
+    // refused dispatched again.
+    void retryRefusedStores();
+    // Those rows settled: once all dispatched again are, the operator is told.
+    void noteSettled(const QVariantList &ids);
+    // The refused stores forgotten: the race's next opening replays them.
+    void forgetRefusedStores();
+    // The inputs refused since the last opening because no race was open, logged.
+    void logRefusedWithoutRace();
     // The rows held while suspended that the open race takes (intake thread).
     void dispatchHeldRows();
     void noteHeldRow(const QString &idEvent);
@@ -325,6 +348,16 @@ private:
     QVariantList m_confirmRetries;
     FailureBurst m_journalRefusals;
     QTimer *m_journalRetry;
+    // Ids of the rows whose store the race file refused while it took no
+    // writes; of those dispatched again and not yet settled; how many those
+    // were (intake thread).
+    QSet<QString> m_refusedStores;
+    QSet<QString> m_storesTriedAgain;
+    int m_storesTriedAgainCount = 0;
+    QTimer *m_storeRetry;
+    // Inputs refused because no race was open, since the last opening
+    // (intake thread).
+    int m_refusedWithoutRace = 0;
     bool m_hasLastEventId = false;
     quint32 m_lastEventId = 0;
     boost::optional<qint64> m_lastJudgeTicks;

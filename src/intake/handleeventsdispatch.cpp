@@ -211,7 +211,12 @@ HandleEvents::Outcome HandleEvents::settleSynchronization(Dispatch &d)
 
 HandleEvents::Outcome HandleEvents::settleWithoutRace(Dispatch &d)
 {
-    if (!d.race || d.application->isInSynchroMenu())
+    if (!d.race) {
+        // Counted, and logged once the gap ends: a line an input would flood the log.
+        ++m_refusedWithoutRace;
+        return false;
+    }
+    if (d.application->isInSynchroMenu())
         return false;
     return boost::none;
 }

@@ -642,6 +642,9 @@ public:
 signals:
     void maxLapChanged();
     void confirmRawEvent(QVariant idEvent);
+    // The store of the input idEvent (its journal row's id) was refused: its
+    // row stays unconfirmed. Emitted on the storing thread.
+    void storeRefused(QVariant idEvent);
     void netDataReady(QString netData);
     void btDataReady();
 

@@ -125,6 +125,10 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
     if (event) {
         if (const int refused = m_storeFailures.succeeded())
             qInfo().noquote() << QStringLiteral("Events are stored again, after %1 refused").arg(refused);
+    } else {
+        const QUuid input(idEvent.isValid() ? idEvent.toString() : QString());
+        if (!input.isNull())
+            emit storeRefused(input.toString(QUuid::WithoutBraces));
     }
     return event;
 }

@@ -876,8 +876,8 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     ResultsListModel &results = m_scene->results;
     results.setResultMode(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE);
 
-    // No heat in the water: only confirmed.
-    QCOMPARE(feed(3, 0, 0), QStringLiteral("settled"));
+    // No heat in the water: kept as a skipped lap, never dropped.
+    QCOMPARE(feed(3, 0, 0), QStringLiteral("skip #/1 3"));
 
     auto start = EventPtr::create(QVariant(QStringLiteral("heat")));
     start->setTicks(boost::optional<qint64>(m_base + 1000000));

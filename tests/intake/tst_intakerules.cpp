@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "intakefixture.h"
+#include "logcapture.h"
 
 #include "app/application.h"
 #include "biz/raweventsbiz.h"
@@ -119,6 +120,7 @@ private slots:
     void inputsWithARaceOpen();
     void ticksAreCutToTheirPrecision();
     void withoutARaceOnlyThePressIsDispatchedAndNothingJournaled();
+    void refusalsWithoutARaceAreLoggedOncePerStretch();
     void recoveryDropsInputsOnlyUntilTheRaceIsOpen();
     void holdoffWithoutARace_data();
     void holdoffWithoutARace();
@@ -332,6 +334,27 @@ void TestIntakeRules::withoutARaceOnlyThePressIsDispatchedAndNothingJournaled()
 
     QCOMPARE(IntakeFixture::journalRows().size(), rowsBefore);
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+}
+
+// Each stretch without a race logs its refusals in one line, at the next
+// opening (or quit): a timing input never goes without a trace.
+void TestIntakeRules::refusalsWithoutARaceAreLoggedOncePerStretch()
+{
+    const QString line = QStringLiteral("timing inputs were refused: no race was open");
+    DravoTest::LogCapture log;
+    m_fixture->closeRace();
+    for (int press = 0; press < 3; ++press)
+        feed(timingInput(Vek3Enum::QSTOP_LINE, m_base + press * 100000));
+    QCOMPARE(DravoTest::LogCapture::count(QtInfoMsg, line), 0);
+    QVERIFY(m_fixture->reopenRace());
+    QCOMPARE(DravoTest::LogCapture::count(QtInfoMsg, QStringLiteral("3 ") + line), 1);
+
+    // Counted afresh: the next stretch ends at quit.
+    m_fixture->closeRace();
+    feed(timingInput(Vek3Enum::QSTOP_LINE, m_base + 400000));
+    m_intake->quitHandler();
+    QCOMPARE(DravoTest::LogCapture::count(QtInfoMsg, QStringLiteral("1 ") + line), 1);
+    QCOMPARE(DravoTest::LogCapture::count(QtInfoMsg, line), 2);
 }
 
 void TestIntakeRules::recoveryDropsInputsOnlyUntilTheRaceIsOpen()

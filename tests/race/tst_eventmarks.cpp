@@ -470,8 +470,9 @@ void TestEventMarks::metaObjectInThePartOrder()
         else if (method.methodType() == QMetaMethod::Method)
             methods << QString::fromLatin1(method.methodSignature());
     }
-    QCOMPARE(signalList, (QStringList{"maxLapChanged()", "confirmRawEvent(QVariant)", "netDataReady(QString)",
-                                     "btDataReady()"}));
+    // storeRefused is Dravo's own: it tells the intake which input to time again.
+    QCOMPARE(signalList, (QStringList{"maxLapChanged()", "confirmRawEvent(QVariant)", "storeRefused(QVariant)",
+                                     "netDataReady(QString)", "btDataReady()"}));
     const QStringList expected{
         "add(EntityPtr<Event>)",
         "update(EntityPtr<Event>)",

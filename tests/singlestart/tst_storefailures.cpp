@@ -3,8 +3,9 @@
 // full disk under every database file. The race runs in a child process
 // (tests/singlestart/child), so a crash fails the test and not the run: the
 // child must stay up, tell the operator once, leave both impulses
-// unconfirmed in the journal, and store each once when its race is opened
-// again after the fault is gone.
+// unconfirmed in the journal, and store each once after the fault is gone:
+// as soon as a full disk takes writes again, and at the race's next opening
+// for a file whose own rule refused them.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -134,7 +135,8 @@ private slots:
 void TestStoreFailures::startImpulsesSurviveARaceFileThatCannotStoreThem_data()
 {
     QTest::addColumn<QString>("fault");
-    // The journal refuses the rows too: they are written once it has room.
+    // The journal refuses the rows too: they are written once it has room,
+    // and the race file stores them then, while the race stays open.
     QTest::addColumn<bool>("journalRefuses");
 
     QTest::newRow("race file refusing new events") << QStringLiteral("refuse") << false;
@@ -165,18 +167,36 @@ void TestStoreFailures::startImpulsesSurviveARaceFileThatCannotStoreThem()
     QCOMPARE(readRows(raceFile, STARTS, idRace).size(), 0);
     QCOMPARE(readRows(journal, JOURNAL_ROWS, idRace).size(), journalRefuses ? 0 : IMPULSES);
 
-    // With room again, both rows are in the journal, unconfirmed.
     child.send("free");
     QVERIFY2(child.answer(QStringLiteral("freed")), child.failure().constData());
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(readRows(journal, JOURNAL_ROWS, idRace).size(), IMPULSES, WAIT_MS);
-    QMap<QString, qint64> rows = readRows(journal, JOURNAL_ROWS, idRace);
-    QCOMPARE(count(rows, CONFIRMED, false), IMPULSES);
+    const QMap<QString, qint64> rows = readRows(journal, JOURNAL_ROWS, idRace);
+    if (journalRefuses) {
+        // The disk takes writes again: both stored under their own ids, the
+        // operator told, without a reopening.
+        child.send("stored");
+        const QString told = child.answer(QStringLiteral("stored")).value_or(QString());
+        QCOMPARE(told.split(QLatin1Char('|')).filter(QStringLiteral("race file refused are stored now: 2")).size(), 1);
+        QCOMPARE(readRows(raceFile, STARTS, idRace).keys(), rows.keys());
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(count(readRows(journal, JOURNAL_ROWS, idRace), CONFIRMED, true), IMPULSES,
+                                       WAIT_MS);
+    } else {
+        // The file's own rule refused them: they wait for the next opening.
+        QCOMPARE(count(rows, CONFIRMED, false), IMPULSES);
+        QCOMPARE(readRows(raceFile, STARTS, idRace).size(), 0);
+    }
 
-    // The opening gives them back: each stored once, under its own id.
+    // The opening gives back what is left: each stored once, under its own id.
     child.send("reopen");
     QVERIFY2(child.answer(QStringLiteral("reopened")), child.failure().constData());
     QCOMPARE(readRows(raceFile, STARTS, idRace).keys(), rows.keys());
-    DRAVO_TRY_COMPARE_WITH_TIMEOUT(count(readRows(journal, JOURNAL_ROWS, idRace), CONFIRMED, true), IMPULSES, WAIT_MS);
+    if (journalRefuses) {
+        // Settled before the close, which took their rows.
+        QCOMPARE(readRows(journal, JOURNAL_ROWS, idRace).size(), 0);
+    } else {
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(count(readRows(journal, JOURNAL_ROWS, idRace), CONFIRMED, true), IMPULSES,
+                                       WAIT_MS);
+    }
 
     child.send("quit");
     QVERIFY2(child.endsNormally(), child.failure().constData());

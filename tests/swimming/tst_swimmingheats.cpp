@@ -249,6 +249,8 @@ private slots:
     void touches();
     void impulsesNoLaneTakesAreKept();
     void aTouchWhileTheHeatIsBeingStartedIsItsFinish();
+    void aTouchBeforeTheWorkerTookAnyStartIsKept_data();
+    void aTouchBeforeTheWorkerTookAnyStartIsKept();
     void anImpulseNoMessageAnnouncedIsTaken();
     void aRefusedStoreLeavesItsImpulseUnconfirmed();
 
@@ -381,6 +383,39 @@ void TestSwimmingTouches::aTouchWhileTheHeatIsBeingStartedIsItsFinish()
     QVERIFY(heat.settle());
     QCOMPARE(heat.describe(before).mid(2), QStringList{"1:65535:4"});
     QVERIFY(heat.worker().trial(1).lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA);
+}
+
+void TestSwimmingTouches::aTouchBeforeTheWorkerTookAnyStartIsKept_data()
+{
+    QTest::addColumn<bool>("startWaits");
+    // "lane:logical:flags" of the events after the heat's starts.
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("its start waits for the worker: the touch is the finish") << true << QStringList{"1:65535:4"};
+    QTest::newRow("no start at all: kept as a skipped lap") << false << QStringList{"1:65535:8002"};
+}
+
+void TestSwimmingTouches::aTouchBeforeTheWorkerTookAnyStartIsKept()
+{
+    QFETCH(bool, startWaits);
+    QFETCH(QStringList, stored);
+
+    // The worker busy with an operator's action: it has taken no start.
+    SwimmingHeat heat(QStringLiteral("SW_A1"), twoLanes(READY, READY, 1));
+    QVERIFY(heat.isRunning());
+    const int before = heat.events().size();
+    heat.worker().pauseAndWait();
+    QVERIFY(!heat.worker().getPendingStart());
+    if (startWaits)
+        heat.press(START_LINE);
+    heat.press(LANE1_TOUCH, 30 * SECOND);
+    // The intake has judged it: kept for the worker, or recorded.
+    QVERIFY(DravoTest::waitFor([&] { return RawEventsListModel::hasEvents(2) || heat.events().size() > before; }));
+    heat.worker().resume();
+    const int starts = startWaits ? 2 : 0;
+    QVERIFY(heat.waitForEvents(before + starts + stored.size()));
+    QVERIFY(heat.settle());
+    QCOMPARE(heat.describe(before).mid(starts), stored);
 }
 
 void TestSwimmingTouches::anImpulseNoMessageAnnouncedIsTaken()

@@ -5,6 +5,7 @@
 
 #include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "intake/raweventslistmodel.h"
 #include "models/resultslistmodel.h"
 #include "programs/eventchange.h"
 #include "race/runningrace.h"
@@ -43,19 +44,21 @@ ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
     });
     if (!working || takes)
         return ImpulseTaken::Left;
-    if (!heatStart) {
-        impulse.confirm();
-        return ImpulseTaken::Finished;
+    if (heatStart) {
+        const boost::optional<qint64> startTicks = heatStart->getTicks();
+        if (startPush && startTicks && impulse.event()->getTicks_() - *startTicks < START_WINDOW) {
+            impulse.confirm();
+            return ImpulseTaken::Finished;
+        }
     }
-    const boost::optional<qint64> startTicks = heatStart->getTicks();
-    if (startPush && startTicks && impulse.event()->getTicks_() - *startTicks < START_WINDOW) {
-        impulse.confirm();
-        return ImpulseTaken::Finished;
-    }
-    // The worker is still starting the heat: no lane is armed yet, so only
-    // the worker, after the start, can tell a touch from a stray lap.
-    if (startUnderWay)
+    // The worker is still starting the heat, or has not taken its start yet
+    // (it waits behind an operator's action): no lane is armed yet, so only
+    // the worker, after the start, can tell a touch from a stray lap. It
+    // takes the earlier start first.
+    if (startUnderWay || (!heatStart && RawEventsListModel::hasEvents(RawEventsListModel::START_BUFFER)))
         return ImpulseTaken::Left;
+    // With no start at all the touch is kept as a skipped lap, as one on a
+    // lane that is not armed.
     const Entities::EntityPtr<Entities::Event> skipped = impulse.recordSkip(run, IntakeImpulse::LAP_KIND);
     if (rightMenuMode == SWEnum::TIME_SEQUENCE && race.resultsModel)
         race.resultsModel->addResults(skipped);

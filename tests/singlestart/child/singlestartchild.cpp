@@ -8,6 +8,8 @@
 //   (at start)  child: race <race file>\t<race id>\t<journal file>
 //   (at start)  child: refused <events sent>\t<events printed>\t<info-bar texts, "|" between them>
 //   free        child: freed          the fault is gone
+//   stored      child: stored <info-bar texts>   once both starts are stored
+//               and the operator was told (the texts so far, after a wait)
 //   reopen      child: reopened       the race is open again, its page loaded
 //   quit        the race closes and the child ends (exit code 0)
 // Anything else on standard output (stack traces) is no answer.
@@ -141,6 +143,15 @@ int main(int argc, char **argv)
             if (!setFault(fault, false))
                 return 6;
             answer(QStringLiteral("freed"));
+        } else if (word == "stored") {
+            // Without a reopening: the race file takes writes again.
+            DravoTest::waitFor(
+                [&] {
+                    return line.storedStarts() >= 2
+                           && !line.messages().filter(QStringLiteral("race file refused are stored")).isEmpty();
+                },
+                WAIT_MS);
+            answer(QStringLiteral("stored %1").arg(line.messages().join(QLatin1Char('|'))));
         } else if (word == "reopen") {
             line.open().reopen();
             // The journal gives both impulses back to the start line.
