@@ -28,6 +28,24 @@ PageBase {
     // undefined: every row; -1: each group apart; n: group n (1-based).
     property var group: undefined
 
+    // A race whose partner ranks it keeps no ranking here: the page lists, as
+    // the results report does, the run's finishes in time order.
+    readonly property bool programRanks: !ranking || ranking.keepsRanking()
+    readonly property var listed: programRanks ? rankingProxy : finishesProxy
+
+    // The position, bib, name, time and gap of row i of the list shown.
+    function rowCells(row, i) {
+        if (programRanks)
+            return [row.RankingPosition, row.BibNumber, nameText(row), timeText(row), gapText(row)]
+        var timed = !(Number(row.Flag) & (Vek3Enum.QRANK_SQ | Vek3Enum.QRANK_NA | Vek3Enum.QRANK_NP))
+                && row.RunTime !== undefined && row.RunTime !== null && Number(row.RunTime) > 0
+        var first = finishesProxy.count > 0 ? finishesProxy.get(0) : null
+        var gap = timed && i > 0 && first ? Number(row.RunTime) - Number(first.RunTime) : 0
+        return [timed ? i + 1 : "", row.BibNumber, nameText(row),
+                row.RunTimeString === undefined || row.RunTimeString === null ? "" : String(row.RunTimeString),
+                gap > 0 ? dateTime.displayTimeGap(gap, 0x20).trim() : ""]
+    }
+
     // The texts of the ranking-type selector, printed as the printout's header.
     function modeText() {
         return total ? qsTr("Total time") : qsTr("Run Time")
@@ -51,6 +69,11 @@ PageBase {
         ranking.rankGroup = group
         // The athletes are read again so that names entered since show.
         ranking.redoRanking(true, false)
+        // The results the list shows without a ranking are built anew.
+        if (!programRanks && typeof ResultsListModel !== "undefined" && ResultsListModel) {
+            ResultsListModel.refreshAthleteList()
+            ResultsListModel.refresh()
+        }
     }
 
     function setRun(value) {
@@ -143,10 +166,8 @@ PageBase {
     // joined by "|".
     function shownRows() {
         var rows = []
-        for (var i = 0; i < rankingList.count; ++i) {
-            var row = rankingProxy.get(i)
-            rows.push([row.RankingPosition, row.BibNumber, nameText(row), timeText(row)].join("|"))
-        }
+        for (var i = 0; i < rankingList.count; ++i)
+            rows.push(rowCells(listed.get(i), i).slice(0, 4).join("|"))
         return rows
     }
 
@@ -158,6 +179,16 @@ PageBase {
         id: rankingProxy
         objectName: "rankingProxy"
         source: resultsForm.ranking
+    }
+
+    ResultsListsProxyModel {
+        id: finishesProxy
+        objectName: "finishesProxy"
+        source: resultsForm.programRanks || typeof ResultsListModel === "undefined" ? null : ResultsListModel
+        run: resultsForm.run
+        logicalChannel: Vek3Enum.QSTOP
+        sortRole: "RunTime"
+        sortOrder: Qt.AscendingOrder
     }
 
     ResultsListsProxyModel {
@@ -282,7 +313,7 @@ PageBase {
         anchors.bottom: parent.bottom
         clip: true
         focus: true
-        model: rankingProxy
+        model: resultsForm.listed
         keyNavigationEnabled: true
         highlightMoveDuration: 0
         boundsBehavior: Flickable.StopAtBounds
@@ -305,8 +336,7 @@ PageBase {
 
         delegate: Rectangle {
             id: rankingRow
-            readonly property var cells: [model.RankingPosition, model.BibNumber, resultsForm.nameText(model),
-                resultsForm.timeText(model), resultsForm.gapText(model)]
+            readonly property var cells: resultsForm.rowCells(model, index)
             width: ListView.view.width
             height: Style.rowHeight
             color: ListView.isCurrentItem ? Style.highlight : (index % 2 ? Style.background : Style.panel)
@@ -351,7 +381,7 @@ PageBase {
         anchors.topMargin: Style.spacing
         anchors.bottom: parent.bottom
         width: parent.width * 0.3
-        visible: resultsList.count > 0
+        visible: resultsList.count > 0 && resultsForm.programRanks
         color: Style.panel
 
         Label {

@@ -552,7 +552,7 @@ void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic
 
 void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::atomic<bool> *terminated)
 {
-    if (!isEnabled() || (m_race && m_race->isPcOnline())) {
+    if (!isEnabled() || !keepsRanking()) {
         dropRankingSet();
         return;
     }

@@ -265,7 +265,7 @@ bool RankingsListModelEx::findRankInGroup(int count, const boost::optional<int> 
 void RankingsListModelEx::requestCalculation()
 {
     rankingValid = false;
-    if (m_race && m_race->isPcOnline())
+    if (!keepsRanking())
         return;
     if (m_worker)
         m_worker->requestRanking(false);

@@ -333,6 +333,11 @@ void RankingsListModelEx::onForerunnerEnabledChanged(bool value)
 
 // --- the ranking
 
+bool RankingsListModelEx::keepsRanking() const
+{
+    return !(m_race && m_race->isPcOnline());
+}
+
 void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)
 {
     emit rankingRedone(isRefreshAthletes, isResetFilters);
@@ -340,7 +345,7 @@ void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilter
     isRankingRestart = true;
     if (isResetFilters)
         resetFilter();
-    if (m_race && m_race->isPcOnline())
+    if (!keepsRanking())
         return;
     if (m_worker) {
         m_worker->requestRanking(isRefreshAthletes);

@@ -146,6 +146,10 @@ public:
                           const boost::optional<int> &group);
     int count() const;
     bool isEmpty() const;
+    // Whether the race's ranking is calculated here: a PC-online race is
+    // ranked by its partner, and its finishes are listed in time order
+    // instead (as the results report lists them).
+    Q_INVOKABLE bool keepsRanking() const;
     // Recomputes the ranking: through the ranking worker, or at once for a
     // passive model; isResetFilters resets the filter first.
     Q_INVOKABLE void redoRanking(bool isRefreshAthletes = false, bool isResetFilters = false);

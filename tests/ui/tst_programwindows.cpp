@@ -14,6 +14,8 @@
 #include "app/application.h"
 #include "app/infobarmessage.h"
 #include "programs/dualtimer/prgdualtimer.h"
+#include "programs/pconline/pconlinethread.h"
+#include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 #include "testmain.h"
 #include "trywait.h"
@@ -60,6 +62,8 @@ private slots:
     void init();
     void cleanup();
 
+    void singleStart();
+    void pcOnline();
     void parallelSlalom();
     void showJumping();
     void countdownDuration();
@@ -78,8 +82,15 @@ private:
     // "<key>: "), as the operator who reads the bar does; the clock stays.
     void pressNamedKey(const QString &what);
     // The rows' athletes start in turn on the line named start and finish in
-    // turn on the one named finish: bib 1 in 14 s, bib 2 in 15 s.
-    void startTwoThenFinishThem(const QString &start, const QString &finish);
+    // turn on the one named finish: bib 1 in 14 s, bib 2 in 15 s. The
+    // program's own step after each impulse (a bib confirmed) is afterStart
+    // and afterFinish.
+    void startTwoThenFinishThem(const QString &start, const QString &finish,
+                                const std::function<void()> &afterStart = {},
+                                const std::function<void()> &afterFinish = {});
+    // The PC-online passage on the line named line, 7 s after the one
+    // before, given bib from the page: typed, then Enter.
+    void passageWithBib(const QString &line, int bib);
     // Once the page's key bar offers it, the locked lines are unlocked.
     void unlockLines();
     // The page's picture and the contrast of its texts.
@@ -152,11 +163,12 @@ bool TestProgramWindows::enterFocused(const QString &text)
 
 void TestProgramWindows::pressNamedKey(const QString &what)
 {
-    const QString hints = m_window->currentPage()->property("keyHints").toString();
-    const QRegularExpression named(QStringLiteral("(?:^|  )(\\S+): %1(?:  |$)").arg(QRegularExpression::escape(what)));
-    const QRegularExpressionMatch found = named.match(hints);
-    QString key = found.captured(1);
-    if (!found.hasMatch()) {
+    const auto namedKey = [&what](const QString &hints) {
+        const QRegularExpression named(
+            QStringLiteral("(?:^|  )(\\S+): %1(?:  |$)").arg(QRegularExpression::escape(what)));
+        const QRegularExpressionMatch found = named.match(hints);
+        if (found.hasMatch())
+            return found.captured(1);
         // A run of numbered inputs on Ctrl and a digit each: "Ctrl+1-Ctrl+0: lane 1-10".
         const QRegularExpression runs(QStringLiteral("Ctrl\\+(\\d)-Ctrl\\+\\d: (.*\\D)(\\d+)-(\\d+)(?:  |$)"));
         for (auto it = runs.globalMatch(hints); it.hasNext();) {
@@ -164,10 +176,21 @@ void TestProgramWindows::pressNamedKey(const QString &what)
             const int first = run.captured(3).toInt();
             for (int number = first; number <= run.captured(4).toInt(); ++number) {
                 if (run.captured(2) + QString::number(number) == what)
-                    key = QStringLiteral("Ctrl+%1").arg((run.captured(1).toInt() + number - first) % 10);
+                    return QStringLiteral("Ctrl+%1").arg((run.captured(1).toInt() + number - first) % 10);
             }
         }
-    }
+        return QString();
+    };
+    // The bar names the key once the page is back in the state that takes it.
+    QString hints;
+    QString key;
+    (void)DravoTest::waitFor(
+        [&] {
+            hints = m_window->currentPage()->property("keyHints").toString();
+            key = namedKey(hints);
+            return !key.isEmpty();
+        },
+        WAIT_MS);
     QVERIFY2(!key.isEmpty(), qPrintable(QStringLiteral("no key for \"%1\" in: %2").arg(what, hints)));
     const QKeySequence sequence(key);
     QVERIFY2(sequence.count() == 1, qPrintable(key));
@@ -176,20 +199,45 @@ void TestProgramWindows::pressNamedKey(const QString &what)
                     Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask)));
 }
 
-void TestProgramWindows::startTwoThenFinishThem(const QString &start, const QString &finish)
+void TestProgramWindows::startTwoThenFinishThem(const QString &start, const QString &finish,
+                                                const std::function<void()> &afterStart,
+                                                const std::function<void()> &afterFinish)
 {
     QAbstractItemModel *events = m_run->model("EventsModel");
     for (int bib = 1; bib <= 2; ++bib) {
         m_run->passTime(IMPULSE_STEP_TICKS);
         pressNamedKey(start);
+        if (afterStart)
+            afterStart();
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).size(), bib, WAIT_MS);
     }
     for (int bib = 1; bib <= 2; ++bib) {
         m_run->passTime(IMPULSE_STEP_TICKS + (bib - 1) * UiTest::TICKS_PER_SECOND);
         pressNamedKey(finish);
+        if (afterFinish)
+            afterFinish();
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4).size(), bib, WAIT_MS);
     }
     QCOMPARE(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}));
+}
+
+void TestProgramWindows::passageWithBib(const QString &line, int bib)
+{
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    QVERIFY(race && race->prgPcOnline && race->prgPcOnline->worker);
+    const Wenlo::Vek3::UI::PcOnlineThread &worker = *race->prgPcOnline->worker;
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    pressNamedKey(line);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.isPassagePending(), WAIT_MS);
+    // The first digit opens the bib entry and is its first.
+    const QString typed = QString::number(bib);
+    m_window->type(typed);
+    QQuickItem *field = m_window->item("txtBibNumber");
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(field->property("isEditActive").toBool()
+                                      && field->property("displayText").toString().trimmed() == typed,
+                                  WAIT_MS);
+    m_window->press(Qt::Key_Return);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!worker.isPassagePending(), WAIT_MS);
 }
 
 void TestProgramWindows::unlockLines()
@@ -260,6 +308,56 @@ void TestProgramWindows::lookAtPageLeaveItAndTheResults(const QString &name, Qt:
 {
     lookAtPage(name);
     leaveAndLookAtTheResults(key);
+}
+
+void TestProgramWindows::singleStart()
+{
+    prepare(QStringLiteral("Slalom"), QStringLiteral("Alpine"), QStringLiteral("SI_AS"));
+    m_program->makeStartingList(2);
+    m_program->openTimingPage("prgSingleStart");
+    if (QTest::currentTestFailed())
+        return;
+    // A start times the starting list's next athlete and stays open for
+    // edits until its edit time has passed; a finish waits in the
+    // stop-number field until Enter takes its bib.
+    QQuickItem *stopNumber = m_window->item("txtStopNumber");
+    QVERIFY(stopNumber);
+    startTwoThenFinishThem(
+        QStringLiteral("start"), QStringLiteral("finish"), [&] { QVERIFY(m_run->waitForStartEdit()); },
+        [&] {
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(stopNumber->property("isEditActive").toBool(), WAIT_MS);
+            m_window->press(Qt::Key_Return);
+        });
+    if (QTest::currentTestFailed())
+        return;
+    // The program lets the operator leave once the lines wait again.
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    QVERIFY(m_run->waitForStartLine());
+    QVERIFY(m_run->waitForFinishLine());
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-singlestart"), Qt::Key_Menu);
+}
+
+void TestProgramWindows::pcOnline()
+{
+    prepare(QStringLiteral("Online"), QStringLiteral("With bib"), QStringLiteral("PC_BI"));
+    m_program->openTimingPage("prgPcOnline");
+    if (QTest::currentTestFailed())
+        return;
+    // Each passage is given its bib: both start, then both finish, bib 2 a
+    // second slower. The rankings page lists the finishes as the results
+    // report does, since the PC ranks the race.
+    for (const QString &line : {QStringLiteral("start"), QStringLiteral("finish")}) {
+        for (int bib = 1; bib <= 2; ++bib) {
+            if (line == QLatin1String("finish") && bib == 2)
+                m_run->passTime(UiTest::TICKS_PER_SECOND);
+            passageWithBib(line, bib);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    DRAVO_TRY_COMPARE(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}));
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-pconline"), Qt::Key_Escape);
 }
 
 void TestProgramWindows::parallelSlalom()
