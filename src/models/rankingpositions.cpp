@@ -271,8 +271,10 @@ void RankingsListModelEx::requestCalculation()
         m_worker->requestRanking(false);
 }
 
-int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
+int RankingsListModelEx::rankDisplay(Result &result, int displayMode, bool *deferred)
 {
+    if (deferred)
+        *deferred = false;
     emit rankDisplayed(result.BibNumber, result.Run, result.LogicalChannel, displayMode);
     if (!m_race || !isEnabled() || (result.Flag & Vek3Enum::QRANK_FORERUNNER))
         return 0;
@@ -336,6 +338,8 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
         // checked again under the lock below.
         if (!rankingValid) {
             requestCalculation();
+            if (deferred)
+                *deferred = true;
             return 0;
         }
         // The race file before the set, as the calculation takes them.
@@ -344,6 +348,8 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
         // Beside a running calculation the stored set is not ours to change.
         if (!rankingValid) {
             requestCalculation();
+            if (deferred)
+                *deferred = true;
             return 0;
         }
         if (isTakeLaps() && channel == Vek3Enum::QSTOP) {

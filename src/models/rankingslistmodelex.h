@@ -245,10 +245,12 @@ public:
     // --- what a changed event asks of the real-time ranking (both announce
     // themselves first). rankDisplay inserts or updates the result's row and
     // answers its position: 0 when nothing was ranked, 1 when a full
-    // calculation was requested instead. rankPurge removes the bib's rows of
-    // run and channel; false (and a calculation requested) while the ranking
-    // is not valid.
-    int rankDisplay(Result &row, int displayMode);
+    // calculation was requested instead; deferred is set when the answer is
+    // 0 because a calculation was under way (the one asked ranks the row:
+    // its position is known once the rows are reloaded, refreshAfterRank).
+    // rankPurge removes the bib's rows of run and channel; false (and a
+    // calculation requested) while the ranking is not valid.
+    int rankDisplay(Result &row, int displayMode, bool *deferred = nullptr);
     bool rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause);
     // Set by rankDisplay and rankPurge when the stored ranking changed; its
     // reader clears it.

@@ -551,9 +551,13 @@ void TestDualTimerRuns::takeOut()
     m_box.answer = [yes](const QString &) { return int(yes ? Qt::Key_F2 : Qt::Key_F3); };
     const bool quad = configuration == QStringLiteral("DT_SQ");
     QVERIFY(race.startTracks(quad ? QVector<int>{11, 12, 13, 14} : QVector<int>{11, 12}));
+    // A deletion is purged from a valid ranking only; beside a calculation
+    // (the starts may have asked one) it asks another one instead.
+    DRAVO_TRY_VERIFY(race.race().realTimeRankingModel->isRankingValid());
     const int challenge = worker.challengeA;
     race.recorder().clear();
-    QSignalSpy purged(race.race().realTimeRankingModel, &RankingsListModelEx::rankPurged);
+    // Purged on the worker's thread.
+    DravoTest::CrossThreadSpy purged(race.race().realTimeRankingModel, &RankingsListModelEx::rankPurged);
 
     command(race, signal.constData(), 0);
     QVERIFY(race.settle());
@@ -578,7 +582,10 @@ void TestDualTimerRuns::takeOut()
     }
     QCOMPARE(startOut, startDisqualified);
     // Not arrived leaves the rankings as they are.
-    QCOMPARE(purged.isEmpty(), !startDisqualified);
+    if (startDisqualified)
+        DRAVO_TRY_VERIFY(!purged.isEmpty());
+    else
+        QVERIFY(purged.isEmpty());
     // Asked again for the same track: no question.
     command(race, signal.constData(), 0);
     QVERIFY(race.settle());

@@ -177,9 +177,11 @@ void TestPcOnlineTubes::reprintPrintsTheWholeWindow()
     m_line->recorder().clear();
     // The events model asks for it after a car's passages changed run.
     program().reprintPassage(m_owner->getRowIndex());
-    DRAVO_TRY_COMPARE(m_line->recorder().formsOf(m_linked), QStringLiteral("9"));
+    // The closing separator is the reprint's last piece: once it is out,
+    // both forms are.
+    DRAVO_TRY_COMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
     QCOMPARE(m_line->recorder().formsOf(m_owner), QStringLiteral("9"));
-    QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
+    QCOMPARE(m_line->recorder().formsOf(m_linked), QStringLiteral("9"));
 }
 
 void TestPcOnlineTubes::reprintNamesALaterRunOnce_data()

@@ -82,6 +82,7 @@ class TestFinishLine : public SingleStartTest::SharedApplicationTest
 private slots:
     void init();
     void startAndFinishGiveNetTimeAndRank();
+    void rankHeldBackByACalculationIsShownAfterIt();
     void trainingRaceRanksEveryFinish();
     void editOfTheShownAthleteReachesTheFinishLine();
     void reenabledBoardsShowTheBibAtTheFinishLine();
@@ -110,6 +111,37 @@ void TestFinishLine::startAndFinishGiveNetTimeAndRank()
     QCOMPARE(finish->getFlag() & 4, qint64(4));
     QCOMPARE(finish->getTicks(), boost::optional<qint64>(START_TICKS + NET_TICKS));
     DRAVO_TRY_VERIFY(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"));
+}
+
+// A finish shown while a ranking calculation runs has no rank yet: the rank
+// comes once the calculation is through, while the finish waits for Return.
+void TestFinishLine::rankHeldBackByACalculationIsShownAfterIt()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
+    DravoTest::CrossThreadSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
+    line.impulse(START_TICKS);
+    DRAVO_TRY_VERIFY(line.startOf(1, 1));
+    StopThread &stop = *line.program().stopThread;
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 1);
+    DRAVO_TRY_VERIFY(rankings.isRankingValid());
+    {
+        // The calculation waits for its lock as long as the test holds it.
+        QMutexLocker calculating(&rankings.calculationMutex());
+        rankings.redoRanking(false, false);
+        line.finishImpulse(START_TICKS + NET_TICKS);
+        // The finish is shown while its entry waits for Return.
+        QVERIFY(line.waitForEntry("txtStopNumber"));
+        QCoreApplication::processEvents();
+        QVERIFY(!rankings.isRankingValid());
+        QVERIFY2(!texts(rank.calls()).contains(QStringLiteral("1")), qPrintable(texts(rank.calls()).join('|')));
+    }
+    DRAVO_TRY_VERIFY2(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"),
+                      qPrintable(texts(rank.calls()).join('|')));
+    QVERIFY(stop.isKeyEntryWaiting());
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    DRAVO_TRY_VERIFY(passage(line, 1, Vek3Enum::QSTOP));
 }
 
 // Boards cleared and re-enabled come back with the athlete on course, taken

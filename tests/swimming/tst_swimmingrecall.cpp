@@ -168,9 +168,10 @@ void TestSwimmingRecall::heatsComeBackLaneByLane()
     SwimmingThread *recalled = heat.open().runningWorker();
     QVERIFY(recalled);
     QCOMPARE(int(heat.open().race().currentRun()), 2);
-    // The loop's first pass rebuilds every trial from the race file (the
-    // request is cleared as the rebuild begins: its result is waited for).
-    DravoTest::waitFor([&] { return lanesOf(recalled->trial(1)) == heat1; });
+    // The loop rebuilds every trial from the race file before it takes its
+    // first message (the request is cleared as the rebuild begins): once
+    // the loop took the wakes, the rebuild has ended.
+    QVERIFY(heat.passes(1));
     QVERIFY(!heat.open().race().isExitProgram());
     QCOMPARE(lanesOf(recalled->trial(1)), heat1);
     QCOMPARE(lanesOf(recalled->trial(2)), heat2);

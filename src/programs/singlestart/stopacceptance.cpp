@@ -368,7 +368,7 @@ bool StopThread::changeBib(EventPtr &finish, int bib)
     if (oldBib != 0)
         purge(oldBib, run, oldChannel);
     emit noTotalVisibleChanged(false);
-    emit stopRankChanged(QString());
+    showRankText(QString());
     return false;
 }
 
@@ -490,7 +490,7 @@ void StopThread::moveToNeighbour(EventPtr &finish, bool backward)
     purge(bib, run, int(finish->getLogicalChannel()));
     recomputeLastPassage(bib, run);
     emit noTotalVisibleChanged(false);
-    emit stopRankChanged(QString());
+    showRankText(QString());
 }
 
 void StopThread::forgetFinish(const EventPtr &finish)
@@ -555,7 +555,7 @@ StopThread::EventPtr StopThread::sameTimeForNext(EventPtr finish, Result &result
     input->setRadioSpeed(finish->getRadioSpeed());
     const EventPtr copy = model->storeEvent(0, input, int(finish->getRun()), STOP_BIT_FLAG);
     emit noTotalVisibleChanged(false);
-    emit stopRankChanged(QString());
+    showRankText(QString());
     return copy ? copy : finish;
 }
 
@@ -564,7 +564,7 @@ StopThread::EventPtr StopThread::sameTimeForNext(EventPtr finish, Result &result
 void StopThread::giveInputBack(EventPtr &finish)
 {
     emit noTotalVisibleChanged(false);
-    emit stopRankChanged(QString());
+    showRankText(QString());
     EventsListModelEx::EventChange change;
     change.setMask = ANN_FLAG;
     events()->modifyEvent(finish, change);

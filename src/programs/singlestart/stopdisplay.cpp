@@ -189,7 +189,7 @@ void StopThread::showBib(int bib, int run, bool sendToSerial, bool showWithoutTi
     emit stopNumberChanged(QString::number(bib));
     storedByIntake = false;
     emit noTotalVisibleChanged(false);
-    emit stopRankChanged(QString());
+    showRankText(QString());
     const RunningRace *open = race();
     EventsListModelEx *model = events();
     if (findFinish(bib, run, FINISH_MASK)) {
@@ -255,7 +255,7 @@ void StopThread::showGroup(int group, int run, bool showWithoutTime)
         return;
     }
     emit stopNumberChanged(QString::number(group));
-    emit stopRankChanged(QString());
+    showRankText(QString());
     const RunningRace *open = race();
     EventsListModelEx *model = events();
     const EventPtr start = model ? model->findPrevious(QVariant(), group, run, Vek3Enum::QSTART, EventPtr(), 0,
@@ -312,7 +312,7 @@ void StopThread::showClearedBib(int bib)
     stopShownFinish();
     emit stopNumberChanged(QString::number(bib));
     emit noTotalVisibleChanged(false);
-    emit stopRankChanged(QString());
+    showRankText(QString());
     emitStopRun();
 }
 
@@ -402,12 +402,36 @@ void StopThread::emitStopTime(const boost::optional<qint64> &ticks)
     emit stopTimeChanged(text, day != 0 ? QString::number(day) : QString());
 }
 
-void StopThread::showStopRank(Result &result)
+void StopThread::showStopRank(Result &result, const EventPtr &owed)
 {
     const RunningRace *open = race();
     RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr;
-    const int rank = rankings && result.BibNumber != 0 ? rankings->rankDisplay(result, displayMode()) : 0;
+    bool deferred = false;
+    const int rank = rankings && result.BibNumber != 0 ? rankings->rankDisplay(result, displayMode(), &deferred) : 0;
+    QMutexLocker lock(&m_owedRankMutex);
+    if (owed && owed != m_owedRank)
+        return;
+    m_owedRank = deferred ? result.event : EventPtr();
     emit stopRankChanged(rank != 0 ? QString::number(rank) : QString());
+}
+
+void StopThread::showRankText(const QString &text)
+{
+    QMutexLocker lock(&m_owedRankMutex);
+    m_owedRank.reset();
+    emit stopRankChanged(text);
+}
+
+void StopThread::askOwedRank()
+{
+    EventPtr owed;
+    {
+        QMutexLocker lock(&m_owedRankMutex);
+        owed = m_owedRank;
+    }
+    Result result;
+    if (owed && calcTimes(owed, result))
+        showStopRank(result, owed);
 }
 
 void StopThread::setCurrentStart(const EventPtr &start, const boost::optional<qint64> &base)

@@ -69,6 +69,11 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
         }));
     }
     const RunningRace *open = program ? race() : nullptr;
+    // Queued, also from the worker's own thread: a reload inside a rank's
+    // display asks no rank in the middle of it.
+    if (RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr)
+        keep(connect(rankings, &RankingsListModelEx::refreshAfterRank, this, &StopThread::askOwedRank,
+                     Qt::QueuedConnection));
     if (NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr) {
         const auto showRunning = [this, nextTos] { emit runningListChanged(nextTos->getBibText(RUNNING_LIST_BIBS)); };
         keep(connect(nextTos, &NextTosListModelEx::isNextToStopChanged, this, showRunning));

@@ -146,7 +146,12 @@ private:
     void setShownEvent(const EventPtr &event, bool forceTime);
     bool showStopTime(const Result &result);
     void emitStopTime(const boost::optional<qint64> &ticks);
-    void showStopRank(Result &result);
+    // With owed, shown only while that finish still waits for its rank.
+    void showStopRank(Result &result, const EventPtr &owed = EventPtr());
+    // Every rank text of the stop area goes here: it drops an owed rank.
+    void showRankText(const QString &text);
+    // The owed rank once the ranking is reloaded (the worker's thread).
+    void askOwedRank();
     void putFinishSequence(const EventPtr &finish, int mode, bool replay);
     void setCurrentStart(const EventPtr &start, const boost::optional<qint64> &base);
     void stopBoardRunningTime();
@@ -220,6 +225,11 @@ private:
     // holds used up meanwhile.
     bool m_offerArmed = false;
     int m_owedOffers = 0;
+    // The shown finish whose rank a ranking calculation under way held
+    // back; asked again after the calculation unless the stop area showed
+    // another rank since. showFinish runs on the intake's thread too.
+    QMutex m_owedRankMutex;
+    EventPtr m_owedRank;
 };
 
 } // namespace UI
