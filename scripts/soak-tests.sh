@@ -7,10 +7,14 @@
 # Prints every failure (entry, class, function, row, message) and every
 # connection a listener saw; exits non-zero on either.
 #
-#   scripts/soak-tests.sh [--cpus LIST] [--no-load] N [ctest arguments...]
+#   scripts/soak-tests.sh [--cpus LIST] [--lanes K] [--no-load] N [ctest arguments...]
 #
 #   N           how many whole ctest runs
 #   --cpus LIST the CPUs to pin to (taskset form, default 0,1: a 2-core device)
+#   --lanes K   split the CPUs into K equal lanes, each running its share of
+#               the N runs at the same time as the others, pinned to its own
+#               CPUs with its own busy loops (0-5 with 3 lanes: three 2-core
+#               devices side by side, all watched by the same listeners)
 #   --no-load   no busy loops beside the tests
 #
 # Build first (scripts/test.sh). Each run's full output stays in
@@ -19,17 +23,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cpus="0,1"
+lanes=1
 load=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --cpus) cpus="$2"; shift 2 ;;
+    --lanes) lanes="$2"; shift 2 ;;
     --no-load) load=0; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "soak: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || { echo "usage: scripts/soak-tests.sh [--cpus LIST] [--no-load] N [ctest arguments...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: scripts/soak-tests.sh [--cpus LIST] [--lanes K] [--no-load] N [ctest arguments...]" >&2; exit 2; }
 runs="$1"
 shift
 [ -d build ] || { echo "soak: no build/ folder: run scripts/test.sh first" >&2; exit 2; }
@@ -42,7 +48,14 @@ for part in sys.argv[1].split(","):
     a, _, b = part.partition("-")
     out += range(int(a), int(b or a) + 1)
 print(" ".join(map(str, out)))' "$cpus")
-cores=$(wc -w <<<"$cpu_list")
+cores=$(( $(wc -w <<<"$cpu_list") / lanes ))
+[ "$cores" -ge 1 ] && [ $(( cores * lanes )) -eq "$(wc -w <<<"$cpu_list")" ] \
+  || { echo "soak: $(wc -w <<<"$cpu_list") CPUs do not split into $lanes equal lanes" >&2; exit 2; }
+# Each lane's CPUs in taskset form.
+lane_cpus=()
+for lane in $(seq 0 $((lanes - 1))); do
+  lane_cpus+=("$(tr ' ' '\n' <<<"$cpu_list" | sed -n "$((lane * cores + 1)),$(((lane + 1) * cores))p" | paste -sd,)")
+done
 
 out=build/soak
 rm -rf "$out"
@@ -93,25 +106,29 @@ if [ "$load" -eq 1 ]; then
   done
 fi
 
-echo "soak: $runs runs of ctest on CPUs $cpus ($cores cores), load beside: $([ "$load" -eq 1 ] && echo yes || echo no)"
-failed_runs=0
+echo "soak: $runs runs of ctest on CPUs $cpus ($lanes lane(s) of $cores cores), load beside: $([ "$load" -eq 1 ] && echo yes || echo no)"
 failures="$out/failures.log"
 : >"$failures"
-for i in $(seq 1 "$runs"); do
-  log="$out/run-$i.log"
-  start=$(date +%s)
-  rc=0
-  (cd build && QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-    taskset -c "$cpus" ctest --output-on-failure -j "$cores" "$@") >"$log" 2>&1 || rc=$?
-  seconds=$(( $(date +%s) - start ))
-  if [ "$rc" -eq 0 ]; then
-    echo "run $i: passed in ${seconds} s"
-    continue
-  fi
-  failed_runs=$((failed_runs + 1))
-  echo "run $i: FAILED in ${seconds} s"
-  # The failed entries, then each QtTest failure with its location.
-  python3 - "$log" "$i" <<'FAILURES' | tee -a "$failures"
+# One lane runs the runs i, i+lanes, ... in a row on its own CPUs.
+run_lane() {
+  local lane="$1" lcpus="$2"
+  shift 2
+  local i log start rc seconds
+  for i in $(seq $((lane + 1)) "$lanes" "$runs"); do
+    log="$out/run-$i.log"
+    start=$(date +%s)
+    rc=0
+    (cd build && QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
+      taskset -c "$lcpus" ctest --output-on-failure -j "$cores" "$@") >"$log" 2>&1 || rc=$?
+    seconds=$(( $(date +%s) - start ))
+    if [ "$rc" -eq 0 ]; then
+      echo "run $i (CPUs $lcpus): passed in ${seconds} s"
+      continue
+    fi
+    echo "run $i (CPUs $lcpus): FAILED in ${seconds} s"
+    echo "$i" >>"$out/failed-runs"
+    # The failed entries, then each QtTest failure with its location.
+    python3 - "$log" "$i" <<'FAILURES' | tee -a "$failures"
 import re, sys
 text = open(sys.argv[1], errors="replace").read().splitlines()
 run = sys.argv[2]
@@ -129,7 +146,16 @@ for n, line in enumerate(text):
         loc = text[n + 1].strip() if n + 1 < len(text) and "Loc:" in text[n + 1] else ""
         print(f"    {cls}::{func} [{row}] {message} {loc}")
 FAILURES
+  done
+}
+: >"$out/failed-runs"
+lane_pids=()
+for lane in $(seq 0 $((lanes - 1))); do
+  run_lane "$lane" "${lane_cpus[$lane]}" "$@" &
+  lane_pids+=($!)
 done
+for pid in "${lane_pids[@]}"; do wait "$pid"; done
+failed_runs=$(wc -l <"$out/failed-runs")
 
 echo
 seen=$(wc -l <"$connections")
