@@ -336,11 +336,10 @@ bool RankingsListModelEx::Calculation::takeLapsPassage(const EventPtr &event, ui
 bool RankingsListModelEx::Calculation::rankEvent(const EventPtr &event, const boost::optional<int> &group)
 {
     uint bib = uint(event->getBibNumber());
-    if (handleBibAux) {
-        if (!event->getAux2())
-            return false;
+    // An event without an Aux2 bib (the stopwatch times each athlete on
+    // his own event) ranks by its own bib.
+    if (handleBibAux && event->getAux2())
         bib = uint(*event->getAux2());
-    }
     const uint heat = uint(event->getRun());
     if (!passesGroupAndRun(bib, heat, group))
         return false;

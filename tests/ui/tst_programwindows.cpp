@@ -71,6 +71,7 @@ private slots:
     void vintageCars();
     void swimming();
     void aNewRaceTakesNoKeyAheadAndIsMarkedOpen();
+    void countdown();
 
 private:
     // Once the entry of the field of that name runs, types text into it and
@@ -616,6 +617,50 @@ void TestProgramWindows::aNewRaceTakesNoKeyAheadAndIsMarkedOpen()
     QVERIFY(more && more->isVisible());
     m_program->picture(QStringLiteral("mainmenu-800x480"));
     QVERIFY(m_program->poorContrasts(LEAST_CONTRAST, nullptr).isEmpty());
+}
+
+void TestProgramWindows::countdown()
+{
+    prepare(QStringLiteral("Countdown"), QStringLiteral("Countdown"), QStringLiteral("SS_CO"));
+    m_program->openTimingPage("prgCountdown");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *page = m_window->currentPage();
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    // A duration of 10 s.
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(page->property("keyHints").toString().contains(QStringLiteral("F1: duration")),
+                                  WAIT_MS);
+    m_window->press(Qt::Key_F1);
+    QQuickItem *time = m_window->item("txtTime");
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(time->property("isEditActive").toBool(), WAIT_MS);
+    m_window->type(QStringLiteral("001000"));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString(), QStringLiteral("00:10.000"), WAIT_MS);
+    m_window->press(Qt::Key_Return);
+    // Two trials of 10 s: bib 1 stops after 3 s, bib 2 after 4 s; F1 and
+    // yes give the next trial. Each bib is typed as soon as the bar offers
+    // it: its first digit opens the entry.
+    for (int bib = 1; bib <= 2; ++bib) {
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(
+            page->property("keyHints").toString().startsWith(QStringLiteral("0-9 Enter: bib")), WAIT_MS);
+        m_window->type(QString::number(bib));
+        QVERIFY(enterFocused(QString::number(bib)));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->item("txtBibNumber")->property("displayText").toString().trimmed(),
+                                       QString::number(bib), WAIT_MS);
+        m_run->passTime(IMPULSE_STEP_TICKS);
+        pressNamedKey(QStringLiteral("start"));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 1, WAIT_MS);
+        m_run->passTime((2 + bib) * UiTest::TICKS_PER_SECOND);
+        pressNamedKey(QStringLiteral("finish"));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 2, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4).size(), bib, WAIT_MS);
+        if (bib == 2)
+            break;
+        m_window->press(Qt::Key_F1);
+        QVERIFY(m_window->boxes().waitForOpenBox());
+        m_window->boxes().press(Qt::Key_F2);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
+    }
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-countdown-timed"), Qt::Key_Escape);
 }
 
 template struct DravoTest::Registration<TestProgramWindows>;

@@ -96,8 +96,74 @@ bool isCancel(Qt::Key key)
 
 void SimpleStopwatchThread::onKeyPressed(int key, int modifiers)
 {
-    if (takesFocusKey(key))
-        takeKey(key, modifiers);
+    if (!takesFocusKey(key) || holdsForEntry(key, modifiers, false))
+        return;
+    takeKey(key, modifiers);
+    openBibEntryForTypedAhead(false);
+}
+
+bool SimpleStopwatchThread::holdsForEntry(int key, int modifiers, bool countdown)
+{
+    if (heldKeys.isEmpty()) {
+        if (!keyControl.isBusy())
+            return false;
+        if (keyControl.isWaitingForKey()) {
+            giveToEntry(key, modifiers);
+            return true;
+        }
+        QTimer::singleShot(KEY_RETRY_MS, this, [this] { releaseHeldKeys(); });
+    }
+    heldKeys.append({key, modifiers, countdown});
+    return true;
+}
+
+void SimpleStopwatchThread::giveToEntry(int key, int modifiers)
+{
+    // A digit is the field's text: typed again into the focused field. The
+    // entry's wait takes the other keys.
+    Application *app = application();
+    if (isDigit(key) && app)
+        app->keyEmitter().emitKey(Qt::Key(key));
+    else
+        QMetaObject::invokeMethod(&keyControl, "onKeyPressed", Qt::QueuedConnection, Q_ARG(int, key),
+                                  Q_ARG(int, modifiers));
+}
+
+void SimpleStopwatchThread::releaseHeldKeys()
+{
+    while (!heldKeys.isEmpty() && !isQuit) {
+        if (keyControl.isBusy()) {
+            if (!keyControl.isWaitingForKey()) {
+                QTimer::singleShot(KEY_RETRY_MS, this, [this] { releaseHeldKeys(); });
+                return;
+            }
+            const HeldKey next = heldKeys.takeFirst();
+            giveToEntry(next.key, next.modifiers);
+            continue;
+        }
+        const HeldKey next = heldKeys.takeFirst();
+        // The keys after it belong to the entry it may open, which waits
+        // on this thread.
+        if (!heldKeys.isEmpty())
+            QTimer::singleShot(KEY_RETRY_MS, this, [this] { releaseHeldKeys(); });
+        if (next.countdown)
+            takeCountdownKey(next.key);
+        else
+            takeKey(next.key, next.modifiers);
+        openBibEntryForTypedAhead(next.countdown);
+    }
+}
+
+void SimpleStopwatchThread::openBibEntryForTypedAhead(bool countdown)
+{
+    Application *app = application();
+    if (!app || isQuit || keyControl.isBusy() || !heldKeys.isEmpty() || uiStatus != SSEnum::STATUS_DEFAULT
+        || getStatus() != SSEnum::RESET_STATE || !app->keyEmitter().isContainingNumbers())
+        return;
+    if (countdown)
+        enterCountdownBibNumber(0);
+    else
+        enterBibNumber(0);
 }
 
 void SimpleStopwatchThread::takeKey(int key, int modifiers)
@@ -106,22 +172,6 @@ void SimpleStopwatchThread::takeKey(int key, int modifiers)
     if (!open || !open->eventsModel || !prg)
         return;
     const bool alt = modifiers & Qt::AltModifier;
-    // A key that reaches the worker while one of its entries runs (the
-    // entry waits on this thread and lets its events run) belongs to that
-    // entry, never to a second command inside it. Once the entry waits, it
-    // takes the key; a digit typed before its field showed is replayed
-    // there; any other key waits for the entry to wait (or to end).
-    if (keyControl.isBusy()) {
-        Application *app = application();
-        if (keyControl.isWaitingForKey())
-            QMetaObject::invokeMethod(&keyControl, "onKeyPressed", Qt::QueuedConnection, Q_ARG(int, key),
-                                      Q_ARG(int, modifiers));
-        else if (isDigit(key) && app)
-            app->keyEmitter().pushTimed(key);
-        else
-            QTimer::singleShot(KEY_RETRY_MS, this, [this, key, modifiers] { takeKey(key, modifiers); });
-        return;
-    }
     try {
         if (uiStatus == SSEnum::STATUS_DEFAULT
             && (isDigit(key) || key == Qt::Key_Return || key == Qt::Key_Enter || key == SPECIAL_KEY)) {
@@ -725,11 +775,19 @@ void SimpleStopwatchThread::correctStartTime()
 
 // --- the countdown's keys
 
-void SimpleStopwatchThread::onKeyPressedCountdown(int key, int)
+void SimpleStopwatchThread::onKeyPressedCountdown(int key, int modifiers)
+{
+    if (!takesFocusKey(key) || holdsForEntry(key, modifiers, true))
+        return;
+    takeCountdownKey(key);
+    openBibEntryForTypedAhead(true);
+}
+
+void SimpleStopwatchThread::takeCountdownKey(int key)
 {
     RunningRace *open = race();
     Application *app = application();
-    if (!takesFocusKey(key) || !open || !open->eventsModel || !app || isQuit)
+    if (!open || !open->eventsModel || !app || isQuit)
         return;
     const SSEnum::Status now = getStatus();
     const bool idle = uiStatus == SSEnum::STATUS_DEFAULT;
@@ -782,8 +840,15 @@ void SimpleStopwatchThread::enterCountdownBibNumber(int key)
     const uint old = currentBibNumber;
     const uint typed = keyControl
                            .getInt(bibNumberField.data(), true, true, quint32(old), 1u, MAX_BIB, ESCAPE_EXIT, &ended,
-                                   &altHeld, KeyControl::MODE_KEEP_KEYS)
+                                   &altHeld, KeyControl::MODE_KEEP_KEYS, boost::none, Qt::Key(0), nullptr, false,
+                                   COMMAND_KEYS_END)
                            .value_or(old);
+    // The page's focus opens the entry: a command typed meanwhile is a command.
+    if (isCommandKey(ended)) {
+        setUiStatus(SSEnum::STATUS_DEFAULT);
+        takeCountdownKey(ended);
+        return;
+    }
     if (ended != Qt::Key_Escape && ended != Qt::Key_Menu && !isQuit) {
         const uint run = open->eventsModel->getNextRun(typed, 1, EventPtr(), NO_CHANNEL);
         if (run != 0) {

@@ -260,6 +260,17 @@ private:
     // onKeyPressed's key once it is known to be the operator's (or one an
     // entry ended with).
     void takeKey(int key, int modifiers);
+    void takeCountdownKey(int key);
+    // A key that reaches the worker while an entry runs goes to the entry
+    // once it waits; one that comes while it shows or ends is held, in
+    // order with the later ones, until the entry waits or has ended. False:
+    // no entry runs and no key is held, the key acts now.
+    bool holdsForEntry(int key, int modifiers, bool countdown);
+    void releaseHeldKeys();
+    void giveToEntry(int key, int modifiers);
+    // Digits typed while an entry ended wait in the key emitter's buffer:
+    // the bib entry they would have opened at rest opens and replays them.
+    void openBibEntryForTypedAhead(bool countdown);
     Entities::EntityPtr<Entities::Event> lastOf() const;
     Entities::EntityPtr<Entities::Event> currentOf() const;
     // The first event of bib in run that is neither annulled, not started,
@@ -355,6 +366,14 @@ private:
     // Worker's thread: the keys the fields' focus sent that have not come
     // back yet, by key.
     QHash<int, int> focusKeysSent;
+    // Worker's thread: the keys holdsForEntry holds, oldest first.
+    struct HeldKey
+    {
+        int key;
+        int modifiers;
+        bool countdown;
+    };
+    QList<HeldKey> heldKeys;
 };
 
 } // namespace UI
