@@ -13,6 +13,8 @@
 
 #include "app/application.h"
 #include "app/infobarmessage.h"
+#include "models/dualtimeritemslistmodelex.h"
+#include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/pconline/pconlinethread.h"
 #include "programs/pconline/prgpconline.h"
@@ -64,6 +66,7 @@ private slots:
 
     void singleStart();
     void pcOnline();
+    void dualTimer();
     void parallelSlalom();
     void showJumping();
     void countdownDuration();
@@ -358,6 +361,52 @@ void TestProgramWindows::pcOnline()
     QAbstractItemModel *events = m_run->model("EventsModel");
     DRAVO_TRY_COMPARE(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}));
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-pconline"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::dualTimer()
+{
+    prepare(QStringLiteral("Couples"), QStringLiteral("Skating"), QStringLiteral("DT_SK"));
+    m_program->openTimingPage("prgDualTimer");
+    if (QTest::currentTestFailed())
+        return;
+    // The couple's bibs typed as soon as each field shows as an entry, the
+    // worker maybe still starting: what is typed there is kept.
+    for (int track = 1; track <= 2; ++track) {
+        QQuickItem *field = m_window->item(qPrintable(QStringLiteral("txtBibNumber%1").arg(track)));
+        QVERIFY(field);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), WAIT_MS);
+        QVERIFY(enterFocused(QString::number(track)));
+    }
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    QVERIFY(race && race->prgDualTimer && race->prgDualTimer->worker());
+    Wenlo::Vek3::UI::PrgDualTimer &program = *race->prgDualTimer;
+    const Wenlo::Vek3::UI::DualTimerThread &worker = *program.worker();
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("2"), WAIT_MS);
+    QCOMPARE(worker.getBibNumber1(), QStringLiteral("1"));
+    // One start for both; the second track crosses the up line, the first
+    // the down line: three laps and the arrival, track 2 a second behind
+    // at the arrival.
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    pressNamedKey(QStringLiteral("start"));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).size(), 2, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(1) == 0, WAIT_MS);
+    QVERIFY(m_window->currentPage()->property("keyHints").toString().contains(QStringLiteral("Ctrl+F11: up line")));
+    for (int passage = 1; passage <= 4; ++passage) {
+        for (int track = 0; track < 2; ++track) {
+            const int before = UiTest::columnOf(events, "BibNumber").size();
+            m_run->passTime(passage == 4 && track == 1 ? UiTest::TICKS_PER_SECOND : IMPULSE_STEP_TICKS);
+            QVERIFY(UiTest::passDualTimerLine(*m_window, program, track));
+            DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::columnOf(events, "BibNumber").size(), before + 1, WAIT_MS);
+        }
+    }
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}), WAIT_MS);
+    // F7 confirms the run: the couple's result.
+    m_window->press(Qt::Key_F7);
+    QVERIFY(m_window->boxes().waitForOpenBox());
+    m_window->boxes().press(Qt::Key_F2);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.getBibNumber1().isEmpty() && worker.getBibNumber2().isEmpty(), WAIT_MS);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-dualtimer"), Qt::Key_Escape);
 }
 
 void TestProgramWindows::parallelSlalom()
