@@ -17,6 +17,7 @@
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/pconline/pconlinethread.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 #include "testmain.h"
@@ -68,6 +69,7 @@ private slots:
     void pcOnline();
     void dualTimer();
     void parallelSlalom();
+    void parallelSlalomKeepsABibTypedAsThePageShows();
     void showJumping();
     void countdownDuration();
     void trainingLight();
@@ -451,6 +453,29 @@ void TestProgramWindows::parallelSlalom()
     DRAVO_TRY_COMPARE(m_window->item("status1")->property("text").toString(), QStringLiteral("Arrived"));
     DRAVO_TRY_COMPARE(m_window->item("status2")->property("text").toString(), QStringLiteral("Arrived"));
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-parallelslalom"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::parallelSlalomKeepsABibTypedAsThePageShows()
+{
+    prepare(QStringLiteral("Parallel"), QStringLiteral("Snow"), QStringLiteral("PS_SN"));
+    m_program->openTimingPage("prgParallelSlalom");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(enterFocused(QStringLiteral("1")));
+    m_program->leaveTimingPage(Qt::Key_Escape);
+    // Shown again, the page has the worker reload the pair: a bib typed the
+    // moment track 1's field shows as an entry stays there.
+    m_window->press(Qt::Key_F7);
+    QQuickItem *field = nullptr;
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((field = m_window->item("txtBibNumber1")) && field->hasActiveFocus()
+                                      && field->property("isEditActive").toBool(),
+                                  WAIT_MS);
+    m_window->type(QStringLiteral("1"));
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    QVERIFY(race && race->prgParallelSlalom);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(race->prgParallelSlalom->workerCatchUp().isCaughtUp(), WAIT_MS);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->property("displayText").toString().trimmed(), QStringLiteral("1"));
 }
 
 void TestProgramWindows::showJumping()
