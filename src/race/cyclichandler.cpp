@@ -67,6 +67,9 @@ void CyclicHandler::process()
 
 void CyclicHandler::quitHandler()
 {
+    if (m_inQuitHandler)
+        return;
+    m_inQuitHandler = true;
     {
         // Held only to set the flag: a callback stopping its event while the
         // tasks are waited for below must not wait for this.
@@ -77,6 +80,7 @@ void CyclicHandler::quitHandler()
     stopTasks();
     if (m_timer)
         m_timer->stop();
+    m_inQuitHandler = false;
     emit finished();
 }
 

@@ -169,6 +169,9 @@ private:
     quint64 m_lastGeneration = 0;
     std::array<boost::optional<unsigned>, EVENT_IDENTIFIERS> m_cyclicEvents;
     std::atomic<bool> m_quitting{false};
+    // quitHandler runs (its thread only): waiting for the tasks pumps this
+    // thread's events, and a quit asked again must not stop them twice.
+    bool m_inQuitHandler = false;
     // Held by a tick from its start until it is done with the boards, and
     // taken by stopAllCyclicEvents to wait for such a tick; taken before the
     // handler mutex.

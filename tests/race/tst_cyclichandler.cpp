@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -133,6 +134,7 @@ private slots:
     void wakeForANewAllocationOutlivesTheOldRun();
     void wakeDuringItsOwnRunIsDropped();
     void runsSixteenTaskThreadsUntilQuit();
+    void aQuitMetWhileStoppingTheTasksIsNoSecondStop();
     // Last: it closes the race.
     void boardTimersRunOutWithoutARace();
 
@@ -598,6 +600,31 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
     handler.quitHandler();
     QCOMPARE(finished.count(), 1);
     DRAVO_TRY_VERIFY(taskThreads().isEmpty());
+}
+
+void TestCyclicHandler::aQuitMetWhileStoppingTheTasksIsNoSecondStop()
+{
+    // A task busy in its callback holds the stop: the quit asked again
+    // meanwhile (as a stopping owner does each second) comes in while the
+    // tasks are waited for, and must not stop them a second time under the
+    // first stop.
+    SteppedScheduler scheduler;
+    CyclicHandler &handler = scheduler.handler;
+    QSemaphore entered;
+    QSemaphore release;
+    handler.startCyclicEvent(6, 0, scheduler.clock.now(), 10, 1,
+                             [&entered, &release](unsigned) {
+                                 entered.release();
+                                 release.acquire();
+                             },
+                             500);
+    scheduler.tick(3);
+    QVERIFY(entered.tryAcquire(1, WAIT_MS));
+    QSignalSpy finished(&handler, &CyclicHandler::finished);
+    emit handler.quit();
+    QTimer::singleShot(50, [&release] { release.release(); });
+    handler.quitHandler();
+    QCOMPARE(finished.count(), 1);
 }
 
 void TestCyclicHandler::boardTimersRunOutWithoutARace()

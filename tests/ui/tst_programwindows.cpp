@@ -13,8 +13,11 @@
 
 #include "app/application.h"
 #include "app/infobarmessage.h"
+#include "models/dualtimeritemslistmodelex.h"
+#include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/pconline/pconlinethread.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 #include "testmain.h"
@@ -64,7 +67,9 @@ private slots:
 
     void singleStart();
     void pcOnline();
+    void dualTimer();
     void parallelSlalom();
+    void parallelSlalomKeepsABibTypedAsThePageShows();
     void showJumping();
     void countdownDuration();
     void trainingLight();
@@ -361,6 +366,52 @@ void TestProgramWindows::pcOnline()
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-pconline"), Qt::Key_Escape);
 }
 
+void TestProgramWindows::dualTimer()
+{
+    prepare(QStringLiteral("Couples"), QStringLiteral("Skating"), QStringLiteral("DT_SK"));
+    m_program->openTimingPage("prgDualTimer");
+    if (QTest::currentTestFailed())
+        return;
+    // The couple's bibs typed as soon as each field shows as an entry, the
+    // worker maybe still starting: what is typed there is kept.
+    for (int track = 1; track <= 2; ++track) {
+        QQuickItem *field = m_window->item(qPrintable(QStringLiteral("txtBibNumber%1").arg(track)));
+        QVERIFY(field);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), WAIT_MS);
+        QVERIFY(enterFocused(QString::number(track)));
+    }
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    QVERIFY(race && race->prgDualTimer && race->prgDualTimer->worker());
+    Wenlo::Vek3::UI::PrgDualTimer &program = *race->prgDualTimer;
+    const Wenlo::Vek3::UI::DualTimerThread &worker = *program.worker();
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("2"), WAIT_MS);
+    QCOMPARE(worker.getBibNumber1(), QStringLiteral("1"));
+    // One start for both; the second track crosses the up line, the first
+    // the down line: three laps and the arrival, track 2 a second behind
+    // at the arrival.
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    pressNamedKey(QStringLiteral("start"));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).size(), 2, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(1) == 0, WAIT_MS);
+    QVERIFY(m_window->currentPage()->property("keyHints").toString().contains(QStringLiteral("Ctrl+F11: up line")));
+    for (int passage = 1; passage <= 4; ++passage) {
+        for (int track = 0; track < 2; ++track) {
+            const int before = UiTest::columnOf(events, "BibNumber").size();
+            m_run->passTime(passage == 4 && track == 1 ? UiTest::TICKS_PER_SECOND : IMPULSE_STEP_TICKS);
+            QVERIFY(UiTest::passDualTimerLine(*m_window, program, track));
+            DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::columnOf(events, "BibNumber").size(), before + 1, WAIT_MS);
+        }
+    }
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}), WAIT_MS);
+    // F7 confirms the run: the couple's result.
+    m_window->press(Qt::Key_F7);
+    QVERIFY(m_window->boxes().waitForOpenBox());
+    m_window->boxes().press(Qt::Key_F2);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.getBibNumber1().isEmpty() && worker.getBibNumber2().isEmpty(), WAIT_MS);
+    lookAtPageLeaveItAndTheResults(QStringLiteral("program-dualtimer"), Qt::Key_Escape);
+}
+
 void TestProgramWindows::parallelSlalom()
 {
     prepare(QStringLiteral("Parallel"), QStringLiteral("Snow"), QStringLiteral("PS_SN"));
@@ -403,6 +454,29 @@ void TestProgramWindows::parallelSlalom()
     DRAVO_TRY_COMPARE(m_window->item("status1")->property("text").toString(), QStringLiteral("Arrived"));
     DRAVO_TRY_COMPARE(m_window->item("status2")->property("text").toString(), QStringLiteral("Arrived"));
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-parallelslalom"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::parallelSlalomKeepsABibTypedAsThePageShows()
+{
+    prepare(QStringLiteral("Parallel"), QStringLiteral("Snow"), QStringLiteral("PS_SN"));
+    m_program->openTimingPage("prgParallelSlalom");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(enterFocused(QStringLiteral("1")));
+    m_program->leaveTimingPage(Qt::Key_Escape);
+    // Shown again, the page has the worker reload the pair: a bib typed the
+    // moment track 1's field shows as an entry stays there.
+    m_window->press(Qt::Key_F7);
+    QQuickItem *field = nullptr;
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((field = m_window->item("txtBibNumber1")) && field->hasActiveFocus()
+                                      && field->property("isEditActive").toBool(),
+                                  WAIT_MS);
+    m_window->type(QStringLiteral("1"));
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    QVERIFY(race && race->prgParallelSlalom);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(race->prgParallelSlalom->workerCatchUp().isCaughtUp(), WAIT_MS);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->property("displayText").toString().trimmed(), QStringLiteral("1"));
 }
 
 void TestProgramWindows::showJumping()

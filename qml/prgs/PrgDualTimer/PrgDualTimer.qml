@@ -60,13 +60,17 @@ PageBase {
         return copy
     }
 
+    // The worker has taken the page's start or reload, which rewrite its
+    // fields: only then do they show as entries and take what is typed.
+    readonly property bool workerCaughtUp: !program || !program.workerCatchUp || program.workerCatchUp.caughtUp
+
     function bibField(track) {
         return [txtBibNumber1, txtBibNumber2, txtBibNumber3, txtBibNumber4][track]
     }
 
     // The typed bib of a track; the next field takes the focus once taken.
     function enterBib(track, text) {
-        if (!program)
+        if (!program || !workerCaughtUp)
             return
         var taken = [program.setBibNumber1, program.setBibNumber2, program.setBibNumber3,
                      program.setBibNumber4][track](text)
@@ -213,8 +217,10 @@ PageBase {
                 Layout.preferredWidth: 80
                 // An entry while it has the keys: Enter makes the run typed
                 // the race's run (refused: the field shows the run again).
-                isEditActive: activeFocus
+                isEditActive: activeFocus && page.workerCaughtUp
                 onKeyPressed: {
+                    if ((key === Qt.Key_Return || key === Qt.Key_Enter) && !isEditActive)
+                        return
                     if ((key === Qt.Key_Return || key === Qt.Key_Enter) && page.program) {
                         hasError = false
                         // The run it has already is no new run.
@@ -237,7 +243,7 @@ PageBase {
                 id: txtLapToBeStop
                 objectName: "txtLapToBeStop"
                 Layout.preferredWidth: 80
-                isEditActive: activeFocus
+                isEditActive: activeFocus && page.workerCaughtUp
                 onKeyPressed: {
                     if ((key === Qt.Key_Return || key === Qt.Key_Enter) && page.program) {
                         page.program.setLapToBeStop(text)
@@ -327,7 +333,7 @@ PageBase {
     LineInput { id: txtBibNumber1; objectName: "txtBibNumber1"; width: 110
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 0
         // Only the field with the keys shows as the one entered.
-        isEditActive: activeFocus
+        isEditActive: activeFocus && page.workerCaughtUp
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(0, text)
@@ -337,7 +343,7 @@ PageBase {
     LineInput { id: txtBibNumber2; objectName: "txtBibNumber2"; width: 110
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 1
         // Only the field with the keys shows as the one entered.
-        isEditActive: activeFocus
+        isEditActive: activeFocus && page.workerCaughtUp
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(1, text)
@@ -347,7 +353,7 @@ PageBase {
     LineInput { id: txtBibNumber3; objectName: "txtBibNumber3"; width: 110; visible: page.trackCount > 2
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 2
         // Only the field with the keys shows as the one entered.
-        isEditActive: activeFocus
+        isEditActive: activeFocus && page.workerCaughtUp
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(2, text)
@@ -357,7 +363,7 @@ PageBase {
     LineInput { id: txtBibNumber4; objectName: "txtBibNumber4"; width: 110; visible: page.trackCount > 2
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 3
         // Only the field with the keys shows as the one entered.
-        isEditActive: activeFocus
+        isEditActive: activeFocus && page.workerCaughtUp
         onKeyPressed: {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
                 page.enterBib(3, text)

@@ -46,6 +46,10 @@ PrgParallelSlalomForm {
         active: page.isCurrentPage && page.enabled
     }
 
+    // The worker has taken the page's start or reload, which rewrite its
+    // fields: only then do they show as entries and take what is typed.
+    readonly property bool workerCaughtUp: !program || !program.workerCatchUp || program.workerCatchUp.caughtUp
+
     function bibField(track) {
         return track === 1 ? track1.bibField : track2.bibField
     }
@@ -99,7 +103,7 @@ PrgParallelSlalomForm {
     // which bib holds) or refuses it at once. Enter on the bib the track
     // holds goes to the worker (it confirms an arrived heat).
     function submitBib(track, key, modifiers) {
-        if (!program)
+        if (!program || !workerCaughtUp)
             return
         var field = bibField(track)
         if (field.text === (track === 1 ? program.bibNumber1 : program.bibNumber2) && field.text !== "") {
@@ -156,7 +160,7 @@ PrgParallelSlalomForm {
     // Enter makes it the race's run (another than it has) and goes on to
     // track 1's bib.
     function submitRun() {
-        if (!program)
+        if (!program || !workerCaughtUp)
             return
         txtRun.hasError = false
         // The run it has already is no new run: the pair stays as it is.
@@ -227,6 +231,7 @@ PrgParallelSlalomForm {
         }
     }
 
+    entriesTakeKeys: workerCaughtUp
     track1.statusText: statusName(status1)
     track2.statusText: statusName(status2)
 

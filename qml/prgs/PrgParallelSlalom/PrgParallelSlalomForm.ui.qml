@@ -12,6 +12,8 @@ PageBase {
 
     // 1 or 2: the track shown on the left.
     property int leftTrack: 1
+    // False while the run and bib fields take no keys (they do not show as entries).
+    property bool entriesTakeKeys: true
     property alias txtRun: txtRun
     property alias phaseLabel: phaseLabel
     property alias lapLabel: lapLabel
@@ -36,7 +38,7 @@ PageBase {
         height: Style.rowHeight
 
         Label { text: qsTr("Run"); color: Style.dimText; height: parent.height; verticalAlignment: Text.AlignVCenter }
-        LineInput { id: txtRun; objectName: "txtRun"; width: 80; isEditActive: activeFocus }
+        LineInput { id: txtRun; objectName: "txtRun"; width: 80; isEditActive: activeFocus && form.entriesTakeKeys }
         Label { id: phaseLabel; objectName: "phase"; color: Style.text; height: parent.height; verticalAlignment: Text.AlignVCenter }
         Label { id: lapLabel; objectName: "laps"; color: Style.text; height: parent.height; verticalAlignment: Text.AlignVCenter }
         Rectangle { id: redLamp; objectName: "redLamp"; width: 20; height: 20; radius: 10; color: "#402020" }
@@ -57,6 +59,7 @@ PageBase {
             id: track1
             objectName: "track1"
             track: 1
+            entriesTakeKeys: form.entriesTakeKeys
             x: form.leftTrack === 1 ? 0 : tracksArea.width / 2
             width: tracksArea.width / 2 - Style.spacing
             height: tracksArea.height
@@ -65,6 +68,7 @@ PageBase {
             id: track2
             objectName: "track2"
             track: 2
+            entriesTakeKeys: form.entriesTakeKeys
             x: form.leftTrack === 2 ? 0 : tracksArea.width / 2
             width: tracksArea.width / 2 - Style.spacing
             height: tracksArea.height

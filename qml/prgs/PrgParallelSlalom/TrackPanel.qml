@@ -17,6 +17,8 @@ Rectangle {
     property string gapText: ""
     property string statusText: ""
     property string nextBib: ""
+    // False while the program's worker would still rewrite the bib.
+    property bool entriesTakeKeys: true
     property alias bibField: bibField
 
     signal bibKeyPressed(int key, int modifiers)
@@ -46,7 +48,7 @@ Rectangle {
                 objectName: "txtBibNumber" + panel.track
                 width: 120
                 // Only the field with the keys shows as the one entered.
-                isEditActive: activeFocus
+                isEditActive: activeFocus && panel.entriesTakeKeys
                 onKeyPressed: panel.bibKeyPressed(key, modifiers)
             }
         }

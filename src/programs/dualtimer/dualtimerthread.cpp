@@ -291,6 +291,10 @@ void DualTimerThread::runPass()
         case ANNULLED:
             reloadTracks(false);
             break;
+        case WorkerCatchUp::MESSAGE:
+            if (m_program)
+                m_program->workerCatchUp().taken(message->value1.toInt());
+            break;
         default:
             break;
         }

@@ -19,6 +19,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "programs/dualtimer/trackpassage.h"
+#include "programs/workercatchup.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
 
@@ -41,6 +42,8 @@ class Sema;
 class PrgBaseDual : public TimingProgram, public TwoLanes
 {
     Q_OBJECT
+    // The page shows its fields as entries only while caughtUp holds.
+    Q_PROPERTY(QObject *workerCatchUp READ workerCatchUpObject CONSTANT)
 public:
     // Lanes A to D; the dual timer uses all four.
     static constexpr int LANE_QUERIES = 4;
@@ -214,6 +217,10 @@ public:
     // Phase mode: those of the current bracket; else every run 0 to 999.
     Q_INVOKABLE void setRunsForTotal();
 
+    // Whether the worker has taken the page's start, reload or new run.
+    WorkerCatchUp &workerCatchUp() { return m_workerCatchUp; }
+    QObject *workerCatchUpObject() { return &m_workerCatchUp; }
+
 signals:
     void runningTimeRefreshed(unsigned slot);
 
@@ -242,6 +249,9 @@ protected:
     // The knockout phase of run (its tens) by name while phase brackets are
     // used; empty otherwise or for a tens value that is no phase.
     QString bracketPhaseName(int run) const;
+
+private:
+    WorkerCatchUp m_workerCatchUp{this};
 };
 
 } // namespace UI

@@ -117,10 +117,14 @@ void PrgDualTimer::init(QObject *form)
     m_lastSemaTime = boost::none;
     startLampPoll();
     open->setIsNewRace(Vek3Enum::OLD_RACE);
+    // Behind the worker's start or reload, which rewrite the bib fields.
+    workerCatchUp().post(DualTimerThread::QUEUE);
 }
 
 void PrgDualTimer::makeWorker(QObject *form)
 {
+    // A worker gone before it answered answers no more.
+    workerCatchUp().forget();
     m_worker = Utils::createWorker<DualTimerThread>(QStringLiteral("DualTimerThread"), this, form);
     if (form) {
         linkPageSignals(form, this,

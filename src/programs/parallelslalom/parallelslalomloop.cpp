@@ -119,6 +119,10 @@ void ParallelSlalomThread::runPass()
     case ANNULLED:
         refresh(false);
         break;
+    case WorkerCatchUp::MESSAGE:
+        if (m_prg)
+            m_prg->workerCatchUp().taken(message->value1.toInt());
+        break;
     default:
         break;
     }

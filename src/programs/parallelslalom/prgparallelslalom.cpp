@@ -112,10 +112,14 @@ void PrgParallelSlalom::init(QObject *form)
     startLampPoll();
     open->setIsNewRace(Vek3Enum::OLD_RACE);
     setDefaultTrackColors();
+    // Behind the worker's start and reload, which rewrite the run and bib fields.
+    workerCatchUp().post(ParallelSlalomThread::QUEUE);
 }
 
 void PrgParallelSlalom::makeWorker(QObject *form)
 {
+    // A worker gone before it answered answers no more.
+    workerCatchUp().forget();
     worker = Utils::createWorker<ParallelSlalomThread>(QStringLiteral("ParallelSlalomThread"), this, form);
     if (form) {
         linkPageSignals(form, this,
