@@ -252,16 +252,22 @@ void OperatorRace::finishAll(int athletes, const std::function<void(int)> &after
 
 void OperatorRace::passTime(qint64 ticks)
 {
-    m_clock.advance(ticks);
-    // The ticks run on the handler's thread, as its own ones do.
+    // The ticks run on the handler's thread, as its own ones do, and the
+    // clock moves between them as it does under the handler's timer: a
+    // periodic event (the boards' running time) comes due only when time
+    // passes after it was armed.
     Wenlo::Vek3::UI::CyclicHandlerEx *handler = m_fixture.app().cyclicHandler();
     QVERIFY(handler);
     const qint64 timerTicks = ticks / TICKS_PER_TIMER_TICK;
+    m_clock.advance(ticks - timerTicks * TICKS_PER_TIMER_TICK);
+    Wenlo::Vek3::UI::SteppedTickClock &clock = m_clock;
     QVERIFY(QMetaObject::invokeMethod(
         handler,
-        [handler, timerTicks] {
-            for (qint64 tick = 0; tick < timerTicks; ++tick)
+        [handler, timerTicks, &clock] {
+            for (qint64 tick = 0; tick < timerTicks; ++tick) {
+                clock.advance(TICKS_PER_TIMER_TICK);
                 handler->handleCyclicEvents();
+            }
         },
         Qt::BlockingQueuedConnection));
 }

@@ -64,6 +64,7 @@ private slots:
     void init();
     void cleanup();
     void aRaceFromTheWindowToTheRankingPrintoutAndTheBoard();
+    void theGraphicBoardShowsAthletesRunning();
 
 private:
     QAbstractItemModel *model(const char *name) { return m_session->run().model(name); }
@@ -235,6 +236,46 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
         return;
     QVERIFY(after != before);
     QVERIFY(litPixels(after) > 0);
+}
+
+// Before any finish the board shows the running athlete's name and time.
+void TestOperatorDay::theGraphicBoardShowsAthletesRunning()
+{
+    UiTest::OperatorRace &run = m_session->run();
+    UiTest::WindowDriver &window = m_session->window();
+    run.prepareRace(false, 2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(run.waitForStartLine());
+    window.press(Qt::Key_Menu);
+    QVERIFY(window.waitForPage("mainMenu"));
+    showTheGraphicBoard();
+    if (QTest::currentTestFailed())
+        return;
+    QImage before;
+    boardPicture(before);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(litPixels(before), 0);
+
+    run.openTimingPage();
+    QQuickItem *events = window.item("eventsList");
+    for (int athlete = 1; athlete <= 2; ++athlete) {
+        run.impulse(Qt::Key_F10);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        QVERIFY(run.waitForStartEdit());
+    }
+    // The running time moves on while the last start's edit time passes.
+    run.passTime(UiTest::IMPULSE_STEP_TICKS);
+    QVERIFY(run.waitForStartLine());
+    window.press(Qt::Key_Menu);
+    QVERIFY(window.waitForPage("mainMenu"));
+
+    QImage running;
+    boardPicture(running);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(litPixels(running) > 0);
 }
 
 template struct DravoTest::Registration<TestOperatorDay>;
