@@ -73,6 +73,11 @@ private:
     void showTheGraphicBoard();
     // The emulator page's picture of board 1, the page left again.
     void boardPicture(QImage &picture);
+    // A race of that many athletes with the graphic board, its picture
+    // before any start, then the timing page.
+    void raceWithTheGraphicBoard(int athletes, QImage &before);
+    // Bibs 1 to count start, each start's entry shown.
+    void start(int count);
 
     std::unique_ptr<UiTest::OperatorSession> m_session;
 };
@@ -124,11 +129,11 @@ void TestOperatorDay::boardPicture(QImage &picture)
     QVERIFY(window.waitForPage("mainMenu"));
 }
 
-void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
+void TestOperatorDay::raceWithTheGraphicBoard(int athletes, QImage &before)
 {
     UiTest::OperatorRace &run = m_session->run();
     UiTest::WindowDriver &window = m_session->window();
-    run.prepareRace(false, ATHLETES);
+    run.prepareRace(false, athletes);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(run.waitForStartLine());
@@ -137,19 +142,37 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     showTheGraphicBoard();
     if (QTest::currentTestFailed())
         return;
-    QImage before;
     boardPicture(before);
     if (QTest::currentTestFailed())
         return;
     run.openTimingPage();
+}
 
-    // Four athletes start; the fifth, shown next on the start line, does not.
-    QQuickItem *events = window.item("eventsList");
-    for (int athlete = 1; athlete < ATHLETES; ++athlete) {
+void TestOperatorDay::start(int count)
+{
+    UiTest::OperatorRace &run = m_session->run();
+    QQuickItem *events = m_session->window().item("eventsList");
+    for (int athlete = 1; athlete <= count; ++athlete) {
         run.impulse(Qt::Key_F10);
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
         QVERIFY(run.waitForStartEdit());
     }
+}
+
+void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
+{
+    UiTest::OperatorRace &run = m_session->run();
+    UiTest::WindowDriver &window = m_session->window();
+    QImage before;
+    raceWithTheGraphicBoard(ATHLETES, before);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Four athletes start; the fifth, shown next on the start line, does not.
+    QQuickItem *events = window.item("eventsList");
+    start(ATHLETES - 1);
+    if (QTest::currentTestFailed())
+        return;
     // The last start's edit time passes.
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
     QVERIFY(run.waitForStartLine());
@@ -238,33 +261,19 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     QVERIFY(litPixels(after) > 0);
 }
 
-// Before any finish the board shows the running athlete's name and time.
+// Before any finish the graphic board's running time shows on the emulator.
 void TestOperatorDay::theGraphicBoardShowsAthletesRunning()
 {
     UiTest::OperatorRace &run = m_session->run();
     UiTest::WindowDriver &window = m_session->window();
-    run.prepareRace(false, 2);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(run.waitForStartLine());
-    window.press(Qt::Key_Menu);
-    QVERIFY(window.waitForPage("mainMenu"));
-    showTheGraphicBoard();
-    if (QTest::currentTestFailed())
-        return;
     QImage before;
-    boardPicture(before);
+    raceWithTheGraphicBoard(2, before);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(litPixels(before), 0);
-
-    run.openTimingPage();
-    QQuickItem *events = window.item("eventsList");
-    for (int athlete = 1; athlete <= 2; ++athlete) {
-        run.impulse(Qt::Key_F10);
-        DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
-        QVERIFY(run.waitForStartEdit());
-    }
+    start(2);
+    if (QTest::currentTestFailed())
+        return;
     // The running time moves on while the last start's edit time passes.
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
     QVERIFY(run.waitForStartLine());
