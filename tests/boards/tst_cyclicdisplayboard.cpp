@@ -269,17 +269,36 @@ void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
     RunningDisplayboard &b = board();
     b.tickDelay = 0;
     const FunctionDisplayboard::PageCallback none = [](uint) {};
+    // The board takes bib 8 once its start is known as running.
+    DRAVO_TRY_COMPARE(b.startRunningTimeTask(runningTimeCommand(8), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
+                                             CyclicDisplayboard::SERIAL_TASK, true), 1);
     QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
                                     CyclicDisplayboard::SERIAL_TASK, true), 1);
     std::atomic<bool> stop{false};
+    std::atomic<uint> rewrites{0};
     std::thread writer([&] {
-        for (uint round = 0; !stop; ++round)
-            b.startRunningTimeTask(runningTimeCommand(7 + round % 2), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0,
-                                   0, CyclicDisplayboard::SERIAL_TASK, true);
+        for (uint round = 0; !stop; ++round) {
+            if (b.startRunningTimeTask(runningTimeCommand(7 + round % 2), 0, FunctionDisplayboard::SERIAL_BOARD, none,
+                                       0, 0, CyclicDisplayboard::SERIAL_TASK, true))
+                ++rewrites;
+        }
     });
+    // Reads until both bibs were seen. On a busy machine the writer gets its
+    // turns in bursts while the reader waits for a core, so neither the
+    // reader's count nor the writer's bounds the wait: the reads that found
+    // a state written since the one before do (two hundred of one bib alone
+    // is a fault).
     QSet<uint> bibs;
     int wrong = 0;
-    for (int round = 0; wrong == 0 && round < 1000000 && (round < 20000 || bibs.size() < 2); ++round) {
+    int freshReads = 0;
+    uint seen = rewrites;
+    for (int round = 0; wrong == 0 && (round < 20000 || bibs.size() < 2); ++round) {
+        if (rewrites != seen) {
+            seen = rewrites;
+            ++freshReads;
+        }
+        if (bibs.size() < 2 && freshReads > 200)
+            break;
         const SerialResultLine line = b.serialRunningTimeLine();
         bibs << line.bib.value_or(0);
         const qint64 expected = line.bib == 7u ? 60 * SECOND : 660 * SECOND;

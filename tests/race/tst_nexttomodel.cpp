@@ -554,18 +554,20 @@ void TestNextToModel::burstDuringACycleRunsExactlyOneMore()
     for (qint64 bib = 1; bib <= 5; ++bib)
         addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
     settle();
-    const quint64 started = model().startedCycles();
     const quint64 published = model().publishedCycles();
     hold = true;
     QVERIFY(model().refresh());
     QVERIFY(parked.tryAcquire(1, 10000));
+    // The cycle held: the refresh's own, or one that a late consequence of
+    // the five starts began just before it (the refresh then joins it).
+    const quint64 held = model().startedCycles();
     for (qint64 bib = 11; bib <= 20; ++bib)
         addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
     // The changes' queued consequences arrive while the cycle still waits.
     QCoreApplication::processEvents();
     resume.release();
     settle();
-    QCOMPARE(model().startedCycles(), started + 2);
+    QCOMPARE(model().startedCycles(), held + 1);
     QCOMPARE(model().publishedCycles(), published + 1);
     QCOMPARE(stored().size(), 15);
 }
