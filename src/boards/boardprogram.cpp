@@ -1,6 +1,6 @@
 #include "boards/boardprogram.h"
 
-#include <array>
+#include "race/programanswertable.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -8,11 +8,9 @@ namespace UI {
 
 namespace {
 
-// Type codes run from 0 to 255 (no program); filled as the libraries load,
-// read only afterwards.
-std::array<const BoardProgram *, 256> &installed()
+ProgramAnswerTable<BoardProgram> &installed()
 {
-    static std::array<const BoardProgram *, 256> table{};
+    static ProgramAnswerTable<BoardProgram> table;
     return table;
 }
 
@@ -21,19 +19,13 @@ std::array<const BoardProgram *, 256> &installed()
 const BoardProgram &BoardProgram::of(int programType)
 {
     static const BoardProgram none;
-    if (programType < 0 || programType >= int(installed().size()))
-        return none;
-    const BoardProgram *answers = installed()[std::size_t(programType)];
+    const BoardProgram *answers = installed().of(programType);
     return answers ? *answers : none;
 }
 
 const BoardProgram *BoardProgram::install(int programType, const BoardProgram *answers)
 {
-    if (programType < 0 || programType >= int(installed().size()))
-        return nullptr;
-    const BoardProgram *previous = installed()[std::size_t(programType)];
-    installed()[std::size_t(programType)] = answers;
-    return previous;
+    return installed().install(programType, answers);
 }
 
 } // namespace UI

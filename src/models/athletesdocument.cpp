@@ -6,6 +6,7 @@
 #include "entities/athlete.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
+#include "models/modelprogram.h"
 #include "models/netdocumentreader.h"
 #include "models/netdocumentwriter.h"
 #include "models/netimport.h"
@@ -206,7 +207,7 @@ void AthletesListModelEx::refreshFollowers()
 {
     if (!m_race)
         return;
-    if (!m_race->isSwimming()) {
+    if (!ModelProgram::of(m_race).racesHeats()) {
         for (StartingListsListModelEx *list : {m_race->startingListModel, m_race->nextStartingListModel}) {
             if (list)
                 list->refreshAthleteList();

@@ -5,6 +5,7 @@
 #include "entities/race.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
+#include "models/modelprogram.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -151,7 +152,7 @@ AthleteNameCache::Entry AthletesListModelEx::namesOf(int bibNumber)
 
 AthleteNameCache::Entry AthletesListModelEx::findAthlete(int bibNumber, const boost::optional<int> &run)
 {
-    const ProgramHold program = run && m_race && m_race->isSingleStart() ? m_race->program() : nullptr;
+    const ProgramHold program = run && ModelProgram::of(m_race).startsOneByOne() ? m_race->program() : nullptr;
     const bool riduzorev = program && program->usesRiduzorev(TimingProgram::StartCode::SingleOnly);
     if (!riduzorev)
         return namesOf(bibNumber);

@@ -17,6 +17,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
+#include "models/modelprogram.h"
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/datetime.h"
@@ -54,7 +55,7 @@ void logFailure(const std::exception &caught, const char *function, unsigned lin
 
 bool isSingleStartType(const RunningRace *race)
 {
-    return race && (race->programType() == RunningRace::SINGLE_START || race->programType() == RunningRace::GROUP_START);
+    return ModelProgram::of(race).startsFromList();
 }
 
 // Pauses the service worker for the life of the object and resumes it on

@@ -7,6 +7,7 @@
 #include "entities/wenloexception.h"
 #include "models/bestrunorder.h"
 #include "models/eventflagbits.h"
+#include "models/modelprogram.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -69,13 +70,13 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             baseTime = boost::none;
             return 0;
         }
-        const int programType = m_race->programType();
-        const bool twoLane = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
+        const ModelProgram &answers = ModelProgram::of(m_race);
+        const bool twoLane = answers.racesTwoTracks();
         const bool best = bestRuns && *bestRuns != 0;
         EventInfo info;
         initSearch(info, false);
         info.excludedFlags =
-            programType == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_EXCLUDED : (twoLane ? TWO_LANE_EXCLUDED : BASE_EXCLUDED);
+            answers.keepsMarkedEvents() ? SHOW_JUMPING_EXCLUDED : (twoLane ? TWO_LANE_EXCLUDED : BASE_EXCLUDED);
         if (best)
             info.excludedFlags &= ~MARKED_RUN;
         if (event) {
@@ -106,7 +107,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
         qint64 status = 0;
         std::vector<BestRunItem> items;
 
-        if (programType == RunningRace::SHOW_JUMPING && !best && run >= SECOND_PHASE_RUNS) {
+        if (answers.runsInPhases() && !best && run >= SECOND_PHASE_RUNS) {
             info.run = run - 99;
             info.logicalChannel = Vek3Enum::QSTART;
             const EventPtr start = findNext(info, true);
@@ -131,7 +132,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             return 1;
         }
 
-        const bool groupWalk = programType == RunningRace::GROUP_START;
+        const bool groupWalk = answers.startsInGroups();
         uint first = 1;
         if (!groupWalk) {
             if (best) {
@@ -139,7 +140,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
                 if (last)
                     run = uint(last->getRun());
             }
-            if (programType == RunningRace::SHOW_JUMPING && run > 1)
+            if (answers.runsInPhases() && run > 1)
                 first = run - 1;
         }
         for (uint r = first; best ? r <= run : r < run; ++r) {
@@ -178,7 +179,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             if (best) {
                 if (!(finish->getFlag() & MARKED_RUN)) {
                     calcRunPenalty(finish, start, nullptr, &penalty, nullptr);
-                    if (programType == RunningRace::SHOW_JUMPING) {
+                    if (answers.judgesPenalties()) {
                         if (hasSwimmingAutoFlag(start) && penalty)
                             runTime += Utils::secondsToTicks(penalty);
                     } else if (penaltyInTime && penalty) {
@@ -188,7 +189,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
                 }
             } else {
                 calcRunPenalty(finish, start, nullptr, &penalty, nullptr);
-                if (programType == RunningRace::SHOW_JUMPING && hasSwimmingAutoFlag(start) && penalty)
+                if (answers.judgesPenalties() && hasSwimmingAutoFlag(start) && penalty)
                     runTime += Utils::secondsToTicks(penalty);
                 if (twoLane && (finish->getFlag() & TWO_LANE_OUT))
                     total += (finish->getFlag() & HUNDRED_DAYS_FLAG) ? HUNDRED_DAYS : TEN_DAYS;

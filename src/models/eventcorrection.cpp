@@ -14,6 +14,7 @@
 #include "models/eventedits.h"
 #include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -70,8 +71,8 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
         if (!control || !m_race || !application)
             return false;
         InputBox &inputBox = application->inputBox();
-        const int type = m_race->programType();
-        const bool singleStartType = type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START;
+        const ModelProgram &answers = ModelProgram::of(m_race);
+        const bool singleStartType = answers.startsFromList();
         const bool groupStart = [this](const EventPtr &e) {
             return e && e->getLogicalChannel() == Vek3Enum::QSTART && m_race->isGroupMode();
         }(event);
@@ -83,7 +84,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
             const qint64 ticks = event->getTicks().value();
             date = DateTime::getOnlyDate(ticks);
             oldTime = DateTime::getOnlyTime(ticks);
-            mode = (type == RunningRace::SHOW_JUMPING || type == RunningRace::SWIMMING) ? EVENT_NO_RUN_OR_NUMBER
+            mode = answers.ordersItsOwnRuns() ? EVENT_NO_RUN_OR_NUMBER
                 : singleStartType                                                     ? EVENT_SINGLE_START
                                                                                       : EVENT;
         }
@@ -143,7 +144,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
             if (!number)
                 return false;
             uint newRun = 1;
-            if (type != RunningRace::PC_ONLINE) {
+            if (!answers.takesPartnerTimes()) {
                 const boost::optional<uint> typedRun =
                     askNumber(inputBox, tr("Insert new run"), event->getRun(), RUN_LENGTH);
                 if (!typedRun)
@@ -174,12 +175,12 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
                         if (!stored)
                             return false;
                         event = stored;
-                        if (showResult && type != RunningRace::PC_ONLINE)
+                        if (showResult && !answers.takesPartnerTimes())
                             followUp(event);
                     }
                     road().announce(
                         eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::MovedToRunOrNumber));
-                    if (type != RunningRace::PC_ONLINE)
+                    if (!answers.takesPartnerTimes())
                         followUp(event);
                 }
             }
@@ -215,7 +216,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
         EventChange change;
         change.ticks = date * DAY + typed;
         change.setMask = KEYB_FLAG;
-        if (type != RunningRace::SHOW_JUMPING)
+        if (!answers.keepsMarkedEvents())
             change.keepMask = ~(NP_FLAG | NA_FLAG);
         if (!modifyEvent(event, change))
             return false;
@@ -224,7 +225,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
             reason);
         typedTime.dateChanged = date != oldDate;
         road().announce(std::move(typedTime));
-        if (type == RunningRace::SWIMMING || type == RunningRace::SHOW_JUMPING || type == RunningRace::PC_ONLINE
+        if (answers.ordersItsOwnRuns() || answers.takesPartnerTimes()
             || groupStart || (event->getLogicalChannel() == Vek3Enum::QSTART && m_race->isGroupMode()))
             return true;
         showResultAgain(event, NOT_TIMED, false, true);

@@ -3,6 +3,7 @@
 #include "models/eventslistmodelex.h"
 
 #include "entities/event.h"
+#include "models/modelprogram.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -16,7 +17,7 @@ constexpr qint64 ELIMINATED = 0x80000000LL;
 
 bool EventsListModelEx::isEliminatedAtStart(int bibNumber, int run)
 {
-    if (!m_race || m_race->programType() != RunningRace::SHOW_JUMPING)
+    if (!ModelProgram::of(m_race).judgesPenalties())
         return false;
     const EventPtr start = findStart(QVariant(), bibNumber, run, EventPtr(), false, false);
     return start && (start->getFlag() & ELIMINATED);

@@ -9,6 +9,7 @@
 #include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
 #include "models/modelprintouts.h"
+#include "models/modelprogram.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
@@ -36,7 +37,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     const qint64 flags = event->getFlag();
     if ((flags & AUX_BIT_FLAG) || ((flags & ANN_FLAG) && (flags & (SKIPPED_FLAG | SKIPPED_LAP_FLAG))))
         return;
-    const int programType = m_race->programType();
+    const ModelProgram &answers = ModelProgram::of(m_race);
     const int bib = int(event->getBibNumber());
     const int run = int(event->getRun());
     const int channel = int(event->getLogicalChannel());
@@ -45,7 +46,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
 
     if (serial) {
         EventNotice handled = eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::Handled);
-        if (bib != 0 || programType == RunningRace::PC_ONLINE || (flags & ANN_FLAG)) {
+        if (bib != 0 || answers.takesPartnerTimes() || (flags & ANN_FLAG)) {
             if (serialReasonOf(flags) == 'S')
                 ++skipCounter;
             handled.specialRecord = true;
@@ -65,19 +66,19 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     const EventPtr reference = findPrevious(QVariant(), bib, run, rankedChannel, EventPtr(), 0, NOT_REFERENCE);
     Result row;
     bool rankingChanged = false;
-    if (reference && programType != RunningRace::SHOW_JUMPING && programType != RunningRace::SWIMMING) {
+    if (reference && !answers.ordersItsOwnRuns()) {
         calcEventTimes(QVariant(), 0, 0, 0, reference, true, row, nullptr,
                        boost::optional<int>(int(m_race->bestTimeOfRuns())), 0,
                        ModelPrintouts::installed().printsTotals(printer), true);
         if (realTimeRankingModel)
             rankingChanged = realTimeRankingModel->rankDisplay(row, int(m_race->displayMode()));
-    } else if (!reference && channel != Vek3Enum::QSTART && programType != RunningRace::SWIMMING && realTimeRankingModel) {
+    } else if (!reference && channel != Vek3Enum::QSTART && !answers.racesHeats() && realTimeRankingModel) {
         rankingChanged = realTimeRankingModel->rankPurge(bib, run, channel, true, false);
     }
     if (rankingChanged)
         refreshBoardLines(row);
 
-    if (programType == RunningRace::SWIMMING || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
+    if (answers.racesHeats() || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
         return;
     EventNotice printout = eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::HandledPrintout);
     if (!printsAllNetTimesAtStop()) {

@@ -7,6 +7,7 @@
 #include "app/utils.h"
 #include "models/eventedits.h"
 #include "models/eventroad.h"
+#include "models/modelprogram.h"
 #include "models/rankingslistmodelex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -50,7 +51,7 @@ bool EventsListModelEx::changeEvent(EventPtr event, int bibNumber, int run, int 
         return false;
     if (event->getFlag() & SKIPPED_FLAG) {
         announce(EventNotice::Kind::Skipped, EventNotice::Reason::Skipped);
-    } else if (m_race && m_race->programType() == RunningRace::PC_ONLINE) {
+    } else if (ModelProgram::of(m_race).takesPartnerTimes()) {
         announce(EventNotice::Kind::Changed, EventNotice::Reason::ChangedOnline);
     } else {
         announce(EventNotice::Kind::Changed,
@@ -64,11 +65,11 @@ void EventsListModelEx::changeTick(EventPtr event, qint64 ticks)
     try {
         if (!event)
             return;
-        const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
+        const bool keepsMarks = ModelProgram::of(m_race).keepsMarkedEvents();
         EventChange change;
         change.ticks = ticks;
         change.setMask = KEYB_FLAG;
-        if (!showJumping)
+        if (!keepsMarks)
             change.keepMask = ~(NP_FLAG | NA_FLAG);
         if (!modifyEvent(event, change))
             return;
@@ -76,21 +77,21 @@ void EventsListModelEx::changeTick(EventPtr event, qint64 ticks)
             road().announce(eventNotice(EventNotice::Kind::Skipped, event, EventNotice::Reason::Skipped));
             return;
         }
-        const int type = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
+        const ModelProgram &answers = ModelProgram::of(m_race);
         EventNotice corrected = eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::TimeCorrected);
-        corrected.printed = type != RunningRace::SIMPLE_STOPWATCH;
+        corrected.printed = !answers.runsStopwatch();
         road().announce(std::move(corrected));
-        if (type == RunningRace::SWIMMING) {
+        if (answers.racesHeats()) {
             const ProgramHold program = m_race->program();
             if (program && program->rankHeat(int(event->getRun())))
                 program->printHeatResults(event, int(event->getAux().value_or(0)));
             return;
         }
-        if (type == RunningRace::SIMPLE_STOPWATCH) {
+        if (answers.runsStopwatch()) {
             Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, QVariant::fromValue(event), true);
             return;
         }
-        if (type == RunningRace::SHOW_JUMPING || type == RunningRace::PC_ONLINE
+        if (answers.ordersItsOwnRuns() || answers.takesPartnerTimes()
             || (event->getLogicalChannel() == Vek3Enum::QSTART && m_race->isGroupMode()))
             return;
         showResultAgain(event, NOT_A_TIMED_FINISH, true, false);
@@ -126,7 +127,7 @@ bool EventsListModelEx::changeLogicalChannelFromListView(int row, const QString 
         const int channel = logicalChannelStr.toInt();
         const int bib = int(event->getBibNumber());
         const int run = int(event->getRun());
-        if (m_race && m_race->programType() == RunningRace::SWIMMING)
+        if (ModelProgram::of(m_race).racesHeats())
             return changeSwimmingChannel(event, channel);
         if (event->getFlag() & SKIPS)
             return changeEvent(event, bib, run, channel, false, true);
@@ -175,7 +176,7 @@ bool EventsListModelEx::changeRunFromListView(int row, const QString &runStr, co
             changed = moveVintageCarPassage(event, run);
         else
             changed = moveEvent(event, run, channel, NOT_VALID_IN_RUN);
-        if (changed && m_race && m_race->programType() == RunningRace::SWIMMING)
+        if (changed && ModelProgram::of(m_race).racesHeats())
             Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, qint64(event->getAux().value()), qint64(event->getRun()));
         return changed;
     } catch (const std::exception &caught) {

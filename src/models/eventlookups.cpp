@@ -10,6 +10,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "race/runningrace.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ uint EventsListModelEx::getNextLap(uint bibNumber, uint run)
 {
     if (bibNumber == 0 || run == 0)
         return NO_BIB_OR_RUN;
-    if (m_race && m_race->programType() != RunningRace::PC_ONLINE
+    if (m_race && !ModelProgram::of(m_race).takesPartnerTimes()
         && !Biz::EventsBiz().isRunning(m_idRace, int(bibNumber), int(run), boost::none, m_race->isGroupMode(),
                                        searchForerunnerMode(), m_race->isGroupRunEnabled()))
         return NOT_RUNNING;
@@ -90,16 +91,16 @@ EventsListModelEx::EventPtr EventsListModelEx::highestPassage(uint bibNumber, ui
 {
     if (run == 0)
         return EventPtr();
-    const int programType = m_race ? m_race->programType() : -1;
+    const ModelProgram &answers = ModelProgram::of(m_race);
     EventInfo info;
     initSearch(info, false);
     info.bibNumber = bibNumber;
     info.run = run;
     info.requiredFlags = requiredFlags;
     info.anyFlags = anyFlags;
-    info.excludedFlags = excludedFlags | (programType == RunningRace::SHOW_JUMPING ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
+    info.excludedFlags = excludedFlags | (answers.keepsMarkedEvents() ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
     // A disqualified swimmer's passages still count.
-    if (programType == RunningRace::SWIMMING)
+    if (answers.racesHeats())
         info.excludedFlags &= ~SQ_FLAG;
     EventPtr best;
     quint32 bestChannel = 0;
@@ -139,8 +140,8 @@ EventInfo EventsListModelEx::groupSearch(const QVariant &idEvent, uint bibNumber
     info.bibNumber = bibNumber;
     info.run = run;
     info.requiredFlags = requiredFlags;
-    const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
-    info.excludedFlags = excludedFlags | (showJumping ? GROUP_EXCLUDED_SJ : GROUP_EXCLUDED);
+    const bool keepsMarks = ModelProgram::of(m_race).keepsMarkedEvents();
+    info.excludedFlags = excludedFlags | (keepsMarks ? GROUP_EXCLUDED_SJ : GROUP_EXCLUDED);
     if (outOfRaceCounts)
         info.excludedFlags &= ~OUT_OF_RACE;
     return info;
@@ -152,10 +153,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findInGroup(const QVariant &idEve
 {
     if (run == 0)
         return EventPtr();
-    const int programType = m_race ? m_race->programType() : -1;
-    // Out-of-race passages count in the two-lane programs and in swimming.
-    const bool outOfRaceCounts = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::SWIMMING
-        || programType == RunningRace::DUAL_TIMER;
+    const bool outOfRaceCounts = ModelProgram::of(m_race).countsOutOfRacePassages();
     return findNextInGroup(groupSearch(idEvent, bibNumber, run, requiredFlags, excludedFlags, outOfRaceCounts), group,
                            nullptr, highestLap);
 }
@@ -166,7 +164,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findLapInGroup(const QVariant &id
 {
     if (run == 0)
         return EventPtr();
-    const bool swimming = m_race && m_race->programType() == RunningRace::SWIMMING;
+    const bool swimming = ModelProgram::of(m_race).racesHeats();
     return findNextInGroup(groupSearch(idEvent, bibNumber, run, requiredFlags | LAP_BIT_FLAG, excludedFlags, swimming),
                            group, nullptr, nullptr);
 }
@@ -219,7 +217,7 @@ QVector<QSharedPointer<LapGroup>> EventsListModelEx::searchMaxLogicChForGroup(ui
             }
             groups.append(group);
         }
-        if (m_race && m_race->programType() == RunningRace::GROUP_START) {
+        if (ModelProgram::of(m_race).startsInGroups()) {
             setGroupStartTimes(groups);
         } else {
             for (const QSharedPointer<LapGroup> &group : groups) {

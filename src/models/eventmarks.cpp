@@ -13,6 +13,7 @@
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
 #include "models/modelprintouts.h"
+#include "models/modelprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -44,7 +45,7 @@ constexpr uint SECOND_PHASE = 99;
 
 bool handlesBibNumber(const RunningRace *race)
 {
-    if (!race || !race->isSimpleStopwatch())
+    if (!ModelProgram::of(race).runsStopwatch())
         return false;
     const ProgramHold program = race->program();
     return program && program->handlesBibInAux();
@@ -66,7 +67,7 @@ int EventsListModelEx::markDnsChannel() const
 {
     if (handlesBibNumber(m_race))
         return Vek3Enum::QAUX;
-    return m_race && m_race->programType() == RunningRace::GROUP_START ? int(Vek3Enum::QSTOP)
+    return ModelProgram::of(m_race).startsInGroups() ? int(Vek3Enum::QSTOP)
                                                                         : int(Vek3Enum::QSTART);
 }
 
@@ -80,7 +81,7 @@ void EventsListModelEx::setDNS(uint bibNumber, uint run)
 {
     const int channel = markDnsChannel();
     const QString name = Utils::getLogicalChannelString(uint(channel));
-    const bool groupStart = m_race && m_race->programType() == RunningRace::GROUP_START;
+    const bool groupStart = ModelProgram::of(m_race).startsInGroups();
     storeMark(bibNumber, run, channel, groupStart ? GROUP_DNS_FLAGS : DNS_FLAGS,
               tr("ATTENTION: %1 already present in memory. Delete %1").arg(name));
 }
@@ -135,17 +136,17 @@ void EventsListModelEx::setQualifiedDisqualified(uint bibNumber, uint run)
         info.run = searchedRun;
         return info;
     };
-    const int program = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
+    const ModelProgram &answers = ModelProgram::of(m_race);
     uint searchedRun = run;
     const ProgramHold timing = m_race ? m_race->program() : nullptr;
-    if ((program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER) && timing
+    if (answers.racesTwoTracks() && timing
         && timing->usesPhaseBrackets())
         searchedRun += m_race->currentRun() / 10 * 10;
     EventInfo info = search(searchedRun);
     const EventPtr first = findNext(info, false);
     if (!first)
         return;
-    const bool showJumping = program == RunningRace::SHOW_JUMPING;
+    const bool showJumping = answers.runsInPhases();
     const qint64 marks = SQ_FLAG | (showJumping ? NA_FLAG : 0);
     const bool requalify = (first->getFlag() & marks) != 0;
     // Every match from the run's first event: the one that decided changes too.
@@ -154,7 +155,7 @@ void EventsListModelEx::setQualifiedDisqualified(uint bibNumber, uint run)
     const char reason = requalify ? '0' : 'Q';
     if (!modifyFoundEvents(info, setMask, clearMask, true, reason))
         return;
-    if (program == RunningRace::SWIMMING && timing)
+    if (answers.racesHeats() && timing)
         timing->markHeatLane(int(searchedRun), bibNumber, LANE_DISQUALIFIED, !requalify);
     if (showJumping) {
         EventInfo secondPhase = search(searchedRun + SECOND_PHASE);

@@ -11,6 +11,7 @@
 #include "models/eventfields.h"
 #include "models/intakerequests.h"
 #include "models/eventflagbits.h"
+#include "models/modelprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -234,7 +235,7 @@ void EventsListModelEx::newSkip(int run, int logicalChannel)
         else if (logicalChannel >= 1 && logicalChannel <= Vek3Enum::QMAX_LAP_NUMBER)
             flags |= LAP_BIT_FLAG;
         const int bib = nextSkipNumber();
-        const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
+        const bool showJumping = ModelProgram::of(m_race).judgesPenalties();
         EventPtr skip;
         store(skip, QVariant(), bib, run, logicalChannel, 0,
               qint64(DateTime::roundTimeLowPrecision(DateTime::getDateTime())), boost::none, boost::none,
@@ -259,7 +260,7 @@ bool EventsListModelEx::duplicateEvent(const EventPtr &event)
     if (!event)
         return false;
     try {
-        if (m_race && m_race->programType() == RunningRace::SIMPLE_STOPWATCH) {
+        if (ModelProgram::of(m_race).runsStopwatch()) {
             EventPtr copy;
             store(copy, QVariant(), event->getBibNumber(), event->getRun(), event->getLogicalChannel(),
                   event->getPhysicalChannel(), event->getTicks(), event->getTicksAux(), event->getAux(),

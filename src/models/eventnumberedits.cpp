@@ -13,6 +13,7 @@
 #include "models/eventedits.h"
 #include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/datetime.h"
@@ -60,9 +61,9 @@ bool EventsListModelEx::changeBibNumberFromListView(int row, const QString &bibN
         const EventPtr event = get(row);
         if (!event || !m_race)
             return false;
-        const int type = m_race->programType();
+        const ModelProgram &answers = ModelProgram::of(m_race);
         if (bibNumberStr.isEmpty()) {
-            if (type != RunningRace::PC_ONLINE)
+            if (!answers.takesPartnerTimes())
                 return false;
             return changeEvent(event, 0, int(event->getRun()), int(event->getLogicalChannel()), true, true);
         }
@@ -94,16 +95,16 @@ bool EventsListModelEx::changeBibNumberFromListView(int row, const QString &bibN
         }
         const ProgramHold program = m_race->program();
         EventPtr existing;
-        if (!(type == RunningRace::PC_ONLINE && program && !program->checksEventExists())) {
+        if (!(answers.takesPartnerTimes() && program && !program->checksEventExists())) {
             qint64 required = 0;
             qint64 excluded = NOT_VALID_OR_FORERUNNER;
-            if (type == RunningRace::SWIMMING)
+            if (answers.racesHeats())
                 sameSwimmingOrigin(flags, required, excluded);
             existing = findPrevious(QVariant(), bib, run, channel, EventPtr(), required, excluded);
             if (existing == event)
                 existing.reset();
         }
-        const bool singleStart = type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START;
+        const bool singleStart = answers.startsFromList();
         if (existing) {
             if (!wasValid || (existing->getFlag() & (NP_FLAG | NA_FLAG))) {
                 if (!askAnnulPrevious(existing))
@@ -193,7 +194,7 @@ bool EventsListModelEx::changeAux2FromListView(int row, const QString &value)
     boost::optional<qint64> aux2;
     if (!value.isEmpty() && value.toInt() != 0)
         aux2 = value.toLongLong();
-    const bool stopwatch = m_race->programType() == RunningRace::SIMPLE_STOPWATCH;
+    const bool stopwatch = ModelProgram::of(m_race).runsStopwatch();
     if (stopwatch && aux2) {
         Dal::EventFilter filter = raceQuery();
         filter.BibNumber = int(event->getBibNumber());
@@ -280,13 +281,13 @@ void EventsListModelEx::copyForerunnerFlag(int bibNumber, int run, int, EventPtr
     }
     if (bibNumber == 0 || run == 0 || !m_race || m_race->isGroupMode())
         return;
-    const int type = m_race->programType();
+    const ModelProgram &answers = ModelProgram::of(m_race);
     EventInfo info;
     initSearch(info, true);
     info.bibNumber = quint32(bibNumber);
     info.run = quint32(run);
     info.logicalChannel = Vek3Enum::QSTART;
-    info.excludedFlags = type == RunningRace::SHOW_JUMPING ? REINSTATED : NOT_A_VALID_START;
+    info.excludedFlags = answers.keepsMarkedEvents() ? REINSTATED : NOT_A_VALID_START;
     if (event)
         info.current = event;
     const EventPtr start = findNext(info, false);
@@ -299,8 +300,8 @@ void EventsListModelEx::copyForerunnerFlag(int bibNumber, int run, int, EventPtr
         EventInfo earlier;
         initSearch(earlier, true);
         earlier.logicalChannel = Vek3Enum::QSTART;
-        earlier.excludedFlags = type == RunningRace::SHOW_JUMPING ? REINSTATED
-            : type == RunningRace::SWIMMING                        ? NOT_VALID_OR_SPEED_SWIMMING
+        earlier.excludedFlags = answers.keepsMarkedEvents() ? REINSTATED
+            : answers.racesHeats()                        ? NOT_VALID_OR_SPEED_SWIMMING
                                                                     : NOT_VALID_ON_CHANNEL;
         earlier.current = move(start, -1);
         if (!earlier.current)

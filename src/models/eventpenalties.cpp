@@ -5,6 +5,7 @@
 
 #include "app/utils.h"
 #include "models/eventflagbits.h"
+#include "models/modelprogram.h"
 #include "models/pointslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -115,7 +116,7 @@ double EventsListModelEx::calcEventPenalty(const EventPtr &event, const EventPtr
         if ((type == Vek3Enum::TEMPO_DI_RIFERIMENTO_SPLIT && hasReference) || m_race->isUseAthleteReferenceTime()) {
             penalty += getPenaltyByReferenceTime(channel, start ? ticksDifference(event, start) : 0, absolute, capped);
         } else if (type == Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP && hasReference) {
-            const qint64 excluded = m_race->programType() == RunningRace::SHOW_JUMPING ? NOT_VALID : NOT_VALID_OR_ABSENT;
+            const qint64 excluded = ModelProgram::of(m_race).keepsMarkedEvents() ? NOT_VALID : NOT_VALID_OR_ABSENT;
             EventPtr previous;
             if (channel == Vek3Enum::QSTOP)
                 previous = findLastLapBetween(start, event, excluded);

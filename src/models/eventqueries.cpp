@@ -12,6 +12,7 @@
 #include "entities/race.h"
 #include "models/eventflagbits.h"
 #include "entities/wenloexception.h"
+#include "models/modelprogram.h"
 #include "race/runningrace.h"
 
 #include <QJsonDocument>
@@ -120,7 +121,7 @@ QVariant EventsListModelEx::isDisqualified(int bibNumber, int run)
     const EventPtr found = findNext(info, true);
     if (!found)
         return QVariant();
-    const qint64 marks = (m_race && m_race->programType() == RunningRace::SHOW_JUMPING) ? (NA_FLAG | SQ_FLAG) : SQ_FLAG;
+    const qint64 marks = ModelProgram::of(m_race).keepsMarkedEvents() ? (NA_FLAG | SQ_FLAG) : SQ_FLAG;
     return QVariant(bool(found->getFlag() & marks));
 }
 
@@ -171,7 +172,7 @@ bool EventsListModelEx::hasStartFlagBit30(int bibNumber, const boost::optional<i
 
 bool EventsListModelEx::hasTimeLimitExceeded(int bibNumber, int run, const EventPtr &event, EventPtr *start)
 {
-    if (!m_race || m_race->programType() != RunningRace::SHOW_JUMPING) {
+    if (!ModelProgram::of(m_race).judgesPenalties()) {
         if (start)
             start->reset();
         return false;
@@ -187,15 +188,15 @@ EventsListModelEx::EventPtr EventsListModelEx::findDnsDnfEvent(int bibNumber, in
 {
     if (run == 0)
         return EventPtr();
-    const int programType = m_race ? m_race->programType() : -1;
+    const ModelProgram &answers = ModelProgram::of(m_race);
     EventInfo info;
     initSearch(info, false);
     info.bibNumber = quint32(bibNumber);
     info.run = quint32(run);
     info.requiredFlags = requiredFlags;
     info.anyFlags = NP_FLAG | NA_FLAG;
-    info.excludedFlags = excludedFlags | (programType == RunningRace::SHOW_JUMPING ? NOT_VALID : DNS_DNF_EXCLUDED);
-    if (programType == RunningRace::SWIMMING)
+    info.excludedFlags = excludedFlags | (answers.keepsMarkedEvents() ? NOT_VALID : DNS_DNF_EXCLUDED);
+    if (answers.racesHeats())
         info.excludedFlags &= ~SWIMMING_MARKS;
     return findNext(info, false);
 }
@@ -346,7 +347,7 @@ int EventsListModelEx::getMaxRunFromDatabase(const boost::optional<int> &bibNumb
 
 int EventsListModelEx::getNumberOfPassages(int run, int logicalChannel)
 {
-    const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
+    const bool showJumping = ModelProgram::of(m_race).keepsMarkedEvents();
     qint64 excluded = showJumping ? ANN_FLAG : NOT_VALID;
     qint64 required = 0;
     if (searchForerunnerMode())

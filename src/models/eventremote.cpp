@@ -18,6 +18,7 @@
 #include "models/eventjson.h"
 #include "models/eventprotobuf.h"
 #include "models/eventroad.h"
+#include "models/modelprogram.h"
 #include "models/result.h"
 #include "models/rowbatch.h"
 #include "race/runningrace.h"
@@ -291,8 +292,8 @@ void EventsListModelEx::convertJSonArray(const QJsonArray &data, bool clearFirst
                 session.commit();
             });
         }
-        const int program = m_race ? m_race->programType() : RunningRace::SINGLE_START;
-        if (!single && program != RunningRace::SINGLE_START && program != RunningRace::GROUP_START)
+        // Without a race nothing is reloaded, as for the programs that start from the list.
+        if (!single && m_race && !ModelProgram::of(m_race).startsFromList())
             Utils::postMessage(PROGRAM_QUEUE, RELOAD_CODE, QVariant(), QVariant());
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertJSonArray", __LINE__);
@@ -340,7 +341,7 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
 {
     if (!incoming)
         return;
-    const int program = m_race ? m_race->programType() : -1;
+    const ModelProgram &answers = ModelProgram::of(m_race);
     bool changed = true;
     bool lostEvent = false;
     if (existing) {
@@ -365,10 +366,9 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
     // The outputs need the times: an event that cannot have them is refused
     // before anything is written.
     const qint64 flags = incoming->getFlag();
-    const bool outputs = changed && (!(flags & AUX_BIT_FLAG) || program == RunningRace::DUAL_TIMER
-                                     || program == RunningRace::SHOW_JUMPING);
+    const bool outputs = changed && (!(flags & AUX_BIT_FLAG) || answers.announcesAuxEvents());
     const bool withdrawOld = outputs && lostEvent && !(flags & BIB_EXCHANGE_MARK);
-    const bool sendNew = outputs && (incoming->getBibNumber() != 0 || program == RunningRace::PC_ONLINE)
+    const bool sendNew = outputs && (incoming->getBibNumber() != 0 || answers.takesPartnerTimes())
         && !(flags & AUX_BIT_FLAG) && !((flags & ANN_FLAG) && (flags & (SKIPPED_FLAG | SKIPPED_LAP_FLAG)));
     if ((sendNew && !incoming->getTicks()) || (withdrawOld && !existing->getTicks())) {
         qCWarning(lcApp).noquote() << "EventsModel: a received event without a time is not taken, bib"

@@ -8,6 +8,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/modelprintouts.h"
+#include "models/modelprogram.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
@@ -22,9 +23,8 @@ bool EventsListModelEx::printsAllNetTimesAtStop() const
 {
     if (!m_race)
         return false;
-    const int type = m_race->programType();
     const ProgramHold program = m_race->program();
-    return (type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START) && program
+    return ModelProgram::of(m_race).startsFromList() && program
         && program->printsAllNetTimesAtStop();
 }
 

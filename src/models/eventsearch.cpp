@@ -13,6 +13,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventfields.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -371,13 +372,13 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
 {
     if (group)
         *group = boost::none;
-    const int programType = m_race ? m_race->programType() : -1;
+    const ModelProgram &answers = ModelProgram::of(m_race);
     EventInfo info;
-    initSearch(info, programType != RunningRace::GROUP_START);
+    initSearch(info, !answers.startsInGroups());
     if (event) {
         bibNumber = int(event->getBibNumber());
         run = int(event->getRun());
-        if (programType != RunningRace::GROUP_START)
+        if (!answers.startsInGroups())
             info.current = event;
     } else {
         info.idEvent = idEvent;
@@ -385,7 +386,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
     if (bibNumber == 0 || run == 0)
         return EventPtr();
     const bool riduzorev = riduzorevReferenceApplies(run, riduzorevReference);
-    info.excludedFlags = (programType == RunningRace::SHOW_JUMPING || riduzorev) ? NOT_VALID : NOT_VALID_OR_ABSENT;
+    info.excludedFlags = (answers.keepsMarkedEvents() || riduzorev) ? NOT_VALID : NOT_VALID_OR_ABSENT;
     info.excludedFlags |= excludedFlags;
     if (event) {
         if (event->getFlag() & FORERUNNER_FLAG)
@@ -396,9 +397,9 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
     info.logicalChannel = Vek3Enum::QSTART;
     info.bibNumber = quint32(bibNumber);
     info.run = quint32(run);
-    if (programType == RunningRace::PC_ONLINE)
+    if (answers.takesPartnerTimes())
         info.idEvent = QVariant();
-    if (programType == RunningRace::GROUP_START) {
+    if (answers.startsInGroups()) {
         info.idEvent = QVariant();
         GroupsListModelEx *groups = groupsLookup();
         const boost::optional<uint> bibGroup = groups ? groups->getGroup(uint(bibNumber), uint(run)) : boost::none;
@@ -583,16 +584,13 @@ void EventsListModelEx::applyForerunnerToQuery(Dal::EventFilter &filter) const
 
 namespace {
 
-qint64 queryExcludedFlags(int programType)
+qint64 queryExcludedFlags(const ModelProgram &answers)
 {
-    switch (programType) {
-    case RunningRace::SHOW_JUMPING:
+    if (answers.keepsMarkedEvents())
         return NOT_VALID;
-    case RunningRace::SWIMMING:
+    if (answers.racesHeats())
         return NOT_VALID_OR_SPEED_SWIMMING;
-    default:
-        return NOT_VALID_OR_SPEED;
-    }
+    return NOT_VALID_OR_SPEED;
 }
 
 } // namespace
@@ -634,7 +632,7 @@ Dal::EventFilter EventsListModelEx::matchFilter(const boost::optional<int> &bibN
     filter.BibNumber = bibNumber;
     filter.Run = run;
     filter.LogicalChannel = logicalChannel;
-    filter.nandbit = queryExcludedFlags(m_race ? m_race->programType() : -1);
+    filter.nandbit = queryExcludedFlags(ModelProgram::of(m_race));
     applyForerunnerToQuery(filter);
     if (excludedFlags)
         filter.nandbit = *filter.nandbit | *excludedFlags;

@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
+#include "models/modelprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -48,16 +49,16 @@ EventsListModelEx::EventPtr EventsListModelEx::applySerialEvent(char letter, int
 {
     if (!m_race || bibNumber == 0)
         return EventPtr();
-    const int program = m_race->programType();
-    if (program == RunningRace::SIMPLE_STOPWATCH)
+    const ModelProgram &answers = ModelProgram::of(m_race);
+    if (answers.runsStopwatch())
         return EventPtr();
     const bool judgesRecord = letter == 'u' || letter == 'p';
-    if (judgesRecord && program != RunningRace::SHOW_JUMPING)
+    if (judgesRecord && !answers.judgesPenalties())
         return EventPtr();
 
     // A record is checked before it can touch the list: a device that sends
     // garbage must not rewrite events.
-    const bool twoLanes = program == RunningRace::DUAL_TIMER || program == RunningRace::PARALLEL_SLALOM;
+    const bool twoLanes = answers.racesTwoTracks();
     const bool bibValid =
         (bibNumber >= 1 && bibNumber <= Vek3Enum::QMAX_ATHLETE_NUMBER) || (twoLanes && bibNumber == TWO_LANE_BIB);
     const bool runValid = run >= 0 && run <= Vek3Enum::QMAX_RUN_NUMBER;

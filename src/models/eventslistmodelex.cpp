@@ -17,6 +17,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
+#include "models/modelprogram.h"
 #include "models/rowbatch.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -129,7 +130,7 @@ EventsListModelEx::EventList EventsListModelEx::loadEvents()
 void EventsListModelEx::recoverUnassignedEvents()
 {
     const QSharedPointer<Application> application = applicationPointer;
-    if (!application || !application->raceRecovery() || !m_race || m_race->programType() == RunningRace::PC_ONLINE)
+    if (!application || !application->raceRecovery() || !m_race || ModelProgram::of(m_race).takesPartnerTimes())
         return;
     try {
         Biz::EventsBiz events;
@@ -640,7 +641,7 @@ int EventsListModelEx::count(bool fromDatabase)
 qint64 EventsListModelEx::ticksDifference(const EventPtr &a, const EventPtr &b) const
 {
     qint64 difference = a->getTicks().value() - b->getTicks().value();
-    if (m_race && (m_race->isSimpleStopwatch() || m_race->isShowJumping())) {
+    if (ModelProgram::of(m_race).subtractsAuxTimes()) {
         difference -= a->getTicksAux().value_or(0);
         difference += b->getTicksAux().value_or(0);
     }

@@ -6,6 +6,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/modelprogram.h"
 #include "models/netpeers.h"
 #include "race/runningrace.h"
 
@@ -84,7 +85,7 @@ void EventsListModelEx::sendNetEvent(const EventPtr &event)
         QMutexLocker locker(&mutex());
         copy = copyOfEvent(*event);
     }
-    if (m_race->programType() < RunningRace::SIMPLE_STOPWATCH && copy->getBibNumber() == 0
+    if (ModelProgram::of(m_race).startsFromList() && copy->getBibNumber() == 0
         && !(copy->getFlag() & NET_WITHOUT_BIB))
         return;
     m_netSends.send(
@@ -104,7 +105,7 @@ void EventsListModelEx::sendNetData()
 
 EventsListModelEx::EventList EventsListModelEx::netEventsCopy(bool ownerOnly) const
 {
-    const bool leaveOutBibZero = m_race && m_race->programType() < RunningRace::SIMPLE_STOPWATCH;
+    const bool leaveOutBibZero = ModelProgram::of(m_race).startsFromList();
     EventList events;
     QMutexLocker locker(&mutex());
     for (const EventPtr &event : rows()) {

@@ -18,6 +18,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
+#include "models/modelprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -325,11 +326,10 @@ bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask
     held.release();
     if (!send)
         return true;
-    const int program = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
+    const qint64 quiet = ModelProgram::of(m_race).quietFlags();
     for (const auto &entry : changed) {
         const qint64 flags = entry.first->getFlag();
-        if ((program == RunningRace::SWIMMING && (flags & SWIMMING_MANUAL_FLAG))
-            || (program == RunningRace::SHOW_JUMPING && (flags & AUX_BIT_FLAG)))
+        if (flags & quiet)
             continue;
         EventNotice notice = eventNotice(EventNotice::Kind::Changed, entry.first, EventNotice::Reason::FlagsChanged);
         notice.letter = reason;

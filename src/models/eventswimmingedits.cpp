@@ -9,6 +9,7 @@
 #include "app/msgbox.h"
 #include "models/eventedits.h"
 #include "models/eventroad.h"
+#include "models/modelprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -124,7 +125,7 @@ bool EventsListModelEx::changeSwimmingStartRunFromListView(int row, int run)
         if (!offerRunStartAnnulment(run, annulled))
             return false;
         const int oldRun = int(event->getRun());
-        const bool pcOnline = m_race && m_race->programType() == RunningRace::PC_ONLINE;
+        const bool pcOnline = ModelProgram::of(m_race).takesPartnerTimes();
         const ProgramHold program = m_race ? m_race->program() : nullptr;
         // The run's valid starts, and the row's event even when annulled.
         EventList starts{event};

@@ -7,6 +7,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "models/result.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -121,9 +122,9 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
         if (!passage)
             return EventPtr();
     }
-    const int programType = m_race->programType();
+    const ModelProgram &answers = ModelProgram::of(m_race);
     const qint64 channel = passage->getLogicalChannel();
-    if (programType == RunningRace::PC_ONLINE) {
+    if (answers.takesPartnerTimes()) {
         EventInfo info;
         initSearch(info, true);
         info.current = move(passage, -1);
@@ -138,12 +139,12 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
     }
     if (!start)
         start = findStart(QVariant(), 0, 0, passage, true, true);
-    qint64 excluded = programType == RunningRace::SWIMMING ? NOT_VALID_OR_ABSENT
-                                              : (programType == RunningRace::SHOW_JUMPING ? NOT_VALID : LAP_EXCLUDED);
+    qint64 excluded = answers.racesHeats() ? NOT_VALID_OR_ABSENT
+                                              : (answers.keepsMarkedEvents() ? NOT_VALID : LAP_EXCLUDED);
     if (bestRuns && *bestRuns != 0)
         excluded &= ~MARKED_RUN;
     EventPtr previous;
-    if (programType != RunningRace::SHOW_JUMPING) {
+    if (!answers.judgesPenalties()) {
         if (channel >= 2 && channel <= Vek3Enum::QMAX_LAP_NUMBER) {
             EventInfo info;
             initSearch(info, true);
@@ -157,7 +158,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
             previous = start;
         } else if (channel == Vek3Enum::QSTOP) {
             previous = findLastLapBetween(start, passage, excluded);
-            if (!previous && programType == RunningRace::VINTAGE_CARS_TRAINING)
+            if (!previous && answers.measuresSectorSpeeds())
                 previous = start;
         }
     }
@@ -169,7 +170,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
                 length = m_race->averageSpeedLength.value(Vek3Enum::QLAP_GENERIC);
             } else {
                 length = m_race->averageSpeedLength.value(int(channel));
-                if (programType == RunningRace::VINTAGE_CARS_TRAINING) {
+                if (answers.measuresSectorSpeeds()) {
                     const quint32 next = m_race->averageSpeedLength.value(int(previous->getLogicalChannel()) + 1);
                     if (next != 0)
                         length = next;
@@ -247,7 +248,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             passageOut->reset();
         if (!m_race || (event && (event->getFlag() & SKIPPED_LAP_FLAG)))
             return EventPtr();
-        const int programType = m_race->programType();
+        const ModelProgram &answers = ModelProgram::of(m_race);
         const bool best = bestRuns && *bestRuns != 0;
         const auto groupOf = [this](int bib, int r) -> boost::optional<uint> {
             return groupsModel ? groupsModel->getGroup(uint(bib), uint(r)) : boost::none;
@@ -300,14 +301,14 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         const EventPtr start = findStart(QVariant(), bibNumber, run, event, true, false, &group);
         row.startEvent = start;
 
-        if (programType == RunningRace::TRAINING_LIGHT
+        if (answers.trainsWithJudge()
             && (logicalChannel == JUDGE_CHANNEL || findEvent(QVariant(), bibNumber, run, JUDGE_CHANNEL, EventPtr())))
             row.Flag |= Vek3Enum::QRANK_JG;
         if (start && (start->getFlag() & FORERUNNER_FLAG))
             row.Flag |= Vek3Enum::QRANK_FORERUNNER;
 
-        qint64 excluded = programType == RunningRace::SHOW_JUMPING ? NOT_VALID
-            : programType == RunningRace::SWIMMING                 ? NOT_VALID_OR_ABSENT
+        qint64 excluded = answers.keepsMarkedEvents() ? NOT_VALID
+            : answers.racesHeats()                 ? NOT_VALID_OR_ABSENT
             : best                                    ? NOT_VALID
                                                       : PASSAGE_EXCLUDED;
         excluded |= extraExcludedFlags;
@@ -317,9 +318,9 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         const ProgramHold program = m_race->program();
         const boost::optional<ShowJumpingRun> phases = program ? program->showJumpingRun(run) : boost::none;
         const int concourseType = phases ? phases->concourseType : 0;
-        const bool twoLane = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
+        const bool twoLane = answers.racesTwoTracks();
         const auto baseDue = [&] {
-            if (programType == RunningRace::SHOW_JUMPING)
+            if (answers.runsInPhases())
                 return best || (run > 99 && concourseType == TWO_PHASES_CONS);
             return run > 1 || best;
         };
@@ -330,7 +331,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         if (event && (event->getFlag() & excluded)) {
             row.LogicalChannel = int(event->getLogicalChannel());
             const qint64 flags = event->getFlag();
-            const qint64 marks = EL_FLAG | FG_FLAG | SQ_FLAG | NA_FLAG | (programType == RunningRace::GROUP_START ? NP_FLAG : 0);
+            const qint64 marks = EL_FLAG | FG_FLAG | SQ_FLAG | NA_FLAG | (answers.startsInGroups() ? NP_FLAG : 0);
             if (flags & marks) {
                 setIdentity(row, event);
                 row.Group = group;
@@ -374,7 +375,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                                           : (flags & EL_FLAG) ? Vek3Enum::QRANK_EL : Vek3Enum::QRANK_SQ;
             row.Group = group;
             row.LogicalChannel = Vek3Enum::QSTOP;
-            if (programType == RunningRace::SHOW_JUMPING && passage && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
+            if (answers.judgesPenalties() && passage && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
                 row.TotalPenalty = passage->getPenalty();
                 row.EventPenalty = passage->getPenalty();
             }
@@ -394,7 +395,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         };
 
         if (!passage) {
-            if (withBase && programType != RunningRace::SWIMMING && baseDue()) {
+            if (withBase && !answers.racesHeats() && baseDue()) {
                 boost::optional<qint64> base;
                 double penaltySum = 0;
                 const qint64 status = takeBase(EventPtr(), base, penaltySum);
@@ -414,7 +415,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             setIdentity(row, passage);
             row.Flag |= Vek3Enum::QRANK_NA;
             row.Group = group;
-            if (programType == RunningRace::SHOW_JUMPING && concourseType == POINTS_RACE_WITH_CON_ELIMINATED && start)
+            if (answers.judgesPenalties() && concourseType == POINTS_RACE_WITH_CON_ELIMINATED && start)
                 calcRunPenalty(passage, start, nullptr, &row.TotalPenalty, nullptr);
             return start;
         }
@@ -426,7 +427,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         if (start)
             calcRunPenalty(passage, start, &row.EventPenalty, &row.TotalPenalty, &row.AvgPenalty);
         row.AuxTime = passage->getTicksAux();
-        row.TimeCorrection = (programType == RunningRace::SHOW_JUMPING && start) ? start->getTimeCorrection()
+        row.TimeCorrection = (answers.judgesPenalties() && start) ? start->getTimeCorrection()
                                                                      : passage->getTimeCorrection();
         row.Group = group;
         row.EventRadioSpeed = passage->getRadioSpeed();
@@ -438,7 +439,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             row.Flag |= Vek3Enum::QRANK_FG;
         if (passageFlags & EL_FLAG)
             row.Flag |= Vek3Enum::QRANK_EL;
-        if (programType == RunningRace::SIMPLE_STOPWATCH && (passageFlags & QPISTA_R))
+        if (answers.runsStopwatch() && (passageFlags & QPISTA_R))
             row.Flag |= Vek3Enum::QRANK_SPLIT;
 
         const qint64 channel = passage->getLogicalChannel();
@@ -459,14 +460,14 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                 }
                 row.TotalPenalty = penaltySum;
                 row.Flag |= Vek3Enum::QRANK_SQ;
-                if (programType == RunningRace::SHOW_JUMPING && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
+                if (answers.judgesPenalties() && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
                     row.TotalPenalty = passage->getPenalty();
                     row.EventPenalty = passage->getPenalty();
                 }
             }
         } else if (start) {
             if (channel == Vek3Enum::QSTART) {
-                if (withBase && programType != RunningRace::SWIMMING && baseDue()) {
+                if (withBase && !answers.racesHeats() && baseDue()) {
                     boost::optional<qint64> base;
                     double penaltySum = 0;
                     const qint64 status = takeBase(passage, base, penaltySum);
@@ -480,7 +481,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             } else {
                 row.RunTime = ticksDifference(passage, start);
                 const bool plain = !withBase || (bestRuns && *bestRuns == 1 && channel != Vek3Enum::QSTOP)
-                    || programType == RunningRace::SWIMMING;
+                    || answers.racesHeats();
                 if (plain) {
                     row.TotalTime = row.RunTime;
                 } else if (!baseDue()) {
@@ -498,18 +499,18 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                             row.BaseTime = base;
                             row.TotalTime = *base + *row.RunTime;
                             DateTime::roundOptionalTimeToPrecision(row.TotalTime);
-                            if (!(programType == RunningRace::SHOW_JUMPING && concourseType == BARRAGE))
+                            if (!(answers.judgesPenalties() && concourseType == BARRAGE))
                                 row.TotalPenalty = row.TotalPenalty.value_or(0.0) + penaltySum;
                             applyBaseMarks(status);
                         }
                     }
-                    if (!best && status == 0 && (programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START)
+                    if (!best && status == 0 && answers.startsFromList()
                         && row.RunTime)
                         row.Flag |= Vek3Enum::QRANK_SQ;
                 }
             }
             if (!best && row.TotalTime) {
-                if (programType == RunningRace::SHOW_JUMPING) {
+                if (answers.judgesPenalties()) {
                     const QString table = !phases ? QString()
                         : run <= 99               ? phases->tableFISE
                                                   : phases->tableFISE2;
@@ -524,7 +525,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             }
         }
 
-        if (programType == RunningRace::SHOW_JUMPING && phases && row.TotalTime) {
+        if (answers.judgesPenalties() && phases && row.TotalTime) {
             const qint64 limit = run >= 100 ? phases->timeLimit2 : phases->timeLimit;
             if (limit != 0 && *row.TotalTime > limit * TICKS_PER_SECOND)
                 row.Flag |= Vek3Enum::QRANK_EL;
@@ -534,7 +535,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                 *row.TotalTime + qint64(Utils::round(*row.TotalPenalty * double(TICKS_PER_SECOND), 0));
         calcSpeeds(passage, row, previous);
 
-        if (programType == RunningRace::SIMPLE_STOPWATCH) {
+        if (answers.runsStopwatch()) {
             if (channel == Vek3Enum::QSTOP && row.Aux) {
                 row.Index = int(*row.Aux);
                 if (*row.Aux > 1) {

@@ -7,6 +7,7 @@
 
 #include "entities/group.h"
 #include "entities/groupbib.h"
+#include "models/modelprogram.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -128,7 +129,7 @@ boost::optional<uint> GroupsListModelEx::getGroup(uint bib, uint run)
 
 uint GroupsListModelEx::phaseRun(uint foldedRun) const
 {
-    if (m_race && m_race->programType() == RunningRace::SHOW_JUMPING && foldedRun >= SECOND_PHASE_RUN)
+    if (ModelProgram::of(m_race).runsInPhases() && foldedRun >= SECOND_PHASE_RUN)
         return foldedRun - PHASE_OFFSET;
     return foldedRun;
 }

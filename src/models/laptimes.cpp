@@ -4,6 +4,7 @@
 #include "models/eventslistmodelex.h"
 
 #include "models/eventflagbits.h"
+#include "models/modelprogram.h"
 #include "models/result.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -34,7 +35,7 @@ EventsListModelEx::EventPtr EventsListModelEx::lapListPassage(int bib, int run, 
                                                               bool &byBib)
 {
     const ProgramHold program = m_race ? m_race->program() : nullptr;
-    byBib = m_race && m_race->isSimpleStopwatch() && program && program->handlesBibInAux();
+    byBib = ModelProgram::of(m_race).runsStopwatch() && program && program->handlesBibInAux();
     if (byBib && logicCh != Vek3Enum::QSTOP)
         return EventPtr();
     if (ptrend)

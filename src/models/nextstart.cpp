@@ -8,6 +8,7 @@
 #include "biz/startinglistslistmodel.h"
 #include "entities/wenloexception.h"
 #include "models/eventflagbits.h"
+#include "models/modelprogram.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -70,8 +71,8 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
     if (!m_race)
         return 0;
     uint run = m_race->currentRun();
-    const int program = m_race->programType();
-    if (program == RunningRace::SHOW_JUMPING && run > SECOND_PHASE_RUNS)
+    const ModelProgram &answers = ModelProgram::of(m_race);
+    if (answers.runsInPhases() && run > SECOND_PHASE_RUNS)
         run -= SECOND_PHASE_RUNS;
     if (startTime)
         *startTime = boost::none;
@@ -149,7 +150,7 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
         result = backward ? bib - 1 : bib + 1;
     } else if (checkStarted) {
         qint64 excluded = 0;
-        if (program == RunningRace::SHOW_JUMPING)
+        if (answers.keepsMarkedEvents())
             excluded = m_forerunnerMode ? ANN_FLAG : ANN_FLAG | USED_FORERUNNER_FLAG;
         else
             excluded = m_forerunnerMode ? NOT_VALID : NOT_VALID | USED_FORERUNNER_FLAG;
@@ -164,7 +165,7 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
         result = 1;
     }
 
-    const bool twoLanes = program == RunningRace::DUAL_TIMER || program == RunningRace::PARALLEL_SLALOM;
+    const bool twoLanes = answers.racesTwoTracks();
     if ((result >= 0 && result < 60000) || (twoLanes && result == TWO_LANE_BIB))
         return uint(result);
     return 0;

@@ -16,6 +16,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "database/poolwait.h"
+#include "models/modelprogram.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
 #include "race/runningrace.h"
@@ -93,7 +94,7 @@ boost::optional<int> NextTosListModelEx::onlineConfiguration() const
     return program ? program->onlineConfiguration() : boost::none;
 }
 
-bool NextTosListModelEx::isPcOnline() const
+bool NextTosListModelEx::followsPartner() const
 {
     return bool(onlineConfiguration());
 }
@@ -106,7 +107,7 @@ bool NextTosListModelEx::isStartingListConfiguration() const
 
 bool NextTosListModelEx::computes() const
 {
-    return !isPcOnline() || isStartingListConfiguration();
+    return !followsPartner() || isStartingListConfiguration();
 }
 
 void NextTosListModelEx::requestLocked()
@@ -547,7 +548,7 @@ bool NextTosListModelEx::computeList(NextToList &fresh, Scope &scope, Lines &lin
             if (!appendPassages(m_eventsModel->listFromDatabase(1, run, int(line), step, bibNumber), line))
                 return false;
         }
-        if (!isPcOnline()) {
+        if (!followsPartner()) {
             if (mustAbort())
                 return false;
             if (!appendPassages(m_eventsModel->listFromDatabase(1, run, boost::none, boost::none, bibNumber),

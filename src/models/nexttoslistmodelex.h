@@ -153,7 +153,8 @@ private:
         int lastLap = 0;
     };
 
-    bool isPcOnline() const;
+    // A partner PC keeps the list: the program has an online configuration.
+    bool followsPartner() const;
     // The PC-online program's configuration; none for any other program.
     boost::optional<int> onlineConfiguration() const;
     bool isStartingListConfiguration() const;

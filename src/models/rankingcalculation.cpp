@@ -17,6 +17,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/lapgroup.h"
+#include "models/modelprogram.h"
 #include "models/result.h"
 #include "orm/sqlerror.h"
 #include "race/runningrace.h"
@@ -152,7 +153,7 @@ bool RankingsListModelEx::Calculation::run()
     }
     // The real-time list ranks without a group selection.
     const boost::optional<int> selected = m.m_isRealTime ? boost::none : m.rankingGroup();
-    takeLaps = program && race.programType() <= RunningRace::GROUP_START
+    takeLaps = program && ModelProgram::of(&race).startsFromList()
         && program->rankedLastLapsMode() != Vek3Enum::NO_TAKE_LAPS;
     lapsOnFinish = takeLaps && channel == uint(Vek3Enum::QSTOP);
     handleBibAux = program && program->handlesBibInAux();
@@ -326,7 +327,7 @@ bool RankingsListModelEx::Calculation::takeLapsPassage(const EventPtr &event, ui
     }
     if (mode == Vek3Enum::TAKE_LAPS_WITHOUT || mode == Vek3Enum::TAKE_LAPS_WITHOUT_ALL)
         lap = 0;
-    if (race.programType() == RunningRace::GROUP_START
+    if (ModelProgram::of(&race).startsInGroups()
         && (mode == Vek3Enum::TAKE_LAPS || mode == Vek3Enum::TAKE_LAPS_WITHOUT)
         && lessOptionalTicks(passage->getTicks(), summary->time))
         return false;
@@ -355,7 +356,7 @@ bool RankingsListModelEx::Calculation::rankEvent(const EventPtr &event, const bo
         return false;
     events.calcEventTimes(QVariant(), 0, 0, 0, passage, isTotalType(type), result, nullptr,
                           boost::optional<int>(int(bestOfRuns)),
-                          race.programType() == RunningRace::SWIMMING ? SWIMMING_MANUAL_FLAG : 0, false, true);
+                          ModelProgram::of(&race).racesHeats() ? SWIMMING_MANUAL_FLAG : 0, false, true);
     if (showJumping) {
         const qint64 code = result.Flag;
         if (!m.isTakeOtherRun()
@@ -612,7 +613,7 @@ void RankingsListModelEx::dropRankingSet()
 bool RankingsListModelEx::isTakeLaps() const
 {
     const ProgramHold program = m_race ? m_race->program() : nullptr;
-    return program && m_race->programType() <= RunningRace::GROUP_START
+    return program && ModelProgram::of(m_race).startsFromList()
         && program->rankedLastLapsMode() != Vek3Enum::NO_TAKE_LAPS;
 }
 

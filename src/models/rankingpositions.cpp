@@ -14,6 +14,7 @@
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
+#include "models/modelprogram.h"
 #include "models/rankingneighbours.h"
 #include "models/result.h"
 #include "race/datetime.h"
@@ -211,7 +212,7 @@ void RankingsListModelEx::calcGap(const RankingPtr &row, const RankingPtr &refer
     }
     if (timeGap) {
         const bool gap = relative && reference && reference != row
-            && !(m_race && m_race->programType() == RunningRace::SHOW_JUMPING);
+            && !ModelProgram::of(m_race).judgesPenalties();
         *timeGap = gap ? row->getNetTime() - reference->getNetTime() : row->getNetTime();
     }
     if (penaltyTicks)
@@ -230,7 +231,7 @@ bool RankingsListModelEx::findRankInGroup(int count, const boost::optional<int> 
     if (count < 1 || count > this->count())
         return false;
     const ProgramHold program = m_race ? m_race->program() : nullptr;
-    const bool lapRows = m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && program
+    const bool lapRows = m_isRealTime && ModelProgram::of(m_race).startsFromList() && program
         && program->showsRankLap(TimingProgram::StartCode::Either);
     QMutexLocker locker(&mutex());
     const auto answer = [this, row, first](int rowIndex, int firstIndex) {
@@ -293,7 +294,7 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode, bool *defe
         if (listChannel != Vek3Enum::QNO_LOGICAL_CHANNEL && channel != listChannel)
             return 0;
 
-        const bool showJumping = m_race->programType() == RunningRace::SHOW_JUMPING;
+        const bool showJumping = ModelProgram::of(m_race).judgesPenalties();
         const uint bestOfRuns = m_race->bestTimeOfRuns();
         const ProgramHold program = m_race->program();
         const bool twoLanes = program && program->racesTwoLanes();
@@ -419,7 +420,7 @@ bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, 
             QMutexLocker setLock(&m_setMutex);
             if (rankingValid) {
                 emit rankPurged(bibNumber, run, logicalChannel);
-                if (m_race && m_race->programType() == RunningRace::SHOW_JUMPING && run > 99)
+                if (ModelProgram::of(m_race).runsInPhases() && run > 99)
                     run -= 99;
                 Biz::RankingsBiz().removeElement(idRankingSet(), bibNumber, run, logicalChannel);
                 requestRankingOf(bibNumber, requestRanking);

@@ -12,6 +12,7 @@
 #include "database/poolwait.h"
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
+#include "models/modelprogram.h"
 #include "models/result.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
@@ -335,7 +336,7 @@ void RankingsListModelEx::onForerunnerEnabledChanged(bool value)
 
 bool RankingsListModelEx::keepsRanking() const
 {
-    return !(m_race && m_race->isPcOnline());
+    return !ModelProgram::of(m_race).takesPartnerTimes();
 }
 
 void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)
@@ -387,7 +388,7 @@ void RankingsListModelEx::clearRank()
 
 bool RankingsListModelEx::isShowJumpingRace() const
 {
-    return m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
+    return ModelProgram::of(m_race).judgesPenalties();
 }
 
 bool RankingsListModelEx::runsHeatsOfLanes() const
@@ -889,7 +890,7 @@ int RankingsListModelEx::getRankingCount() const
     if (!rankingValid)
         return 0;
     const ProgramHold program = m_race ? m_race->program() : nullptr;
-    if (m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && program
+    if (m_isRealTime && ModelProgram::of(m_race).startsFromList() && program
         && program->showsRankLap(TimingProgram::StartCode::SingleOnly))
         return int(Biz::RankingsBiz().count(idRankingSet(), maxLogicalChannel(), rankingGroup()));
     return rows().size();
@@ -917,7 +918,7 @@ void RankingsListModelEx::resetFilter()
         (m_isRealTime && program && program->showsRankLap(TimingProgram::StartCode::SingleOnly))
         ? Vek3Enum::QNO_LOGICAL_CHANNEL
         : Vek3Enum::QSTOP;
-    m_nandbit = (m_race && m_race->programType() == RunningRace::SWIMMING) ? SWIMMING_NAND_MASK : NAND_MASK;
+    m_nandbit = ModelProgram::of(m_race).racesHeats() ? SWIMMING_NAND_MASK : NAND_MASK;
     m_rankRun = 1;
     m_rankBibNumber = 0;
     QMutexLocker locker(&m_filterMutex);

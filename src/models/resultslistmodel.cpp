@@ -6,6 +6,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "models/requestloop.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/datetime.h"
@@ -66,7 +67,7 @@ ResultsListModel::~ResultsListModel() = default;
 
 bool ResultsListModel::isSwimmingRace() const
 {
-    return m_race && m_race->programType() == RunningRace::SWIMMING;
+    return ModelProgram::of(m_race).racesHeats();
 }
 
 // --- properties
@@ -255,7 +256,7 @@ QVariant ResultsListModel::data(const QModelIndex &index, int role) const
             return m_race->eventsModel->getListLapTimes(0, 0, 0, false, row.event);
         case InfoRole: {
             const ProgramHold program =
-                m_race && m_race->programType() == RunningRace::TRAINING_LIGHT ? m_race->program() : nullptr;
+                ModelProgram::of(m_race).trainsWithJudge() ? m_race->program() : nullptr;
             if (!program || !program->showsStartInfo())
                 return QVariant();
             return EventsListModelEx::getExtraInfo(row.startEvent);

@@ -1,0 +1,106 @@
+// What each program type answers the event and ranking models: every program
+// installs its own answers for its type code as the programs' library loads;
+// a code with none (no program, a code out of range) answers no to
+// everything.
+
+#include "testmain.h"
+
+#include "models/eventflagbits.h"
+#include "models/modelprogram.h"
+#include "race/runningrace.h"
+
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+// The questions a program answers yes to, by name.
+QStringList yesAnswers(const ModelProgram &answers)
+{
+    const std::pair<const char *, bool> all[] = {
+        {"startsFromList", answers.startsFromList()},
+        {"startsOneByOne", answers.startsOneByOne()},
+        {"startsInGroups", answers.startsInGroups()},
+        {"runsStopwatch", answers.runsStopwatch()},
+        {"racesTwoTracks", answers.racesTwoTracks()},
+        {"countsOutOfRacePassages", answers.countsOutOfRacePassages()},
+        {"racesHeats", answers.racesHeats()},
+        {"takesPartnerTimes", answers.takesPartnerTimes()},
+        {"keepsMarkedEvents", answers.keepsMarkedEvents()},
+        {"runsInPhases", answers.runsInPhases()},
+        {"judgesPenalties", answers.judgesPenalties()},
+        {"ordersItsOwnRuns", answers.ordersItsOwnRuns()},
+        {"subtractsAuxTimes", answers.subtractsAuxTimes()},
+        {"announcesAuxEvents", answers.announcesAuxEvents()},
+        {"trainsWithJudge", answers.trainsWithJudge()},
+        {"measuresSectorSpeeds", answers.measuresSectorSpeeds()},
+    };
+    QStringList yes;
+    for (const auto &question : all)
+        if (question.second)
+            yes << QString::fromLatin1(question.first);
+    return yes;
+}
+
+} // namespace
+
+class TestModelProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersOfEachProgramType_data()
+    {
+        using namespace EventBits;
+        QTest::addColumn<int>("programType");
+        QTest::addColumn<QStringList>("yes");
+        QTest::addColumn<qint64>("quietFlags");
+        QTest::newRow("single start") << int(RunningRace::SINGLE_START)
+                                      << QStringList{"startsFromList", "startsOneByOne"} << qint64(0);
+        QTest::newRow("group start") << int(RunningRace::GROUP_START)
+                                     << QStringList{"startsFromList", "startsInGroups"} << qint64(0);
+        QTest::newRow("simple stopwatch") << int(RunningRace::SIMPLE_STOPWATCH)
+                                          << QStringList{"runsStopwatch", "subtractsAuxTimes"} << qint64(0);
+        QTest::newRow("parallel slalom") << int(RunningRace::PARALLEL_SLALOM)
+                                         << QStringList{"racesTwoTracks", "countsOutOfRacePassages"} << qint64(0);
+        QTest::newRow("show jumping") << int(RunningRace::SHOW_JUMPING)
+                                      << QStringList{"keepsMarkedEvents", "runsInPhases", "judgesPenalties",
+                                                     "ordersItsOwnRuns", "subtractsAuxTimes", "announcesAuxEvents"}
+                                      << AUX_BIT_FLAG;
+        QTest::newRow("swimming") << int(RunningRace::SWIMMING)
+                                  << QStringList{"countsOutOfRacePassages", "racesHeats", "ordersItsOwnRuns"}
+                                  << SWIMMING_MANUAL_FLAG;
+        QTest::newRow("dual timer") << int(RunningRace::DUAL_TIMER)
+                                    << QStringList{"racesTwoTracks", "countsOutOfRacePassages", "announcesAuxEvents"}
+                                    << qint64(0);
+        QTest::newRow("pc online") << int(RunningRace::PC_ONLINE) << QStringList{"takesPartnerTimes"} << qint64(0);
+        QTest::newRow("training light") << int(RunningRace::TRAINING_LIGHT) << QStringList{"trainsWithJudge"}
+                                        << qint64(0);
+        QTest::newRow("vintage cars training")
+            << int(RunningRace::VINTAGE_CARS_TRAINING) << QStringList{"measuresSectorSpeeds"} << qint64(0);
+        QTest::newRow("no program") << RunningRace::NO_PROGRAM << QStringList() << qint64(0);
+        QTest::newRow("unknown code") << 42 << QStringList() << qint64(0);
+        QTest::newRow("negative code") << -1 << QStringList() << qint64(0);
+        QTest::newRow("code above the table") << 4096 << QStringList() << qint64(0);
+    }
+
+    void answersOfEachProgramType()
+    {
+        QFETCH(int, programType);
+        QFETCH(QStringList, yes);
+        QFETCH(qint64, quietFlags);
+        QCOMPARE(yesAnswers(ModelProgram::of(programType)), yes);
+        QCOMPARE(ModelProgram::of(programType).quietFlags(), quietFlags);
+    }
+
+    // A model without a race asks the defaults.
+    void noRaceAnswersTheDefaults()
+    {
+        QCOMPARE(yesAnswers(ModelProgram::of(static_cast<const RunningRace *>(nullptr))), QStringList());
+    }
+};
+
+template struct DravoTest::Registration<TestModelProgram>;
+
+#include "tst_modelprogram.moc"
