@@ -3,6 +3,7 @@
 // none (no program, a code out of range) answers no to everything.
 
 #include "testmain.h"
+#include "yesanswers.h"
 
 #include "boards/boardprogram.h"
 #include "race/runningrace.h"
@@ -16,7 +17,7 @@ namespace {
 // The questions a program answers yes to, by name.
 QStringList yesAnswers(const BoardProgram &answers)
 {
-    const std::pair<const char *, bool> all[] = {
+    return DravoTest::yesAnswers({
         {"racesTwoTracks", answers.racesTwoTracks()},
         {"decidesTrackByLaps", answers.decidesTrackByLaps()},
         {"carriesTimesWithoutStart", answers.carriesTimesWithoutStart()},
@@ -28,12 +29,7 @@ QStringList yesAnswers(const BoardProgram &answers)
         {"startsInGroups", answers.startsInGroups()},
         {"trains", answers.trains()},
         {"keepsTimeAfterFinish", answers.keepsTimeAfterFinish()},
-    };
-    QStringList yes;
-    for (const auto &question : all)
-        if (question.second)
-            yes << QString::fromLatin1(question.first);
-    return yes;
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // everything.
 
 #include "testmain.h"
+#include "yesanswers.h"
 
 #include "models/eventflagbits.h"
 #include "models/modelprogram.h"
@@ -18,7 +19,7 @@ namespace {
 // The questions a program answers yes to, by name.
 QStringList yesAnswers(const ModelProgram &answers)
 {
-    const std::pair<const char *, bool> all[] = {
+    return DravoTest::yesAnswers({
         {"startsFromList", answers.startsFromList()},
         {"startsOneByOne", answers.startsOneByOne()},
         {"startsInGroups", answers.startsInGroups()},
@@ -35,12 +36,7 @@ QStringList yesAnswers(const ModelProgram &answers)
         {"announcesAuxEvents", answers.announcesAuxEvents()},
         {"trainsWithJudge", answers.trainsWithJudge()},
         {"measuresSectorSpeeds", answers.measuresSectorSpeeds()},
-    };
-    QStringList yes;
-    for (const auto &question : all)
-        if (question.second)
-            yes << QString::fromLatin1(question.first);
-    return yes;
+    });
 }
 
 } // namespace
