@@ -26,6 +26,9 @@ public:
     // A generated start counts as already taken only in the program's start
     // mode.
     virtual bool generatesOnlyInStartMode() const { return false; }
+    // The end of a start sequence wakes the online worker when the program
+    // starts the athletes that are due.
+    virtual bool wakesWorkerForDueStarts() const { return false; }
     // Every lane's input is a start the light judges.
     virtual bool judgesLaneStarts() const { return false; }
     // Two tracks raced side by side: a delay is printed with its track.

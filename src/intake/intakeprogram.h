@@ -35,6 +35,9 @@ public:
     // A numbered stop or lap, and an intermediate above the second, leaves
     // the running time as it is.
     virtual bool numberedPassagesKeepRunningTime() const { return false; }
+    // Runs above 99 are the second phase of run - 99: the athlete on course
+    // in one is in the ranked run's time to beat.
+    virtual bool runsInPhases() const { return false; }
 };
 
 } // namespace UI

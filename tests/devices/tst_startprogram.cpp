@@ -25,6 +25,7 @@ QStringList answersOf(const StartProgram &a)
         .add("startSearchExcluded", a.startSearchExcluded(), START_SEARCH_EXCLUDED)
         .add("startsFromList", a.startsFromList(), false)
         .add("generatesOnlyInStartMode", a.generatesOnlyInStartMode(), false)
+        .add("wakesWorkerForDueStarts", a.wakesWorkerForDueStarts(), false)
         .add("judgesLaneStarts", a.judgesLaneStarts(), false)
         .add("racesTwoTracks", a.racesTwoTracks(), false)
         .add("printsFalseStartBib", a.printsFalseStartBib(), false)
@@ -54,7 +55,7 @@ private slots:
         QTest::newRow("dual timer") << int(RunningRace::DUAL_TIMER)
                                     << QStringList{"startSearchExcluded=4227488", "racesTwoTracks",
                                                    "falseStartLine=!!FALSE START %s!!"};
-        QTest::newRow("pc online") << int(RunningRace::PC_ONLINE) << QStringList{"generatesOnlyInStartMode"};
+        QTest::newRow("pc online") << int(RunningRace::PC_ONLINE) << QStringList{"generatesOnlyInStartMode", "wakesWorkerForDueStarts"};
         for (const int type : {int(RunningRace::SIMPLE_STOPWATCH), int(RunningRace::TRAINING_LIGHT),
                                int(RunningRace::VINTAGE_CARS_TRAINING), RunningRace::NO_PROGRAM, 42})
             QTest::addRow("type %d", type) << type << QStringList();

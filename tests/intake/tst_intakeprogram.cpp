@@ -25,6 +25,7 @@ QStringList answersOf(const IntakeProgram &a)
         .add("leavesRunningTimesToProgram", a.leavesRunningTimesToProgram(), false)
         .add("leavesBoardRunningTime", a.leavesBoardRunningTime(), false)
         .add("numberedPassagesKeepRunningTime", a.numberedPassagesKeepRunningTime(), false)
+        .add("runsInPhases", a.runsInPhases(), false)
         .list();
 }
 
@@ -43,7 +44,8 @@ private slots:
         QTest::newRow("group start") << int(RunningRace::GROUP_START) << QStringList{"locksBufferPerLine"};
         QTest::newRow("parallel slalom") << int(RunningRace::PARALLEL_SLALOM) << QStringList{"racesTwoTracks"};
         QTest::newRow("show jumping") << int(RunningRace::SHOW_JUMPING)
-                                      << QStringList{"locksBufferPerLine", "numberedPassagesKeepRunningTime"};
+                                      << QStringList{"locksBufferPerLine", "numberedPassagesKeepRunningTime",
+                                                     "runsInPhases"};
         QTest::newRow("swimming") << int(RunningRace::SWIMMING)
                                   << QStringList{"falseStartsOnLanes", "showsEveryTouchOnStatusLine",
                                                  "leavesRunningTimesToProgram"};

@@ -51,6 +51,7 @@ class PcOnlineStartAnswers : public StartProgram
 {
 public:
     bool generatesOnlyInStartMode() const override { return true; }
+    bool wakesWorkerForDueStarts() const override { return true; }
 };
 
 class PcOnlineIntakeAnswers : public IntakeProgram

@@ -65,6 +65,7 @@ class ShowJumpingIntakeAnswers : public IntakeProgram
 public:
     bool locksBufferPerLine() const override { return true; }
     bool numberedPassagesKeepRunningTime() const override { return true; }
+    bool runsInPhases() const override { return true; }
 };
 
 const ShowJumpingSerialAnswers showJumpingSerialAnswers;
