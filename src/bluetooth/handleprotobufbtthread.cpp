@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/applogging.h"
 #include "app/utils.h"
+#include "bluetooth/bluetoothprogram.h"
 #include "entities/configuration.h"
 #include "entities/race.h"
 #include "entities/synchronizatione.h"
@@ -433,8 +434,7 @@ void HandleProtobufBTThread::sendEvents(bool force)
     RaceUse use(*this);
     if (!m_sending || !m_connected || !use.held() || !m_events)
         return;
-    const int programType = m_race ? m_race->programType() : -1;
-    const bool singleStart = programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START;
+    const bool withoutBib = BluetoothProgram::of(m_race ? m_race->programType() : -1).sendsEventsWithoutBib();
     if (!m_runActive)
         startRun(force, force ? m_events->countHistoricalEvents() : 0);
     // One batch in flight and one ready behind it, no more.
@@ -455,7 +455,7 @@ void HandleProtobufBTThread::sendEvents(bool force)
             continue;
         }
         ++m_nextHistoryPosition;
-        if (singleStart && entry->getBibNumber() == 0)
+        if (!withoutBib && entry->getBibNumber() == 0)
             continue;
         if (!m_runForce && (entry->getFlag() & HELD_BACK_BITS) != 0)
             continue;

@@ -1,26 +1,19 @@
 #pragma once
 // What the boards need to know of the race's program, asked by the program
-// type code they draw for. Each program answers in its own folder and
-// installs its answers for its type when the programs' library loads; a
-// type with nothing installed (no program) answers the defaults below.
-//
-// Keyed by the type code rather than by the program object: a board draws
-// for the race's type before its program is made and while it is being
-// replaced, and a layout drawn from a table has a type and no program.
+// type code they draw for (see ProgramAnswers). Each program answers in its
+// own folder; a type with nothing installed (no program) answers the
+// defaults below.
+
+#include "race/programanswers.h"
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class BoardProgram
+class BoardProgram : public ProgramAnswers<BoardProgram>
 {
 public:
     virtual ~BoardProgram() = default;
-
-    // The answers installed for the type; the defaults for any other code.
-    static const BoardProgram &of(int programType);
-    // Installed once, as the library loads; returns the answers replaced.
-    static const BoardProgram *install(int programType, const BoardProgram *answers);
 
     // Two tracks raced side by side: a running time and a runner per track.
     virtual bool racesTwoTracks() const { return false; }

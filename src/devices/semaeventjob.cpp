@@ -12,6 +12,7 @@
 #include "database/databasepool.h"
 #include "devices/deviceslogging.h"
 #include "devices/semaconstants.h"
+#include "devices/startprogram.h"
 #include "entities/event.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
@@ -174,8 +175,8 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
         return;
     if ((snapshot.previous && snapshot.previous->time == 0) || !snapshot.generate)
         return;
-    const int type = m_race->programType();
-    const bool singleStart = type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START;
+    const StartProgram &answers = StartProgram::of(m_race);
+    const bool singleStart = answers.startsFromList();
     // A single start without a bib still generates: the start worker numbers
     // the start it takes from its buffer.
     if (singleStart && !snapshot.run)
@@ -184,7 +185,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
     if (!events)
         return;
     const ProgramHold program = m_race->program();
-    const bool onlineStartMode = isOnlineStartMode(*m_race, program);
+    const bool onlineStartMode = isOnlineStartMode(program);
     // Without a run of his own the competitor starts in the race's run.
     const int run = snapshot.run ? *snapshot.run : int(m_race->currentRun());
     const qint64 base = snapshot.base;
@@ -193,7 +194,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
     EventPtr event = newStartEvent(base, 0);
     const EventPtr found = findStart(*events, m_race, snapshot.bib, run);
     bool started = found && found->getTicks() && *found->getTicks() >= base;
-    if (type == RunningRace::PC_ONLINE && !onlineStartMode)
+    if (answers.generatesOnlyInStartMode() && !onlineStartMode)
         started = false;
     else if (snapshot.bib && m_earlyStart && m_earlyStart->bib == *snapshot.bib && m_earlyStart->run == run
              && m_earlyStart->base == base)
@@ -226,8 +227,6 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
         Utils::postMessage(STOP_WORKER_QUEUE, END_MESSAGE);
     }
 
-    if (type != RunningRace::PARALLEL_SLALOM)
-        return;
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
     if (!lanes || !lanes->startsLanesApart() || lanes->laneBib(1) == 0)
         return;

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/utils.h"
 #include "devices/semaconstants.h"
+#include "devices/startprogram.h"
 #include "devices/systemhw.h"
 #include "devices/tavixdevice.h"
 #include "entities/startinglist.h"
@@ -32,9 +33,6 @@ constexpr char STX = 2;
 constexpr int END_MESSAGE = 5;
 constexpr int START_WORKER_QUEUE = 0;
 constexpr int ONLINE_WORKER_QUEUE = 3;
-constexpr int SINGLE_STARTS = 0;
-constexpr int GROUP_STARTS = 1;
-constexpr int PC_ONLINE = 7;
 constexpr int SERIAL_LIGHTS_OUTPUT = 2;
 
 struct Tone
@@ -293,12 +291,12 @@ void Sema::postEndMessage()
 {
     if (!m_race)
         return;
-    const int type = m_race->programType();
-    if (isGenerateStart && (type == SINGLE_STARTS || type == GROUP_STARTS)) {
+    const StartProgram &answers = StartProgram::of(m_race);
+    if (isGenerateStart && answers.startsFromList()) {
         Utils::postMessage(START_WORKER_QUEUE, END_MESSAGE);
         return;
     }
-    if (type != PC_ONLINE)
+    if (!answers.wakesWorkerForDueStarts())
         return;
     const ProgramHold program = m_race->program();
     if (program && program->startsDueAthletes())

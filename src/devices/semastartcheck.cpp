@@ -11,6 +11,7 @@
 #include "app/startnotifier.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/semaconstants.h"
+#include "devices/startprogram.h"
 #include "devices/systemhw.h"
 #include "entities/event.h"
 #include "links/serial.h"
@@ -90,11 +91,7 @@ struct CheckState
 
 qint64 SemaConstants::startSearchExclusion(RunningRace *race)
 {
-    if (race && race->programType() == 4)
-        return ANN_FLAG | NA_FLAG | SQ_FLAG;
-    if (race && race->isParallelOrDualTimer())
-        return NOT_VALID_OR_ABSENT;
-    return NOT_VALID_OR_ABSENT | SQ_FLAG;
+    return StartProgram::of(race).startSearchExcluded();
 }
 
 boost::optional<unsigned> Sema::getNextBib()
@@ -152,12 +149,9 @@ bool Sema::printStartCheck(const EventPtr &event, const boost::optional<unsigned
         DateTime::roundTimeToPrecision(ticks);
         event->setTicks(ticks);
     }
-    bool dragster = false;
-    if (m_race->programType() == RunningRace::PARALLEL_SLALOM) {
-        const ProgramHold program = m_race->program();
-        TwoLanes *lanes = program ? program->twoLanes() : nullptr;
-        dragster = lanes && lanes->isDragster();
-    }
+    const ProgramHold program = m_race->program();
+    const TwoLanes *lanes = program ? program->twoLanes() : nullptr;
+    const bool dragster = lanes && lanes->isDragster();
     if (isActive() && !dragster)
         return checkSequence(event, bib, run);
     return checkLanes(event, run, start, reactionA, reactionB);
@@ -168,10 +162,10 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
     EventsListModelEx *events = m_race->eventsModel;
     if (!events)
         return false;
-    const int type = m_race->programType();
+    const StartProgram &answers = StartProgram::of(m_race);
     const ProgramHold program = m_race->program();
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
-    const bool onlineStartMode = isOnlineStartMode(*m_race, program);
+    const bool onlineStartMode = isOnlineStartMode(program);
     const qint64 channel = event->getLogicalChannel();
     const bool isStart = channel == START_CHANNEL;
     const bool key = fromKey(event);
@@ -250,7 +244,7 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
         if (delta != 0) {
             if (Printer *printer = printerOf()) {
                 QMutexLocker group(&printer->mutex);
-                if (type == RunningRace::PARALLEL_SLALOM && lanes) {
+                if (answers.printsFalseStartBib() && lanes) {
                     const bool apart = lanes->startsLanesApart();
                     int lane = -1;
                     if ((channel == LANE_ONE_CHANNEL && apart) || channel == FIRST_LANE_INPUT)
@@ -296,10 +290,10 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
 
     // Whose start the crossing is.
     int storeBib = bib ? int(*bib) : 0;
-    int storeRun = type == 0 || type == 1 ? run : int(currentRun);
+    int storeRun = answers.startsFromList() ? run : int(currentRun);
     if (lanes) {
         int lane = 0;
-        if (type == RunningRace::PARALLEL_SLALOM && lanes->startsLanesApart() && channel == LANE_ONE_CHANNEL) {
+        if (lanes->startsLanesApart() && channel == LANE_ONE_CHANNEL) {
             event->setLogicalChannel(START_CHANNEL);
             lane = 1;
         }
@@ -349,9 +343,9 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
     const qint64 limitL = legalTimeFalseStart;
     if ((limitS == 0 && limitL == 0) || !event->getTicks())
         return false;
-    const int type = m_race->programType();
+    const StartProgram &answers = StartProgram::of(m_race);
     const qint64 channel = event->getLogicalChannel();
-    if (type == RunningRace::SWIMMING)
+    if (answers.judgesLaneStarts())
         return channel >= FIRST_LANE_INPUT && channel <= LAST_SWIMMING_INPUT;
     const bool laneInput = channel == FIRST_LANE_INPUT || channel == SECOND_LANE_INPUT;
     if (channel != START_CHANNEL && !laneInput)
@@ -359,7 +353,7 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
 
     const ProgramHold program = m_race->program();
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
-    const bool dragster = type == RunningRace::PARALLEL_SLALOM && lanes && lanes->isDragster();
+    const bool dragster = lanes && lanes->isDragster();
     const qint64 eventTime = *event->getTicks();
 
     boost::optional<qint64> startTime;
@@ -424,10 +418,8 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
             if (d < 0 || (limitL != 0 && (d <= limitL * MS || d > LATE_LIMIT))) {
                 if (printer) {
                     QMutexLocker group(&printer->mutex);
-                    if (type == RunningRace::PARALLEL_SLALOM)
-                        printer->printFormattedText(1, 2, "FALSE START %4.4s TRACK\r\n", name.constData());
-                    else if (type == RunningRace::DUAL_TIMER)
-                        printer->printFormattedText(1, 2, "!!FALSE START %s!!\r\n", name.constData());
+                    if (const char *line = answers.falseStartLine())
+                        printer->printFormattedText(1, 2, line, name.constData());
                     printer->printTime(0, 0, PRINT_DELTA_FORMAT, d, 0, 0, true, boost::none);
                 }
                 if (d > 0)
@@ -435,7 +427,7 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
                 soundFalseStart();
             } else if (printer) {
                 QMutexLocker group(&printer->mutex);
-                if (type == RunningRace::PARALLEL_SLALOM || type == RunningRace::DUAL_TIMER)
+                if (answers.racesTwoTracks())
                     printer->printFormattedText(0, 0, "DELAY %6.6s   ", name.constData());
                 printer->printTime(0, 0, lane == 0 ? PRINT_DELTA_FORMAT : SECOND_LANE_DELAY_FORMAT, d, 0, 0, true,
                                    boost::none);

@@ -5,6 +5,7 @@
 #include "intake/handleeventsdispatch.h"
 
 #include "entities/vek3enum.h"
+#include "intake/intakeprogram.h"
 #include "intake/startlightdrive.h"
 #include "models/eventslistmodelex.h"
 
@@ -23,10 +24,9 @@ constexpr int FALSE_START_BLUE = 65528;
 constexpr int FALSE_START_LANE_3 = 65529;
 constexpr int FALSE_START_LANE_4 = 65530;
 
-// The single-start and show-jumping programs keep a locked buffer per line.
 bool hasLockedBufferPerLine(const RunningRace &race)
 {
-    return race.isSingleGroupStart() || race.isShowJumping();
+    return IntakeProgram::of(&race).locksBufferPerLine();
 }
 
 } // namespace
@@ -106,14 +106,15 @@ bool HandleEvents::putFalseStart(Dispatch &d)
         StartLightDrive::installed().falseStartLines(*d.race);
     if (!lines)
         return false;
-    const bool headToHead = d.race->isParallelOrDualTimer();
+    const IntakeProgram &answers = IntakeProgram::of(d.race.data());
+    const bool headToHead = answers.racesTwoTracks();
     const int channel = d.logicalChannel;
     int falseStart = 0;
     if (headToHead && channel == lines->red)
         falseStart = FALSE_START_RED;
     else if (headToHead && channel == lines->blue)
         falseStart = FALSE_START_BLUE;
-    else if (channel == lines->red || (d.race->isSwimming() && (channel == 3 || channel == 4)))
+    else if (channel == lines->red || (answers.falseStartsOnLanes() && (channel == 3 || channel == 4)))
         falseStart = channel == 3 ? FALSE_START_LANE_3 : (channel == 4 ? FALSE_START_LANE_4 : channel);
     else
         return false;

@@ -8,6 +8,7 @@
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/eventgenerator.h"
+#include "intake/intakeprogram.h"
 #include "intake/takeninputs.h"
 #include "race/runningrace.h"
 
@@ -134,7 +135,8 @@ void HandleEvents::handleInput(const protoTimingd::EventInput &input, const QStr
 
         if ((edge == protoTimingd::EDGE_FALLING || edge == protoTimingd::EDGE_RISING) && isLine(type))
             emit application->statusLineEvent(uint(type), edge == protoTimingd::EDGE_FALLING);
-        if (!application->isInStatusLine() && race && race->isSwimming() && edge != protoTimingd::EDGE_RISING)
+        if (!application->isInStatusLine() && IntakeProgram::of(race.data()).showsEveryTouchOnStatusLine()
+            && edge != protoTimingd::EDGE_RISING)
             emit application->statusLineEvent(uint(type), true);
 
         const auto rememberEventId = [&] {

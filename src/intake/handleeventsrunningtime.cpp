@@ -6,6 +6,7 @@
 
 #include "app/timersoftware.h"
 #include "entities/vek3enum.h"
+#include "intake/intakeprogram.h"
 #include "intake/runningtimeoutputs.h"
 #include "race/datetime.h"
 #include "race/lanetimers.h"
@@ -47,18 +48,19 @@ int typedStopNumber(const ProgramHold &program)
 bool HandleEvents::refreshStopRunningTime(Dispatch &d)
 {
     RunningRace &race = *d.race;
-    if (race.isDualTimer())
+    const IntakeProgram &answers = IntakeProgram::of(&race);
+    if (answers.racesTwoTracks() && answers.decidesTrackByLaps())
         return applyDualTimerLaneRule(d, true);
-    if (race.isParallelSlalom()) {
+    if (answers.racesTwoTracks()) {
         if (d.program)
             restartLaneRunningTime(d, LANE_A);
         return true;
     }
-    if (race.isSwimming() || (race.isShowJumping() && d.bib() != 0))
+    if (answers.leavesRunningTimesToProgram() || (answers.numberedPassagesKeepRunningTime() && d.bib() != 0))
         return true;
     race.trackFlags[0] = false;
     const bool keeps = d.program && d.program->keepsRunningTimeAtStop();
-    if (!keeps && !race.isPcOnline() && boardShowsNoneOr(race, typedStopNumber(d.program)))
+    if (!keeps && !answers.leavesBoardRunningTime() && boardShowsNoneOr(race, typedStopNumber(d.program)))
         race.trackFlags[1] = false;
     return true;
 }
@@ -67,23 +69,20 @@ bool HandleEvents::refreshLapRunningTime(Dispatch &d)
 {
     RunningRace &race = *d.race;
     const int channel = d.logicalChannel;
-    if (race.isParallelSlalom()) {
+    const IntakeProgram &answers = IntakeProgram::of(&race);
+    if (answers.racesTwoTracks() && answers.decidesTrackByLaps())
+        return channel != Vek3Enum::QLAP2 || applyDualTimerLaneRule(d, false);
+    if (answers.racesTwoTracks()) {
         if (d.program && channel == Vek3Enum::QLAP2)
             restartLaneRunningTime(d, LANE_B);
         return true;
     }
-    if (race.isDualTimer())
-        return channel != Vek3Enum::QLAP2 || applyDualTimerLaneRule(d, false);
-    if (race.isSingleGroupStart() && d.program) {
-        if (!d.program->keepsRunningTimeAtLap() && boardShowsNoneOr(race, typedStopNumber(d.program)))
-            race.trackFlags[1] = false;
+    if (answers.leavesRunningTimesToProgram() || answers.leavesBoardRunningTime())
         return true;
-    }
-    if (race.isPcOnline() || race.isSwimming())
+    if (answers.numberedPassagesKeepRunningTime() && (channel > Vek3Enum::QLAP2 || d.bib() != 0))
         return true;
-    if (race.isShowJumping() && (channel > Vek3Enum::QLAP2 || d.bib() != 0))
-        return true;
-    if (boardShowsNoneOr(race, 0))
+    const bool keeps = d.program && d.program->keepsRunningTimeAtLap();
+    if (!keeps && boardShowsNoneOr(race, typedStopNumber(d.program)))
         race.trackFlags[1] = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "entities/ranking.h"
 #include "entities/wenloexception.h"
+#include "intake/intakeprogram.h"
 #include "intake/runningtimeoutputs.h"
 #include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
@@ -15,8 +16,7 @@ namespace Vek3 {
 namespace UI {
 
 namespace {
-constexpr int SHOW_JUMPING = 4;
-// The second phase of a show-jumping run is numbered this much above it.
+// The second phase of a run is numbered this much above it.
 constexpr int SECOND_PHASE_OFFSET = 99;
 constexpr std::size_t ROW_AHEAD = 0;
 constexpr std::size_t ROW_TO_BEAT = 1;
@@ -100,7 +100,7 @@ bool TimeToBeatThread::isActive(int &bib, qint64 &runningTime) const
         return false;
     const qint64 rankRun = m_rankings->rankRun();
     const bool sameRun = entry->run == rankRun
-        || (m_race->programType() == SHOW_JUMPING && entry->run == rankRun + SECOND_PHASE_OFFSET);
+        || (IntakeProgram::of(m_race).runsInPhases() && entry->run == rankRun + SECOND_PHASE_OFFSET);
     if (entry->bib == 0 || !sameRun)
         return false;
     bib = entry->bib;

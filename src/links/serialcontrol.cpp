@@ -11,6 +11,7 @@
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
 #include "links/serial.h"
+#include "links/serialprogram.h"
 #include "links/serialoutdynamic.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
@@ -254,7 +255,7 @@ void SerialPathFinder::readHandheldBib(const QSharedPointer<RunningRace> &open, 
             events->modifyFoundEvents(info, EventBits::ANN_FLAG, 0, true, 'a');
         }
     }
-    if (open->programType() == RunningRace::SINGLE_START || open->programType() == RunningRace::SHOW_JUMPING) {
+    if (SerialProgram::of(open.data()).takesHandheldBibs()) {
         if (const ProgramHold program = open->program())
             program->takeHandheldBib(bib);
     }

@@ -10,6 +10,7 @@
 #include "devices/clima.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "links/serialprogram.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
@@ -37,19 +38,10 @@ constexpr int ERROR_MS = 5000;
 constexpr int GROUP_RECORD_PAUSE_MS = 10;
 constexpr int LAST_TICK_PORT = 5;
 constexpr uint SECOND_PHASE_OFFSET = 99;
-// Flags of a stopwatch event that counts as a passage.
-constexpr qint64 STOPWATCH_PASSAGE_BIT = qint64(1) << 29;
 
-constexpr qint64 OFFLINE_EXCLUDED_SHOW_JUMPING = 525096;
-constexpr qint64 OFFLINE_EXCLUDED_SWIMMING = 38306744;
-constexpr qint64 OFFLINE_EXCLUDED_PC_ONLINE = 71861144;
-constexpr qint64 OFFLINE_EXCLUDED = 4752312;
 constexpr qint64 SKIPPED_REQUIRED = SKIPPED_FLAG;
 constexpr qint64 SKIPPED_EXCLUDED = 944;
 constexpr qint64 MARKED_REQUIRED = 896;
-constexpr qint64 MARKED_EXCLUDED_SHOW_JUMPING = 40;
-constexpr qint64 MARKED_EXCLUDED_SWIMMING = 37781536;
-constexpr qint64 MARKED_EXCLUDED = 4227104;
 
 // The first index of the last count of n events; every event for count 0.
 int firstIndex(int n, int count)
@@ -178,8 +170,7 @@ void Serial::eventsBetweenTimesJob(int count, const boost::optional<qint64> &fro
 void Serial::offlineDownloadJob()
 {
     const RunningRace *race = m_runningRace;
-    const int programType = race ? race->programType() : RunningRace::NO_PROGRAM;
-    const bool showJumping = programType == RunningRace::SHOW_JUMPING;
+    const SerialProgram &answers = SerialProgram::of(race);
     boost::optional<uint> run = runOffline.get();
     const boost::optional<uint> group = groupOffline.get();
     const auto cancelled = [this] {
@@ -190,20 +181,13 @@ void Serial::offlineDownloadJob()
         const bool algeOnly = outputProtocol == SerialEnum::ALGE_PROTOCOL;
         if (!algeOnly) {
             if (isTimeOffline) {
-                const qint64 excluded = showJumping ? OFFLINE_EXCLUDED_SHOW_JUMPING
-                    : programType == RunningRace::SWIMMING ? OFFLINE_EXCLUDED_SWIMMING
-                    : programType == RunningRace::PC_ONLINE ? OFFLINE_EXCLUDED_PC_ONLINE
-                                                            : OFFLINE_EXCLUDED;
-                if (!downloadEvents(run, group, 0, excluded))
+                if (!downloadEvents(run, group, 0, answers.offlineExcluded()))
                     return cancelled();
             }
             if (isSkippedOffline && !downloadEvents(run, group, SKIPPED_REQUIRED, SKIPPED_EXCLUDED))
                 return cancelled();
             if (isNpNaSqOffline) {
-                const qint64 excluded = showJumping ? MARKED_EXCLUDED_SHOW_JUMPING
-                    : programType == RunningRace::SWIMMING ? MARKED_EXCLUDED_SWIMMING
-                                                           : MARKED_EXCLUDED;
-                if (!downloadEvents(run, group, MARKED_REQUIRED, excluded))
+                if (!downloadEvents(run, group, MARKED_REQUIRED, answers.markedExcluded()))
                     return cancelled();
             }
         }
@@ -216,10 +200,10 @@ void Serial::offlineDownloadJob()
         if (!algeOnly) {
             if (isSpeedOffline && !downloadTimes(run, group, '4'))
                 return cancelled();
-            if (showJumping && !downloadShowJumpingResults(run))
+            if (answers.timesFromFigures() && !downloadShowJumpingResults(run))
                 return cancelled();
         }
-        if (showJumping && run && *run <= SECOND_PHASE_OFFSET) {
+        if (answers.timesFromFigures() && run && *run <= SECOND_PHASE_OFFSET) {
             run = *run + SECOND_PHASE_OFFSET;
             continue;
         }
@@ -307,7 +291,8 @@ bool Serial::downloadEvents(const boost::optional<uint> &run, const boost::optio
     if (!events || !race)
         return true;
     GroupsListModelEx *groups = m_groupsModel;
-    const bool showJumping = race->isShowJumping();
+    const SerialProgram &answers = SerialProgram::of(race);
+    const bool ownLetters = answers.lettersSkipsAndNoShows();
     const int mask = getPcOfflineChannelMask();
     uint counter = 0;
     const auto progress = [&] { showDownloadProgress(counter); };
@@ -348,18 +333,19 @@ bool Serial::downloadEvents(const boost::optional<uint> &run, const boost::optio
             if (index)
                 groupField = int(*index + 1);
         }
-        const char kind = ((flags & SKIPPED_FLAG) && !showJumping) ? 'S'
-            : (flags & ANN_FLAG)                                   ? 'a'
-            : (flags & NA_FLAG)                                    ? 'A'
-            : ((flags & NP_FLAG) && !showJumping)                  ? 'P'
-            : (flags & SQ_FLAG)                                    ? 'Q'
-                                                                   : '0';
+        const char kind = ((flags & SKIPPED_FLAG) && ownLetters) ? 'S'
+            : (flags & ANN_FLAG)                                 ? 'a'
+            : (flags & NA_FLAG)                                  ? 'A'
+            : ((flags & NP_FLAG) && ownLetters)                  ? 'P'
+            : (flags & SQ_FLAG)                                  ? 'Q'
+                                                                 : '0';
         int bib = recordBib(event);
-        if (race->isPcOnline()) {
+        if (answers.sendsBibsOnlyWhenTold()) {
             const ProgramHold program = race->program();
             bib = program && program->sendsBibNumbers() ? int(event->getBibNumber()) : 0;
-            serialCounter = int(event->getRowIndex() + 1);
         }
+        if (answers.numbersRecordsByRow())
+            serialCounter = int(event->getRowIndex() + 1);
         // An event without a time has no record; it is still counted, and
         // the download goes on.
         if (const boost::optional<qint64> ticks = event->getTicks())
@@ -377,8 +363,7 @@ bool Serial::downloadTimes(const boost::optional<uint> &run, const boost::option
     const RunningRace *race = m_runningRace;
     if (!events || !race)
         return true;
-    const bool showJumping = race->isShowJumping();
-    const bool swimming = race->isSwimming();
+    const SerialProgram &answers = SerialProgram::of(race);
     const int mask = getPcOfflineChannelMask();
     const QString title = kind == '1' ? tr("Download run times in progress")
         : kind == '2'                 ? tr("Download total times in progress")
@@ -389,11 +374,8 @@ bool Serial::downloadTimes(const boost::optional<uint> &run, const boost::option
     events->initSearch(info, false);
     info.run = run.value_or(0);
     info.excludedFlags = ANN_FLAG | SQ_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-    if (showJumping)
-        info.excludedFlags |= NA_FLAG | SPEED_BIT_FLAG;
-    info.anyFlags = LAP_BIT_FLAG | STOP_BIT_FLAG | SPEED_BIT_FLAG | FORERUNNER_FLAG;
-    if (race->isSimpleStopwatch())
-        info.anyFlags |= STOPWATCH_PASSAGE_BIT;
+    info.excludedFlags |= answers.timesDownloadExcluded();
+    info.anyFlags = LAP_BIT_FLAG | STOP_BIT_FLAG | SPEED_BIT_FLAG | FORERUNNER_FLAG | answers.timesDownloadTaken();
     bool finished = true;
     forEachEvent(info, [&](const EntityPtr<Event> &event) {
         if (!downloadInProgress) {
@@ -406,7 +388,7 @@ bool Serial::downloadTimes(const boost::optional<uint> &run, const boost::option
             Result row;
             events->calcEventTimes(QVariant(), int(event->getBibNumber()), eventRun, int(event->getLogicalChannel()),
                                    event, kind == '2', row, nullptr, int(race->bestTimeOfRuns()),
-                                   swimming ? SWIMMING_MANUAL_FLAG : 0, false, true);
+                                   answers.timesLeaveOut(), false, true);
             const int bib = recordBib(event);
             const int physicalChannel = int(event->getPhysicalChannel());
             const int logicalChannel = int(event->getLogicalChannel());

@@ -9,6 +9,7 @@
 #include "devices/clima.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
+#include "links/serialprogram.h"
 #include "links/showjumpingfigures.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
@@ -31,7 +32,6 @@ namespace {
 
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
-constexpr qint64 PC_ONLINE_AUTO_TUBE_FLAG = 67108864;
 constexpr qint64 bit(int index)
 {
     return qint64(1) << index;
@@ -73,8 +73,7 @@ void setUpSearch(EventInfo &info, const SerialRequest::EventQuery &query, const 
     info.run = quint32(query.run);
     info.logicalChannel = quint32(query.logicalChannel);
     info.excludedFlags = DEFAULT_EXCLUDED;
-    if (race.programType() == RunningRace::PC_ONLINE)
-        info.excludedFlags |= PC_ONLINE_AUTO_TUBE_FLAG;
+    info.excludedFlags |= SerialProgram::of(&race).neverSentFlags();
     const auto require = [&](qint64 flag) {
         info.requiredFlags |= flag;
         info.excludedFlags &= ~flag;
@@ -166,15 +165,14 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
         return;
     }
     const char letter = query.letter;
-    if (letter == 'e' && !race->isGroupStart())
+    const SerialProgram &answers = SerialProgram::of(race);
+    if (letter == 'e' && !answers.answersGroupQueries())
         return;
 
     EventInfo info;
     events->initSearch(info, false);
     setUpSearch(info, query, *race);
     GroupsListModelEx *groups = race->groupsModel;
-    const bool pcOnline = race->programType() == RunningRace::PC_ONLINE;
-    const bool swimming = race->isSwimming();
 
     const auto passedOver = [&](const EventPtr &event) {
         const qint64 flags = event->getFlag();
@@ -184,12 +182,12 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
             return true;
         if ((letter == 'd' || letter == 'q') && (flags & ACK_D))
             return true;
-        return swimming && (flags & NP_FLAG) && event->getBibNumber() >= SWIMMING_NO_BIB;
+        return answers.queriesPassEmptyLanes() && (flags & NP_FLAG) && event->getBibNumber() >= SWIMMING_NO_BIB;
     };
     const auto taken = [&](const EventPtr &event) {
         if (passedOver(event))
             return false;
-        if (pcOnline)
+        if (answers.queriesIgnoreGroups())
             return true;
         boost::optional<uint> group;
         if (groups)
@@ -221,10 +219,9 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
 
     const bool downloadWithCount = (letter == 'b' || letter == 'l' || letter == 'c' || letter == 'd') && query.bib > 0;
     int countLeft = query.bib;
-    const qint64 timeFlags = swimming ? SWIMMING_MANUAL_FLAG : 0;
-    const bool showJumping = race->isShowJumping();
+    const qint64 timeFlags = answers.timesLeaveOut();
     const auto timesOf = [&](const EventPtr &of, bool riduzorev) {
-        if (showJumping && !riduzorev)
+        if (answers.timesFromFigures() && !riduzorev)
             return ShowJumpingFigures::of(*race, int(of->getBibNumber()), int(of->getRun()), of).row;
         Result row;
         events->calcEventTimes(QVariant(), int(of->getBibNumber()), int(of->getRun()), int(of->getLogicalChannel()),
@@ -286,7 +283,7 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
             sendTime('1', timesOf(event, false).RunTime);
             break;
         case '2':
-            if (!swimming && !race->isSimpleStopwatch())
+            if (answers.sendsTotalTimes())
                 sendTime('2', timesOf(event, false).TotalTime);
             break;
         case '3':
@@ -313,8 +310,8 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
                 sendTime('3', timesOf(lap, false).LapTime);
             break;
         case 't':
-            // A show-jumping race computes no lap times of its own.
-            if (!showJumping)
+            // Times from figures have no lap times of their own.
+            if (!answers.timesFromFigures())
                 sendTime('3', timesOf(event, false).LapTime);
             break;
         case '6':
@@ -403,9 +400,9 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
             }
             break;
         default:
-            // The show-jumping letters have records in show jumping only;
-            // the letters without records of their own send nothing.
-            if (showJumping && (isShowJumpingLetter(letter) || letter == 'u'))
+            // The figures' letters have records only where times come from
+            // figures; the letters without records of their own send nothing.
+            if (answers.timesFromFigures() && (isShowJumpingLetter(letter) || letter == 'u'))
                 sendTime(letter, ShowJumpingFigures::of(*race, bib, run, event).value(letter));
             break;
         }

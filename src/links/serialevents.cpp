@@ -8,6 +8,7 @@
 #include "devices/clima.h"
 #include "entities/vek3enum.h"
 #include "links/modem.h"
+#include "links/serialprogram.h"
 #include "links/showjumpingfigures.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
@@ -32,7 +33,6 @@ namespace {
 
 // Marks an event that no partner gets.
 constexpr qint64 NOT_SENT_BIT = qint64(1) << 37;
-constexpr qint64 PC_ONLINE_AUTO_TUBE_FLAG = SWIMMING_AUTO_FLAG;
 constexpr int HIGHEST_TIMING_CHANNEL = 61439;
 constexpr int CHANNEL_COUNTDOWN = 65524;
 constexpr int CHANNEL_MISSED_GATE = 65521;
@@ -43,43 +43,9 @@ bool isReason(char reason, const char *reasons)
     return reason != 0 && std::strchr(reasons, reason) != nullptr;
 }
 
-// The flags that end the computed times of an event, by program.
-qint64 computedTimesExcluded(int programType)
-{
-    switch (programType) {
-    case RunningRace::SHOW_JUMPING:
-        return ANN_FLAG | NA_FLAG | SQ_FLAG;
-    case RunningRace::PARALLEL_SLALOM:
-    case RunningRace::DUAL_TIMER:
-        return ANN_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-    default:
-        return ANN_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG | SQ_FLAG;
-    }
-}
-
-// The flags that leave a passage out of a whole run's resend, by program.
-qint64 wholeRunExcluded(int programType)
-{
-    switch (programType) {
-    case RunningRace::SHOW_JUMPING:
-        return START_BIT_FLAG | AUX_BIT_FLAG | ANN_FLAG | NA_FLAG | SQ_FLAG | FORERUNNER_FLAG;
-    case RunningRace::SIMPLE_STOPWATCH:
-        return AUX_BIT_FLAG | SPEED_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG
-            | SKIPPED_LAP_FLAG;
-    case RunningRace::PC_ONLINE:
-        return START_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG
-            | PC_ONLINE_AUTO_TUBE_FLAG;
-    case RunningRace::SWIMMING:
-        return START_BIT_FLAG | SPEED_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG
-            | FORERUNNER_FLAG | SKIPPED_LAP_FLAG | SWIMMING_MANUAL_FLAG;
-    default:
-        return START_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-    }
-}
-
 bool handlesBibInAux2(const RunningRace *race)
 {
-    const ProgramHold program = race && race->isSimpleStopwatch() ? race->program() : nullptr;
+    const ProgramHold program = race ? race->program() : nullptr;
     return program && program->handlesBibInAux2();
 }
 
@@ -128,7 +94,8 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
     // The bib and group field of the record.
     int bib = int(event->getBibNumber());
     boost::optional<int> group;
-    if (race && race->isPcOnline()) {
+    const SerialProgram &answers = SerialProgram::of(race);
+    if (answers.sendsBibsOnlyWhenTold()) {
         const ProgramHold program = race->program();
         bib = program && program->sendsBibNumbers() ? bib : 0;
     } else if (handlesBibInAux2(race)) {
@@ -143,11 +110,11 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
         }
     } else if (handlesBibInAux2(race)) {
         group = int(event->getBibNumber());
-    } else if (!race || !race->isSwimming()) {
+    } else if (!answers.groupFieldIsLane()) {
         // The swimming lane is filled in by the record writer.
         group = 0;
     }
-    if (race && race->isPcOnline())
+    if (answers.numbersRecordsByRow())
         serialCounter = int(event->getRowIndex() + 1);
 
     const int onlineMask = getPcOnlineChannelMask();
@@ -169,8 +136,8 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
                                 recordNumber, 0, QString());
             }
         }
-        const ProgramHold training = race && race->isTrainingLight() ? race->program() : nullptr;
-        if (training && training->sendsStartInfo() && event->getExtra() && !(flags & (ANN_FLAG | SKIPPED_FLAG))
+        const ProgramHold program = race ? race->program() : nullptr;
+        if (program && program->sendsStartInfo() && event->getExtra() && !(flags & (ANN_FLAG | SKIPPED_FLAG))
             && logicalChannel == Vek3Enum::QSTART) {
             serialOutRecord(onlineMask, *ticks, 0.0, bib, group, run, physicalChannel, logicalChannel, 'O',
                             boost::none, 0, EventsListModelEx::getExtraInfo(event));
@@ -190,12 +157,11 @@ void Serial::serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<E
     if (!event || !race)
         return;
     const qint64 flags = event->getFlag();
-    if ((flags & (NOT_SENT_BIT | AUX_BIT_FLAG | FORERUNNER_FLAG))
-        || (race->isPcOnline() && (flags & PC_ONLINE_AUTO_TUBE_FLAG)))
+    const SerialProgram &answers = SerialProgram::of(race);
+    if (flags & (NOT_SENT_BIT | AUX_BIT_FLAG | FORERUNNER_FLAG | answers.neverSentFlags()))
         return;
     EventsListModelEx *events = m_eventsModel;
-    const int programType = race->programType();
-    const bool showJumping = programType == RunningRace::SHOW_JUMPING;
+    const bool figures = answers.timesFromFigures();
     int bib = recordBib(event);
     const int run = int(event->getRun());
     const int logicalChannel = int(event->getLogicalChannel());
@@ -217,13 +183,13 @@ void Serial::serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<E
                         EventsListModelEx::hasSwimmingAutoFlag(event) ? 'i' : 'I', recordNumber, 0, QString());
         return;
     }
-    if (reason == '@' && !(showJumping && markedOut)) {
+    if (reason == '@' && !(figures && markedOut)) {
         writeShowJumpingRecords(mask, event);
         return;
     }
     if (withEventRecord && reason != '@') {
         serialOutSpecialEvent(event, reason, &bib, &group);
-        if (reason == '0' && showJumping && logicalChannel != Vek3Enum::QSTART && event->getTicksAux() && events) {
+        if (reason == '0' && figures && logicalChannel != Vek3Enum::QSTART && event->getTicksAux() && events) {
             const EntityPtr<Event> start =
                 events->findStart(QVariant(), int(event->getBibNumber()), run, EntityPtr<Event>(), false, false);
             qint64 time = *event->getTicksAux();
@@ -235,7 +201,7 @@ void Serial::serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<E
     }
 
     const boost::optional<qint64> ticks = event->getTicks();
-    if (race->isPcOnline()) {
+    if (answers.sendsOwnTimeAsRunTime()) {
         if (isRunTimeOnline && ticks) {
             qint64 time = *ticks;
             DateTime::roundTimeToPrecision(time);
@@ -246,7 +212,7 @@ void Serial::serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<E
     }
     if (!(isRunTimeOnline || isLapTimeOnline || isSpeedOnline || isTotalTimeOnline))
         return;
-    if ((flags & computedTimesExcluded(programType)) || logicalChannel == CHANNEL_COUNTDOWN
+    if ((flags & answers.computedTimesExcluded()) || logicalChannel == CHANNEL_COUNTDOWN
         || logicalChannel == CHANNEL_MISSED_GATE || isReason(reason, "SAPQaF") || !ticks || !events)
         return;
 
@@ -259,7 +225,7 @@ void Serial::serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<E
     info.run = quint32(run);
     if (!race->isGroupMode())
         info.bibNumber = quint32(event->getBibNumber());
-    info.excludedFlags = wholeRunExcluded(programType);
+    info.excludedFlags = answers.wholeRunExcluded();
     GroupsListModelEx *groups = m_groupsModel;
     forEachEvent(info, [&](const EntityPtr<Event> &passage) {
         if (race->isGroupMode() && !(groups && groups->getGroup(uint(passage->getBibNumber()), uint(run))))
@@ -292,16 +258,16 @@ void Serial::writeComputedTimes(int mask, const EntityPtr<Event> &event, const b
     EventsListModelEx *events = m_eventsModel;
     if (!race || !events || !event->getTicks())
         return;
-    const bool swimming = race->isSwimming();
+    const SerialProgram &answers = SerialProgram::of(race);
     const int eventBib = int(event->getBibNumber());
     const int eventRun = int(event->getRun());
     const int eventChannel = int(event->getLogicalChannel());
     Result row;
-    if (race->isShowJumping())
+    if (answers.timesFromFigures())
         row = ShowJumpingFigures::of(*race, eventBib, eventRun, event).row;
     else
         events->calcEventTimes(QVariant(), eventBib, eventRun, eventChannel, event, true, row, nullptr,
-                               int(race->bestTimeOfRuns()), swimming ? SWIMMING_MANUAL_FLAG : 0, false, true);
+                               int(race->bestTimeOfRuns()), answers.timesLeaveOut(), false, true);
     const int bib = handlesBibInAux2(race) ? int(event->getAux2().value_or(0)) : row.BibNumber;
     const int run = row.Run;
     const int physicalChannel = row.PhysicalChannel;

@@ -7,6 +7,7 @@
 #include "devices/clima.h"
 #include "links/linkslogging.h"
 #include "links/serial.h"
+#include "links/serialprogram.h"
 #include "links/serialleadbytes.h"
 #include "race/runningrace.h"
 
@@ -169,7 +170,7 @@ bool SerialPathFinder::beginsInput(char lead, const SerialPort &port) const
     case 'S':
         return request && serial->getOutputProtocol() == SerialEnum::ALGE_8001_PROTOCOL;
     case CAN:
-        return request && runningRace->programType() == RunningRace::SWIMMING;
+        return request && SerialProgram::of(runningRace.data()).uploadsHeats();
     case '$':
         return race;
     default:
@@ -363,13 +364,13 @@ int SerialPathFinder::readUploadByte(const SerialPort &port, char &byte)
 
 int SerialPathFinder::readSignificantChar(const SerialPort &port)
 {
-    const bool swimming = runningRace && runningRace->isSwimming();
+    const bool heats = SerialProgram::of(runningRace.data()).uploadsHeats();
     for (int read = 0; read < UPLOAD_READS && !isStopping(); ++read) {
         char byte = 0;
         if (readUploadByte(port, byte) != 0)
             byte = 0;
         const auto c = static_cast<unsigned char>(byte);
-        if (swimming ? (byte == '$' || byte == ',' || std::isalnum(c))
+        if (heats ? (byte == '$' || byte == ',' || std::isalnum(c))
                      : (byte == '$' || byte == 'D' || byte == 'G' || byte == 'M' || std::isdigit(c)))
             return c;
     }
@@ -378,7 +379,7 @@ int SerialPathFinder::readSignificantChar(const SerialPort &port)
 
 int SerialPathFinder::readToken(const SerialPort &port, char *buffer, int size, bool lineMode, bool printable)
 {
-    const bool swimmingLine = lineMode && runningRace && runningRace->isSwimming();
+    const bool swimmingLine = lineMode && SerialProgram::of(runningRace.data()).uploadsHeats();
     int stored = 0;
     int idle = 0;
     while (stored < size - 1 && !isStopping()) {

@@ -9,6 +9,7 @@
 #include "entities/vek3enum.h"
 #include "links/modem.h"
 #include "links/serialfields.h"
+#include "links/serialprogram.h"
 #include "models/eventslistmodelex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -107,7 +108,7 @@ boost::optional<int> Serial::threeDigitChannel(int logicalChannel) const
         return CHANNEL_MISSED_GATE_3;
     case Vek3Enum::QAUX: {
         const RunningRace *race = m_runningRace;
-        const ProgramHold program = race && race->isSimpleStopwatch() ? race->program() : nullptr;
+        const ProgramHold program = race ? race->program() : nullptr;
         if (program && program->handlesBibInAux2())
             return CHANNEL_STOP_3;
         return boost::none;
@@ -122,7 +123,7 @@ boost::optional<int> Serial::threeDigitChannel(int logicalChannel) const
 QByteArray Serial::channelCodeField(int physicalChannel) const
 {
     const RunningRace *race = m_runningRace;
-    if (race && race->isParallelOrDualTimer())
+    if (SerialProgram::of(race).namesTrack())
         return formatted("%3.3u", uint(physicalChannel));
     return channelCode(physicalChannel).toUtf8().left(3);
 }
@@ -130,8 +131,10 @@ QByteArray Serial::channelCodeField(int physicalChannel) const
 bool Serial::isDroppedWithoutBib(int bibNumber) const
 {
     const RunningRace *race = m_runningRace;
-    const ProgramHold program = race && race->isPcOnline() ? race->program() : nullptr;
-    return program && program->sendsOnlyEventsWithBib() && bibNumber == 0;
+    if (bibNumber != 0 || !race)
+        return false;
+    const ProgramHold program = race->program();
+    return program && program->sendsOnlyEventsWithBib();
 }
 
 boost::optional<Serial::Record> Serial::makeRecord(qint64 ticks, double value, int bibNumber,
@@ -158,7 +161,7 @@ boost::optional<Serial::Record> Serial::makeRecord(qint64 ticks, double value, i
 
     boost::optional<int> groupField = group;
     const RunningRace *race = m_runningRace;
-    const ProgramHold program = race && race->isSwimming() ? race->program() : nullptr;
+    const ProgramHold program = race ? race->program() : nullptr;
     if (program && program->recordsLanes()) {
         int lane = 0;
         bool present = true;
@@ -184,7 +187,7 @@ void Serial::serialOutRecord(int channelMask, qint64 ticks, double value, int bi
                              char kind, const boost::optional<int> &recordNumber, int rank, const QString &text)
 {
     const RunningRace *race = m_runningRace;
-    if (race && race->isSimpleStopwatch())
+    if (SerialProgram::of(race).numbersRecordsByOwnNumber())
         serialCounter = recordNumber.value_or(0);
     if (isDroppedWithoutBib(bibNumber))
         return;
@@ -394,7 +397,7 @@ void Serial::writeAlgeTimyOr8001Line(int channelMask, const Record &record)
         status = 'i';
     char track = ' ';
     EventsListModelEx *events = m_eventsModel;
-    if (!timy && race && race->isParallelOrDualTimer() && events) {
+    if (!timy && SerialProgram::of(race).namesTrack() && events) {
         if (events->hasStartFlagBit29(int(record.bib), int(record.run)))
             track = 'r';
         else if (events->hasStartFlagBit30(int(record.bib), int(record.run)))

@@ -3,6 +3,7 @@
 // tick lines.
 
 #include "links/serial.h"
+#include "links/serialprogram.h"
 
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
@@ -45,10 +46,8 @@ void Serial::serialOutResult(const SerialResultLine &line, const QString &type, 
     EntityPtr<Event> lastEvent;
     EntityPtr<Event> currentEvent;
     bool repeatsNetTime = false;
-    if (race && race->isSimpleStopwatch()) {
-        if (const ProgramHold program = race->program())
-            repeatsNetTime = program->netTimeEvents(lastEvent, currentEvent);
-    }
+    if (const ProgramHold program = race ? race->program() : nullptr)
+        repeatsNetTime = program->netTimeEvents(lastEvent, currentEvent);
     const QChar letter = type.isEmpty() ? QLatin1Char(' ') : type.at(0);
     if (!writeResultLines(line, letter, type, gapSelector, track, force, shortBib) || !repeatsNetTime)
         return;
@@ -69,7 +68,8 @@ bool Serial::writeResultLines(const SerialResultLine &line, QChar letter, const 
                               const QString &gapSelector, char track, bool force, bool shortBib)
 {
     const RunningRace *race = m_runningRace;
-    const bool twoLanes = race && race->isParallelOrDualTimer();
+    const SerialProgram &answers = SerialProgram::of(race);
+    const bool twoLanes = answers.namesTrack();
     // Only the two-lane races write a line without a time: their day text is
     // the track.
     if (!line.time && !twoLanes)
@@ -94,7 +94,7 @@ bool Serial::writeResultLines(const SerialResultLine &line, QChar letter, const 
     QByteArray rankText = "---";
     if (rankings && rankings->isRankingValid() && line.rank)
         rankText = *line.rank < RANK_LIMIT ? formatted("%03u", *line.rank) : QByteArray("+++");
-    if (race && race->isSwimming() && !force)
+    if (answers.sendsResultLinesOnlyForced() && !force)
         return false;
 
     const uint bib = line.bib.value_or(0);

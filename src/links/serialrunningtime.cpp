@@ -8,6 +8,7 @@
 // lock is held while output is emitted.
 
 #include "links/serial.h"
+#include "links/serialprogram.h"
 
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
@@ -62,8 +63,7 @@ bool Serial::initSerialOutDynamic(int port)
         const RunningRace *race = m_runningRace;
         EventsListModelEx *events = m_eventsModel;
         qint64 excluded = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-        if (race && race->isShowJumping())
-            excluded |= SPEED_BIT_FLAG | SQ_FLAG;
+        excluded |= SerialProgram::of(race).runningStopExcluded();
         const auto search = [&](uint bib, const boost::optional<int> &channel, const boost::optional<uint> &run) {
             if (!events)
                 return EntityPtr<Event>();

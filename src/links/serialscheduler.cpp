@@ -6,6 +6,7 @@
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "links/serial.h"
+#include "links/serialprogram.h"
 #include "links/serialpathfinder.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
@@ -61,10 +62,8 @@ char programLetter(const RunningRace *race)
     if (race->isVintageCarsPcOnline())
         return '8';
     const int type = race->programType();
-    if (type == RunningRace::TRAINING_LIGHT)
-        return 'A';
-    if (type == RunningRace::VINTAGE_CARS_TRAINING)
-        return 'B';
+    if (const char letter = SerialProgram::of(type).programLetter())
+        return letter;
     return char('0' + type % 10);
 }
 
@@ -304,7 +303,7 @@ void SerialScheduler::answerStatusQuery(SerialRequest &request)
         }
         return;
     case '8':
-        if (race && race->isShowJumping()) {
+        if (race) {
             const ProgramHold program = race->program();
             const boost::optional<ShowJumpingRun> settings =
                 program ? program->showJumpingRun(int(race->currentRun())) : boost::none;

@@ -10,6 +10,7 @@
 #include "boards/runningdisplayboard.h"
 #include "entities/event.h"
 #include "links/serial.h"
+#include "links/serialprogram.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
@@ -245,7 +246,7 @@ void SerialPathFinder::readUploadMarker(const SerialPort &port)
     const QSharedPointer<RunningRace> open = race();
     if (!open)
         return;
-    const bool swimming = open->programType() == RunningRace::SWIMMING;
+    const bool swimming = SerialProgram::of(open.data()).uploadsHeats();
     const auto begins = [this](const char *marker) {
         return std::strncmp(receiveBuffer, marker, std::strlen(marker)) == 0;
     };
@@ -274,7 +275,7 @@ void SerialPathFinder::clearStartLists(const SerialPort &port)
 {
     const QSharedPointer<RunningRace> open = race();
     // The token holds "$CLEAR", then 'M' and the run, all letters and digits.
-    if (!open || open->programType() == RunningRace::SWIMMING || receiveBuffer[6] != 'M') {
+    if (!open || SerialProgram::of(open.data()).uploadsHeats() || receiveBuffer[6] != 'M') {
         sendFieldError(port, ' ', 0, 'M');
         return;
     }

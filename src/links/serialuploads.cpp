@@ -12,6 +12,7 @@
 #include "entities/race.h"
 #include "entities/startinglist.h"
 #include "links/serial.h"
+#include "links/serialprogram.h"
 #include "models/athleteslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/rankingslistmodelex.h"
@@ -410,7 +411,7 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
     lists->refreshList();
     if (open->nextStartingListModel)
         open->nextStartingListModel->refresh();
-    if (open->programType() == RunningRace::SINGLE_START || open->programType() == RunningRace::GROUP_START)
+    if (SerialProgram::of(open.data()).startsFromList())
         Utils::postMessage(0, 9, QVariant(), QVariant());
     else
         Utils::postMessage(3, 2, QVariant(), QVariant());
@@ -578,7 +579,7 @@ bool SerialPathFinder::receiveRunners(const SerialPort &port)
         result = false;
     }
     athletes->refreshList();
-    if (!open->isSwimming()) {
+    if (!SerialProgram::of(open.data()).uploadsHeats()) {
         if (open->startingListModel)
             open->startingListModel->refreshAthleteList();
         if (open->nextStartingListModel)

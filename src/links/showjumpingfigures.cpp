@@ -1,5 +1,7 @@
 #include "links/showjumpingfigures.h"
 
+#include "links/serialprogram.h"
+
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
@@ -28,7 +30,7 @@ ShowJumpingFigures ShowJumpingFigures::of(RunningRace &race, int bib, int run,
     ShowJumpingFigures figures;
     EventsListModelEx *events = race.eventsModel;
     const ProgramHold program = race.program();
-    if (!events || !program || !race.isShowJumping())
+    if (!events || !program || !SerialProgram::of(&race).timesFromFigures())
         return figures;
     const int resultRun = event ? int(event->getRun()) : run;
     const boost::optional<ShowJumpingRun> settings = program->showJumpingRun(resultRun);

@@ -1,12 +1,11 @@
 #pragma once
 // What the models need to know of the race's program, asked by the program
-// type code. Each program answers in its own folder and installs its answers
-// for its type when the programs' library loads; a type with nothing
-// installed (no program) answers the defaults below.
-//
-// Keyed by the type code rather than by the program object, as the boards'
-// answers are: the event and ranking models work for the race's type while
-// its program is being made or replaced, and on races with no program.
+// type code (see ProgramAnswers): the event and ranking models work for the
+// race's type while its program is being made or replaced, and on races with
+// no program. Each program answers in its own folder; a type with nothing
+// installed answers the defaults below.
+
+#include "race/programanswers.h"
 
 #include <QtGlobal>
 
@@ -14,19 +13,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class RunningRace;
-
-class ModelProgram
+class ModelProgram : public ProgramAnswers<ModelProgram>
 {
 public:
     virtual ~ModelProgram() = default;
-
-    // The answers installed for the type; the defaults for any other code.
-    static const ModelProgram &of(int programType);
-    // The race's answers; the defaults without a race.
-    static const ModelProgram &of(const RunningRace *race);
-    // Installed once, as the library loads; returns the answers replaced.
-    static const ModelProgram *install(int programType, const ModelProgram *answers);
 
     // Athletes start from the starting list, one by one or in groups: lap
     // rankings, a result shown again after an edit, events without a bib

@@ -16,6 +16,7 @@
 #include "models/groupslistmodelex.h"
 #include "printouts/listprintout.h"
 #include "printouts/printoutguard.h"
+#include "printouts/printprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -155,7 +156,7 @@ void Printer::printEventsNumbers(QObject *objEventsProxyModel, const QString &ti
         const RunningRace *race = runningRace;
         GroupsListModelEx *groups = groupsModel;
         AthletesListModelEx *athletes = race ? race->athletesModel : nullptr;
-        const bool groupStart = race && race->isGroupStart();
+        const bool groupStart = PrintProgram::of(race).startsInGroups();
         for (const ListRow &row : rows) {
             NumberLine line;
             line.number = row.text("BibNumber").toInt();

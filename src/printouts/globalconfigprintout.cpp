@@ -11,6 +11,7 @@
 #include "printouts/logiccell.h"
 #include "printouts/printer.h"
 #include "printouts/printoutconstants.h"
+#include "printouts/printprogram.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -152,47 +153,42 @@ void Printer::printRoundingDigit(const RunningRace &race)
 
 void Printer::printProgramSections(int programType)
 {
-    switch (programType) {
-    case RunningRace::SINGLE_START:
-    case RunningRace::GROUP_START:
-        printConfigSoftwarePseg();
-        printEnableNamePrintout();
-        printRunForTotalTime();
-        printAllSpeedBases();
-        printConfigDisplayboard();
-        break;
-    case RunningRace::SIMPLE_STOPWATCH:
-        printConfigSimpleStopwatch();
-        printAllSpeedBases();
-        printConfigDisplayboard();
-        break;
-    case RunningRace::PARALLEL_SLALOM:
-        printConfigParallelSlalom();
-        printAllSpeedBases();
-        printConfigDisplayboard();
-        break;
-    case RunningRace::SHOW_JUMPING:
-        printConfigShowJumping();
-        printConfigDisplayboard();
-        break;
-    case RunningRace::SWIMMING:
-        printConfigDisplayboard();
-        break;
-    case RunningRace::DUAL_TIMER:
-        printConfigDualTimer();
-        printAllSpeedBases();
-        printConfigDisplayboard();
-        break;
-    case RunningRace::PC_ONLINE:
-        printConfigPcOnline();
-        break;
-    case RunningRace::TRAINING_LIGHT:
-        printConfigTrainingLight();
-        printAllSpeedBases();
-        printConfigDisplayboard();
-        break;
-    default:
-        break;
+    for (const PrintProgram::ConfigSection section : PrintProgram::of(programType).configSections()) {
+        switch (section) {
+        case PrintProgram::ConfigSection::PsegSoftware:
+            printConfigSoftwarePseg();
+            break;
+        case PrintProgram::ConfigSection::NamePrintout:
+            printEnableNamePrintout();
+            break;
+        case PrintProgram::ConfigSection::RunForTotalTime:
+            printRunForTotalTime();
+            break;
+        case PrintProgram::ConfigSection::SpeedBases:
+            printAllSpeedBases();
+            break;
+        case PrintProgram::ConfigSection::Displayboard:
+            printConfigDisplayboard();
+            break;
+        case PrintProgram::ConfigSection::StopwatchSettings:
+            printConfigSimpleStopwatch();
+            break;
+        case PrintProgram::ConfigSection::ParallelSlalomSettings:
+            printConfigParallelSlalom();
+            break;
+        case PrintProgram::ConfigSection::ShowJumpingSettings:
+            printConfigShowJumping();
+            break;
+        case PrintProgram::ConfigSection::DualTimerSettings:
+            printConfigDualTimer();
+            break;
+        case PrintProgram::ConfigSection::PcOnlineSettings:
+            printConfigPcOnline();
+            break;
+        case PrintProgram::ConfigSection::TrainingLightSettings:
+            printConfigTrainingLight();
+            break;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "printouts/listprintout.h"
 #include "printouts/printfformat.h"
 #include "printouts/printoutguard.h"
+#include "printouts/printprogram.h"
 #include "printouts/runresultblock.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -98,7 +99,7 @@ RankingText gatherRanking(QObject *argument, RunningRace *race, GroupsListModelE
         const boost::optional<bool> penaltyRanking = program && !text.rows.isEmpty()
             ? program->printsPenaltyRanking(text.rows.first().text("Run").toInt())
             : boost::none;
-        text.penaltyLayout = penaltyRanking ? *penaltyRanking : race->isVintageCarsTraining();
+        text.penaltyLayout = penaltyRanking ? *penaltyRanking : PrintProgram::of(race).printsPenaltyLayout();
         if (lanes && race->rankingColor() == Vek3Enum::RANK_TRACK_R)
             text.track = lanes->trackNameOf(0);
         else if (lanes && race->rankingColor() == Vek3Enum::RANK_TRACK_B)

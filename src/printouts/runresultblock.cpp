@@ -8,6 +8,7 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
+#include "printouts/printprogram.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -78,7 +79,7 @@ QString fitted(const QString &text, int width)
 
 uint shownRunOf(const RunningRace *race, uint run)
 {
-    return race && race->programType() == RunningRace::SHOW_JUMPING && run > SHOW_JUMPING_SECOND_PHASE
+    return PrintProgram::of(race).runsInPhases() && run > SHOW_JUMPING_SECOND_PHASE
         ? run - SHOW_JUMPING_SECOND_PHASE
         : run;
 }
@@ -99,7 +100,7 @@ QString Printer::resultChannelName(uint logicalChannel) const
     if (logicalChannel == Vek3Enum::QSTART)
         return tr("START");
     if (logicalChannel <= LAST_LAP_CHANNEL) {
-        if (race && race->programType() == RunningRace::VINTAGE_CARS_TRAINING)
+        if (PrintProgram::of(race).callsLapsTrials())
             return numbered(tr("TR", "Trial"), logicalChannel);
         return numbered(tr("LAP"), logicalChannel);
     }
@@ -154,8 +155,8 @@ BibLineText Printer::gatherBibLine(uint bib, uint run, bool isForerunner, const 
                 : fitted(name, BIB_NAME_WIDTH);
         }
     }
-    const ProgramHold training = race && race->programType() == RunningRace::TRAINING_LIGHT ? race->program() : nullptr;
-    line.withInfo = training && training->sendsStartInfo();
+    const ProgramHold program = race ? race->program() : nullptr;
+    line.withInfo = program && program->sendsStartInfo();
     if (line.withInfo)
         line.info = EventsListModelEx::getExtraInfo(event);
     return line;
@@ -336,8 +337,7 @@ RunResultBlock Printer::gatherRunResult(uint bib, uint run, bool printBibLine) c
     EventsListModelEx *events = eventsModel;
     if (!race || !events)
         return block;
-    const bool swimming = race->programType() == RunningRace::SWIMMING;
-    const qint64 swimmingMask = swimming ? SWIMMING_MANUAL_FLAG : 0;
+    const qint64 swimmingMask = PrintProgram::of(race).timesLeaveOut();
     const bool totals = isTotalPrintingEnabled;
     const int bestTimeOfRuns = int(race->bestTimeOfRuns());
     const bool lapTotals = totals && bestTimeOfRuns == 0;

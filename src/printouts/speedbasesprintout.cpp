@@ -6,6 +6,7 @@
 #include "entities/vek3enum.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
+#include "printouts/printprogram.h"
 #include "race/runningrace.h"
 
 #include <QMap>
@@ -135,7 +136,7 @@ void Printer::printAverageSpeedBases(const RunningRace &race)
         printValue(START_STOP_LABEL, length(Vek3Enum::QSTART));
         printed = true;
     }
-    const bool trials = race.programType() == RunningRace::VINTAGE_CARS_TRAINING;
+    const bool trials = PrintProgram::of(&race).callsLapsTrials();
     const QByteArray lapLabel = trFormat(trials ? TRIAL_LABEL : LAP_LABEL);
     const QByteArray oneLap = lapLabel + "%u" + valueFormat(kilometres);
     const QByteArray severalLaps = lapLabel + "%u..%u" + valueFormat(kilometres);
@@ -166,7 +167,7 @@ void Printer::printRadioSpeedBases(const RunningRace &race)
         printed = true;
     }
     if (race.isMultibase()) {
-        const QByteArray lapLabel = trFormat(race.programType() == RunningRace::VINTAGE_CARS_TRAINING ? TRIAL_LABEL : LAP_LABEL);
+        const QByteArray lapLabel = trFormat(PrintProgram::of(&race).callsLapsTrials() ? TRIAL_LABEL : LAP_LABEL);
         // The last radio lap only ends a run: a base on it alone is not printed.
         for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_RADIO, Vek3Enum::QMAX_LAP_RADIO - 1)) {
             const LengthParts parts = lengthParts(run.length, false);

@@ -12,6 +12,7 @@
 #include "printouts/listprintout.h"
 #include "printouts/printfformat.h"
 #include "printouts/printoutguard.h"
+#include "printouts/printprogram.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "race/twolanes.h"
@@ -63,7 +64,7 @@ StartingListText gatherStartingList(QObject *argument, RunningRace *race, Groups
     text.race = readRaceDataRows(race);
     text.rows = readListRows(proxy);
     if (race) {
-        text.headToHead = race->isParallelOrDualTimer();
+        text.headToHead = PrintProgram::of(race).racesTwoTracks();
         text.onlySeconds = race->isOnlySeconds();
         const ProgramHold program = race->program();
         if (const TwoLanes *lanes = program ? program->twoLanes() : nullptr) {

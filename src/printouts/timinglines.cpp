@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "models/eventflagbits.h"
 #include "printouts/printfformat.h"
+#include "printouts/printprogram.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -102,7 +103,7 @@ uint eventCodeOf(const Entities::Event &event, const RunningRace &race)
     if (channel == Vek3Enum::QSTART) {
         if (race.isGroupMode())
             return CODE_GROUP_START;
-        if (race.programType() == RunningRace::SWIMMING)
+        if (PrintProgram::of(&race).startsHeats())
             return CODE_SWIMMING_START;
     }
     return CODE_TIME_OF_DAY;
@@ -134,14 +135,14 @@ QString Printer::eventChannelName(uint logicalChannel, qint64 flags) const
 {
     const bool reduced = isReducedPrintout;
     const RunningRace *race = runningRace;
-    const int programType = race ? race->programType() : RunningRace::NO_PROGRAM;
-    const bool showJumping = programType == RunningRace::SHOW_JUMPING;
-    if ((flags & NA_FLAG) && !showJumping)
+    const PrintProgram &answers = PrintProgram::of(race);
+    const bool channelsOnly = answers.printsAbsencesAsChannels();
+    if ((flags & NA_FLAG) && !channelsOnly)
         return reduced ? tr("NF", "2 LETTERS DID NOT FINISH") : tr("DNF  ", "5 LETTERS DID NOT FINISH");
-    if ((flags & NP_FLAG) && !showJumping) {
+    if ((flags & NP_FLAG) && !channelsOnly) {
         if (reduced)
             return tr("NS", "2 LETTERS DID NOT STARTED");
-        if (logicalChannel == Vek3Enum::QSTART && programType == RunningRace::GROUP_START)
+        if (logicalChannel == Vek3Enum::QSTART && answers.startsInGroups())
             return tr("DNS G", "5 LETTERS DID NOT STARTED GROUP");
         return tr("DNS  ", "5 LETTERS DID NOT STARTED");
     }
@@ -186,7 +187,7 @@ void Printer::printEvent(const EntityPtr<Event> &event, boost::optional<uint> co
             const QString channelName = eventChannelName(channel, line.getFlag());
             // Outside the reduced form a passage without a bib is not printed.
             const bool unnumbered = line.getBibNumber() == 0 && !(line.getFlag() & (ANN_FLAG | SKIPPED_FLAG))
-                && race->programType() != RunningRace::PC_ONLINE;
+                && !PrintProgram::of(race).printsPassagesWithoutBib();
             if (isReducedPrintout && (!vintage || channel == Vek3Enum::QMANUAL))
                 printReducedEvent(line, codeText);
             else if (!unnumbered && channel == Vek3Enum::QMANUAL)
@@ -257,10 +258,10 @@ void Printer::printStandardEvent(const Event &event, const QString &codeText, co
     const QByteArray code = codeText.toUtf8();
     const long long number = static_cast<long long>(event.getRowIndex() + 1);
     const qint64 run = event.getRun();
-    const int programType = race->programType();
+    const PrintProgram &answers = PrintProgram::of(race);
 
     // The first row: 24 characters, so the roll wraps by itself.
-    if (programType == RunningRace::SHOW_JUMPING) {
+    if (answers.runsInPhases()) {
         const int phase = run > 99 ? 2 : 1;
         const int phaseRun = int(run > 99 ? run - 99 : run);
         const QByteArray format = trFormat(PHASE_ROW_FORMAT) + (keyboard ? " %5.5s %3.3s%2.2s" : " %5.5s %5.5s");
@@ -274,7 +275,7 @@ void Printer::printStandardEvent(const Event &event, const QString &codeText, co
 
     // The second row: nine characters before the time.
     const qint64 bib = event.getBibNumber();
-    const ProgramHold program = programType == RunningRace::SWIMMING ? race->program() : nullptr;
+    const ProgramHold program = race->program();
     const TimingProgram *swimming = program && program->printsLanes() ? program.get() : nullptr;
     if (bib == 0) {
         printFormattedText(1, 2, "%2.2s       ", code.constData());

@@ -8,16 +8,13 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-ExportRace::ExportRace() : m_race(currentRunningRace())
+ExportRace::ExportRace() : m_race(currentRunningRace()), m_answers(&ReportProgram::of(m_race.data()))
 {
     if (const QSharedPointer<Application> application = applicationPointer)
         m_dateFormat = application->dateFormatString();
     if (!m_race)
         return;
     m_program = m_race->program();
-    m_showJumping = m_race->isShowJumping();
-    m_pcOnline = m_race->isPcOnline();
-    m_vintageCarsTraining = m_race->isVintageCarsTraining();
     m_averageSpeedLengths = m_race->isExistAverageSpeedLength();
     if (m_program) {
         m_onlineConfiguration = m_program->onlineConfiguration();

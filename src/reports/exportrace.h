@@ -1,9 +1,10 @@
 #pragma once
 // What the exports read of the open race, taken once at the start of an
-// export: which program it runs and the program's answers that change the
+// export: the answers of the program it runs and the program's answers that change the
 // columns. Without an open race every answer is the neutral one.
 
 #include "race/timingprogram.h"
+#include "reports/reportprogram.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -21,9 +22,8 @@ class ExportRace
 public:
     ExportRace();
 
-    bool isShowJumping() const { return m_showJumping; }
-    bool isPcOnline() const { return m_pcOnline; }
-    bool isVintageCarsTraining() const { return m_vintageCarsTraining; }
+    // What the reports ask of the race's program.
+    const ReportProgram &answers() const { return *m_answers; }
     // The PC-online mode (POEnum::Configuration); none for another program.
     boost::optional<int> onlineConfiguration() const { return m_onlineConfiguration; }
     // The stopwatch keys its athletes by bib (the events' Aux2).
@@ -38,9 +38,7 @@ public:
 private:
     QSharedPointer<RunningRace> m_race;
     ProgramHold m_program;
-    bool m_showJumping = false;
-    bool m_pcOnline = false;
-    bool m_vintageCarsTraining = false;
+    const ReportProgram *m_answers;
     boost::optional<int> m_onlineConfiguration;
     bool m_handlesBibNumbers = false;
     bool m_averageSpeedLengths = false;

@@ -152,7 +152,7 @@ void writeStartingList(SheetExport &course, const QVector<ListHeaderCell> &heade
         course.write(r, 1, QString::number(p + 1));
         if (row.nonZero("BibNumber"))
             course.write(r, 2, row.text("BibNumber"));
-        const bool times = hasStartTime && row.present("StartTime") && !race.isPcOnline();
+        const bool times = hasStartTime && row.present("StartTime") && race.answers().listsStartTimesAndGaps();
         if (times) {
             const QDateTime start = row.dateTime("StartTime");
             course.write(r, 3, start.toString(QStringLiteral("hh:mm:ss")));
@@ -161,7 +161,7 @@ void writeStartingList(SheetExport &course, const QVector<ListHeaderCell> &heade
         const int runColumn = times ? 5 : 3;
         if (hasRun && row.nonZero("Run"))
             course.write(r, runColumn, row.text("Run"));
-        if (hasGap && row.present("Gap") && !race.isPcOnline()) {
+        if (hasGap && row.present("Gap") && race.answers().listsStartTimesAndGaps()) {
             const QString gap = gapText(row.dateTime("Gap"));
             if (!gap.isEmpty())
                 course.write(r, runColumn + 1, QLatin1Char('+') + gap);
@@ -187,11 +187,11 @@ void writeEditEvents(SheetExport &course)
             course.write(r, 5, Utils::getPhysicalChannelString(row.unsignedInteger("PhysicalChannel")));
         if (row.present("Run")) {
             course.write(r, 6, row.text("Run"));
-            if (race.isShowJumping())
+            if (race.answers().runsInPhases())
                 course.write(r, 7, row.integer("Run") <= 99 ? QStringLiteral("1") : QStringLiteral("2"));
         }
         if (has(row.ticks("Flag"), Flag::KEYB_FLAG))
-            course.write(r, race.isShowJumping() ? 8 : 7, QStringLiteral("*"));
+            course.write(r, race.answers().runsInPhases() ? 8 : 7, QStringLiteral("*"));
         course.rowDone(p);
     }
 }

@@ -3,6 +3,7 @@
 // start group; after the row cells its TOTAL and GAP, or its penalty.
 
 #include "reports/pdfprinter.h"
+#include "reports/reportprogram.h"
 
 #include "app/application.h"
 #include "entities/configuration.h"
@@ -97,7 +98,7 @@ bool PDFPrinter::printRankings(QObject *proxyModel, int rankResultType, bool run
         const bool total = rankResultType == Vek3Enum::RANK_TOTAL || rankResultType == Vek3Enum::RANK_CHALLENGE_TOTAL;
         const bool challenges =
             rankResultType == Vek3Enum::RANK_CHALLENGE_RUN || rankResultType == Vek3Enum::RANK_CHALLENGE_TOTAL;
-        const bool showJumping = race->programType() == RunningRace::SHOW_JUMPING;
+        const bool gaps = ReportProgram::of(race.data()).showsResultGaps();
         const ProgramHold program = race->program();
         const int linesPerRow = PdfReport::linesPerRow(*race, laps, program && program->showsStartInfo());
         LapTimesCache lapCache;
@@ -150,7 +151,7 @@ bool PDFPrinter::printRankings(QObject *proxyModel, int rankResultType, bool run
                     QVariant gap = PdfReport::valueOf(row, "TimeGap");
                     if (!gap.isValid() && leader)
                         gap = qlonglong(0);
-                    if (gap.isValid() && !showJumping && !(flags & NO_GAP)) {
+                    if (gap.isValid() && gaps && !(flags & NO_GAP)) {
                         addCell(table.cells, table.rows, column + 1,
                                 DateTime::displayTimeGap(gap.toLongLong(), 0, boost::none, true).trimmed(),
                                 leader ? ReportColours::green() : ReportColours::red());

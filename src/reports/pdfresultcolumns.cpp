@@ -5,6 +5,7 @@
 // place of one more group.
 
 #include "reports/pdfprinter.h"
+#include "reports/reportprogram.h"
 
 #include "app/application.h"
 #include "entities/vek3enum.h"
@@ -75,7 +76,7 @@ NameColumn nameColumnOf(int layoutIndex, bool nameShown)
 // What the race decides about the columns.
 struct RaceKind
 {
-    bool showJumping = false;
+    bool firstPhase = false;
     bool vintage = false;
     bool points = false;
 };
@@ -84,7 +85,7 @@ RaceKind raceKind()
 {
     RaceKind kind;
     if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
-        kind.showJumping = race->programType() == RunningRace::SHOW_JUMPING;
+        kind.firstPhase = ReportProgram::of(race.data()).runsInPhases();
         kind.vintage = race->isVintageCarsRace();
         kind.points = race->penaltyPointVisualizationMode() == Vek3Enum::PTS;
     }
@@ -183,9 +184,9 @@ void PDFPrinter::buildResultColumns(QList<ReportColumn> &columns, bool penaltyCo
     const int groups = lapGroups + (endsWithTotal ? 2 : 1);
     for (int lap = 1; lap <= lapGroups; ++lap)
         write.group(tr("LAP%1").arg(lap), tr("GAP%1").arg(lap), groupPlace(groups, lap - 1));
-    // A show-jumping race (never a vintage-car race) names its finish the
+    // A race run in phases (never a vintage-car race) names its finish the
     // first phase and leaves its gap header empty.
-    const bool firstPhase = race.showJumping && lapGroups == 0 && endsWithTotal;
+    const bool firstPhase = race.firstPhase && lapGroups == 0 && endsWithTotal;
     write.group(firstPhase ? tr("FIRST PHASE") : tr("FINISH"), firstPhase ? QString() : tr("GAP"),
                 groupPlace(groups, lapGroups));
     if (!endsWithTotal)

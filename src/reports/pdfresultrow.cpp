@@ -5,6 +5,7 @@
 // line, only the first), so the lines of the three columns stay aligned.
 
 #include "reports/pdfprinter.h"
+#include "reports/reportprogram.h"
 
 #include "app/application.h"
 #include "entities/vek3enum.h"
@@ -44,7 +45,7 @@ QString gapText(qint64 gap)
 // What the race decides about a lap block.
 struct BlockRace
 {
-    bool showJumping = false;
+    bool noGaps = false;
     bool averageSpeeds = false;
     bool radioSpeeds = false;
 };
@@ -53,7 +54,7 @@ BlockRace blockRace()
 {
     BlockRace block;
     if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
-        block.showJumping = race->programType() == RunningRace::SHOW_JUMPING;
+        block.noGaps = !ReportProgram::of(race.data()).showsResultGaps();
         block.averageSpeeds = race->isExistAverageSpeedLength();
         block.radioSpeeds = race->isExistRadioSpeedLength();
     }
@@ -160,8 +161,8 @@ void PDFPrinter::fillLapCells(SortFilterProxyModel *model, ReportCells &cells, c
         penaltyConverts ? boost::optional<double>(std::fabs(penaltyValue)) : boost::none;
 
     const BlockRace race = blockRace();
-    // Vintage-car and show-jumping races show no standing: it is not asked.
-    const bool ranked = !vintage && !race.showJumping;
+    // Vintage-car races and races without gaps show no standing: it is not asked.
+    const bool ranked = !vintage && !race.noGaps;
     const LapStanding standing =
         ranked ? computeLapStanding(model, lapCache, modelRow, lapNumber, group, split, lapTime) : LapStanding();
     bool referenceConverts = false;
@@ -178,7 +179,7 @@ void PDFPrinter::fillLapCells(SortFilterProxyModel *model, ReportCells &cells, c
     if (vintage) {
         addCell(cells, row, c1, DateTime::displayPenaltyWithPrecision(penalty, Vek3Enum::QFMT_RUNNING));
         addCell(cells, row, c2, QString());
-    } else if (race.showJumping) {
+    } else if (race.noGaps) {
         addCell(cells, row, c1, QString());
         addCell(cells, row, c2, QString());
     } else {

@@ -65,7 +65,7 @@ void writeRankings(SheetExport &course, const QVariantList &header, const Rankin
         course.write(1, n + 2, ExportTexts::group());
 
     const ExportRace race;
-    const bool penaltyColumn = race.isShowJumping() || race.isVintageCarsTraining();
+    const bool penaltyColumn = race.answers().exportsPenaltyColumn();
     for (int p = 0; p < course.proxy().count(); ++p) {
         const ExportRow row(course.proxy(), p);
         const int r = p + 2;

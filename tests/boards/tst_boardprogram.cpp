@@ -3,7 +3,7 @@
 // none (no program, a code out of range) answers no to everything.
 
 #include "testmain.h"
-#include "yesanswers.h"
+#include "programanswerlist.h"
 
 #include "boards/boardprogram.h"
 #include "race/runningrace.h"
@@ -17,19 +17,19 @@ namespace {
 // The questions a program answers yes to, by name.
 QStringList yesAnswers(const BoardProgram &answers)
 {
-    return DravoTest::yesAnswers({
-        {"racesTwoTracks", answers.racesTwoTracks()},
-        {"decidesTrackByLaps", answers.decidesTrackByLaps()},
-        {"carriesTimesWithoutStart", answers.carriesTimesWithoutStart()},
-        {"showsLanes", answers.showsLanes()},
-        {"showsPenalties", answers.showsPenalties()},
-        {"runsStopwatch", answers.runsStopwatch()},
-        {"takesPartnerTimes", answers.takesPartnerTimes()},
-        {"startsFromList", answers.startsFromList()},
-        {"startsInGroups", answers.startsInGroups()},
-        {"trains", answers.trains()},
-        {"keepsTimeAfterFinish", answers.keepsTimeAfterFinish()},
-    });
+    return DravoTest::ProgramAnswerList()
+        .add("racesTwoTracks", answers.racesTwoTracks(), false)
+        .add("decidesTrackByLaps", answers.decidesTrackByLaps(), false)
+        .add("carriesTimesWithoutStart", answers.carriesTimesWithoutStart(), false)
+        .add("showsLanes", answers.showsLanes(), false)
+        .add("showsPenalties", answers.showsPenalties(), false)
+        .add("runsStopwatch", answers.runsStopwatch(), false)
+        .add("takesPartnerTimes", answers.takesPartnerTimes(), false)
+        .add("startsFromList", answers.startsFromList(), false)
+        .add("startsInGroups", answers.startsInGroups(), false)
+        .add("trains", answers.trains(), false)
+        .add("keepsTimeAfterFinish", answers.keepsTimeAfterFinish(), false)
+        .list();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // everything.
 
 #include "testmain.h"
-#include "yesanswers.h"
+#include "programanswerlist.h"
 
 #include "models/eventflagbits.h"
 #include "models/modelprogram.h"
@@ -19,24 +19,24 @@ namespace {
 // The questions a program answers yes to, by name.
 QStringList yesAnswers(const ModelProgram &answers)
 {
-    return DravoTest::yesAnswers({
-        {"startsFromList", answers.startsFromList()},
-        {"startsOneByOne", answers.startsOneByOne()},
-        {"startsInGroups", answers.startsInGroups()},
-        {"runsStopwatch", answers.runsStopwatch()},
-        {"racesTwoTracks", answers.racesTwoTracks()},
-        {"countsOutOfRacePassages", answers.countsOutOfRacePassages()},
-        {"racesHeats", answers.racesHeats()},
-        {"takesPartnerTimes", answers.takesPartnerTimes()},
-        {"keepsMarkedEvents", answers.keepsMarkedEvents()},
-        {"runsInPhases", answers.runsInPhases()},
-        {"judgesPenalties", answers.judgesPenalties()},
-        {"ordersItsOwnRuns", answers.ordersItsOwnRuns()},
-        {"subtractsAuxTimes", answers.subtractsAuxTimes()},
-        {"announcesAuxEvents", answers.announcesAuxEvents()},
-        {"trainsWithJudge", answers.trainsWithJudge()},
-        {"measuresSectorSpeeds", answers.measuresSectorSpeeds()},
-    });
+    return DravoTest::ProgramAnswerList()
+        .add("startsFromList", answers.startsFromList(), false)
+        .add("startsOneByOne", answers.startsOneByOne(), false)
+        .add("startsInGroups", answers.startsInGroups(), false)
+        .add("runsStopwatch", answers.runsStopwatch(), false)
+        .add("racesTwoTracks", answers.racesTwoTracks(), false)
+        .add("countsOutOfRacePassages", answers.countsOutOfRacePassages(), false)
+        .add("racesHeats", answers.racesHeats(), false)
+        .add("takesPartnerTimes", answers.takesPartnerTimes(), false)
+        .add("keepsMarkedEvents", answers.keepsMarkedEvents(), false)
+        .add("runsInPhases", answers.runsInPhases(), false)
+        .add("judgesPenalties", answers.judgesPenalties(), false)
+        .add("ordersItsOwnRuns", answers.ordersItsOwnRuns(), false)
+        .add("subtractsAuxTimes", answers.subtractsAuxTimes(), false)
+        .add("announcesAuxEvents", answers.announcesAuxEvents(), false)
+        .add("trainsWithJudge", answers.trainsWithJudge(), false)
+        .add("measuresSectorSpeeds", answers.measuresSectorSpeeds(), false)
+        .list();
 }
 
 } // namespace
