@@ -66,6 +66,11 @@ public:
     // Speeds per sector: a finish without laps measures from the start, and
     // a sector's length is the next channel's.
     virtual bool measuresSectorSpeeds() const { return false; }
+    // The list of who starts next holds the not-started of every run, not
+    // the current run's only.
+    virtual bool listsEveryRunsNotStarted() const { return false; }
+    // The race keeps a next-to list: who comes to the line after a start.
+    virtual bool keepsNextToList() const { return false; }
 };
 
 } // namespace UI

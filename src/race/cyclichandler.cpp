@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "race/racelogging.h"
 #include "race/raceparts.h"
+#include "race/raceprogram.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
 #include "race/timer10ms.h"
@@ -262,7 +263,7 @@ void CyclicHandler::handleCyclicEvents()
         boards.wakeBoardExecutor(*race, group);
         boardTimer0Handled = boardTimer0Handled || group == 0;
     }
-    if (boardTimer0Handled && race->programType() == RunningRace::SIMPLE_STOPWATCH && boards.isBoardGroupIdle(*race, 0))
+    if (boardTimer0Handled && RaceProgram::of(race.data()).runsStopwatch() && boards.isBoardGroupIdle(*race, 0))
         race->simpleStopwatchBoardFree() = true;
 }
 

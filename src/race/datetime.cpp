@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "entities/wenloexception.h"
 #include "race/raceparts.h"
+#include "race/raceprogram.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
 
@@ -105,10 +106,10 @@ uint DateTime::racePrecision()
     return race ? race->timePrecision() : 0;
 }
 
-bool DateTime::isPcOnlineRace()
+bool DateTime::raceShowsEveryDecimal()
 {
     const QSharedPointer<RunningRace> race = currentRunningRace();
-    return race && race->programType() == RunningRace::PC_ONLINE;
+    return race && RaceProgram::of(race.data()).showsEveryDecimal();
 }
 
 // --- time sources and day arithmetic

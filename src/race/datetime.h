@@ -235,9 +235,8 @@ private:
     static int dateFormat();
     // The decimals cut of the open race's precision; 0 without one.
     static uint racePrecision();
-    // Whether the open race runs the PC-online program, which shows every
-    // decimal of a time of day.
-    static bool isPcOnlineRace();
+    // Whether the open race's program shows every decimal of a time of day.
+    static bool raceShowsEveryDecimal();
 };
 
 } // namespace UI

@@ -4,6 +4,7 @@
 #include "app/raceaccess.h"
 
 #include "race/datetime.h"
+#include "race/raceprogram.h"
 #include "race/runningrace.h"
 
 #include <QQmlEngine>
@@ -54,7 +55,7 @@ public:
         naming.programType = race.programType();
         naming.isVintageCarsRace = race.isVintageCarsRace();
         naming.isVintageCarsPcOnline = race.isVintageCarsPcOnline();
-        naming.isSimpleStopwatch = race.isSimpleStopwatch();
+        naming.isSimpleStopwatch = RaceProgram::of(&race).runsStopwatch();
         return naming;
     }
 

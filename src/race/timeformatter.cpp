@@ -255,7 +255,7 @@ uint DateTime::timeFormatter(qint64 ticks, char *buf, int size, uint format, boo
             zeroLimit = signedClockZeroLimit(fields);
         blankSigned(buf, shape, zeroLimit);
     } else if (isCrono(shape.layout)) {
-        blankCrono(buf, shape, isPcOnlineRace());
+        blankCrono(buf, shape, raceShowsEveryDecimal());
     } else {
         blankPlain(buf, shape);
     }
@@ -315,7 +315,7 @@ QString DateTime::emptyTimeString(uint format, bool onlySeconds, bool noDots)
     if (isSigned(shape.layout))
         blankSigned(buf, shape, zeroLimit);
     else if (isCrono(shape.layout))
-        blankCrono(buf, shape, isPcOnlineRace());
+        blankCrono(buf, shape, raceShowsEveryDecimal());
     else
         blankPlain(buf, shape);
     return QString::fromLatin1(buf);

@@ -22,6 +22,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupbibslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprogram.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/pointslistmodelex.h"
 #include "models/rankingslistmodelex.h"
@@ -91,8 +92,7 @@ void RaceAssembly::buildStartingList(RunningRace &race)
 
 void RaceAssembly::buildListModels(RunningRace &race)
 {
-    // PC online lists the not-started of every run.
-    race.nextStartingListModel = race.programType() == RunningRace::PC_ONLINE
+    race.nextStartingListModel = ModelProgram::of(&race).listsEveryRunsNotStarted()
         ? new StartingListsListModelEx(&race, true, nullptr)
         : new StartingListsListModelEx(&race, race.currentRun(), true, nullptr);
     race.publish(QStringLiteral("NextStartingListModel"), race.nextStartingListModel);
@@ -113,8 +113,7 @@ void RaceAssembly::buildListModels(RunningRace &race)
     race.publish(QStringLiteral("AvailableDisplayboardModel"), race.availableDisplayboardModel);
     race.runDefinitionsModel = new RunDefinitionsListModelEx(&race);
     race.publish(QStringLiteral("RunDefinitionsListModel"), race.runDefinitionsModel);
-    const int type = race.programType();
-    if (type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START || type == RunningRace::PC_ONLINE) {
+    if (ModelProgram::of(&race).keepsNextToList()) {
         race.nextToModel = new NextTosListModelEx(&race);
         race.publish(QStringLiteral("NextToModel"), race.nextToModel);
     }

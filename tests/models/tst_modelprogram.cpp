@@ -36,6 +36,8 @@ QStringList yesAnswers(const ModelProgram &answers)
         .add("announcesAuxEvents", answers.announcesAuxEvents(), false)
         .add("trainsWithJudge", answers.trainsWithJudge(), false)
         .add("measuresSectorSpeeds", answers.measuresSectorSpeeds(), false)
+        .add("listsEveryRunsNotStarted", answers.listsEveryRunsNotStarted(), false)
+        .add("keepsNextToList", answers.keepsNextToList(), false)
         .list();
 }
 
@@ -53,9 +55,9 @@ private slots:
         QTest::addColumn<QStringList>("yes");
         QTest::addColumn<qint64>("quietFlags");
         QTest::newRow("single start") << int(RunningRace::SINGLE_START)
-                                      << QStringList{"startsFromList", "startsOneByOne"} << qint64(0);
+                                      << QStringList{"startsFromList", "startsOneByOne", "keepsNextToList"} << qint64(0);
         QTest::newRow("group start") << int(RunningRace::GROUP_START)
-                                     << QStringList{"startsFromList", "startsInGroups"} << qint64(0);
+                                     << QStringList{"startsFromList", "startsInGroups", "keepsNextToList"} << qint64(0);
         QTest::newRow("simple stopwatch") << int(RunningRace::SIMPLE_STOPWATCH)
                                           << QStringList{"runsStopwatch", "subtractsAuxTimes"} << qint64(0);
         QTest::newRow("parallel slalom") << int(RunningRace::PARALLEL_SLALOM)
@@ -70,7 +72,9 @@ private slots:
         QTest::newRow("dual timer") << int(RunningRace::DUAL_TIMER)
                                     << QStringList{"racesTwoTracks", "countsOutOfRacePassages", "announcesAuxEvents"}
                                     << qint64(0);
-        QTest::newRow("pc online") << int(RunningRace::PC_ONLINE) << QStringList{"takesPartnerTimes"} << qint64(0);
+        QTest::newRow("pc online") << int(RunningRace::PC_ONLINE)
+                                   << QStringList{"takesPartnerTimes", "listsEveryRunsNotStarted", "keepsNextToList"}
+                                   << qint64(0);
         QTest::newRow("training light") << int(RunningRace::TRAINING_LIGHT) << QStringList{"trainsWithJudge"}
                                         << qint64(0);
         QTest::newRow("vintage cars training")

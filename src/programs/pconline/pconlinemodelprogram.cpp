@@ -13,6 +13,8 @@ class PcOnlineModelProgram : public ModelProgram
 {
 public:
     bool takesPartnerTimes() const override { return true; }
+    bool listsEveryRunsNotStarted() const override { return true; }
+    bool keepsNextToList() const override { return true; }
 };
 
 const PcOnlineModelProgram pcOnlineModelAnswers;

@@ -16,6 +16,7 @@ public:
     bool startsFromList() const override { return true; }
     bool startsOneByOne() const override { return !m_inGroups; }
     bool startsInGroups() const override { return m_inGroups; }
+    bool keepsNextToList() const override { return true; }
 
 private:
     const bool m_inGroups;
