@@ -131,6 +131,40 @@ private slots:
         QVERIFY(model.removeRows(0, 1));
         QCOMPARE(surnameOf(athletes, 3), QStringLiteral("(none)"));
     }
+
+    // A reload keeps the followed row's copy of an athlete the store reads
+    // the same (the race holds it once), and takes the store's where they
+    // differ.
+    void reloadKeepsTheRowsCopies_data()
+    {
+        QTest::addColumn<bool>("changedInTheStore");
+        QTest::newRow("same") << false;
+        QTest::newRow("surname changed in the store") << true;
+    }
+
+    void reloadKeepsTheRowsCopies()
+    {
+        QFETCH(bool, changedInTheStore);
+        PreparationFixture fixture;
+        fixture.addAthlete(3, QStringLiteral("Three"));
+        fixture.addAthlete(5, QStringLiteral("Five"));
+        AthletesListModelEx model(&fixture.race());
+        AthletesByBib athletes;
+        athletes.follow(&model);
+        const AthletesByBib::AthletePtr followed = athletes.find(3);
+        Entities::EntityList<Entities::Athlete> stored =
+            Biz::AthletesBiz().listFilterWithoutRelations(fixture.idRace());
+        if (changedInTheStore) {
+            for (const AthletesByBib::AthletePtr &athlete : stored) {
+                if (athlete->getBibNumber() == boost::optional<qint64>(3))
+                    athlete->setSurname(QStringLiteral("Other"));
+            }
+        }
+        athletes.replace(stored);
+        QCOMPARE(athletes.find(3) == followed, !changedInTheStore);
+        QCOMPARE(surnameOf(athletes, 3), changedInTheStore ? QStringLiteral("Other") : QStringLiteral("Three"));
+        QCOMPARE(surnameOf(athletes, 5), QStringLiteral("Five"));
+    }
 };
 
 template struct DravoTest::Registration<TestAthletesByBib>;
