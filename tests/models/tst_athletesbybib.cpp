@@ -31,6 +31,25 @@ QString surnameOf(const AthletesByBib &athletes, qint64 bib)
     return athlete ? athlete->getSurname_() : QStringLiteral("(none)");
 }
 
+// Bibs 3 "Three" and 5 "Five" in a race file, the athletes model of the
+// race and an index that follows it.
+struct FollowedModel
+{
+    static bool seed(PreparationFixture &fixture)
+    {
+        fixture.addAthlete(3, QStringLiteral("Three"));
+        fixture.addAthlete(5, QStringLiteral("Five"));
+        return true;
+    }
+
+    FollowedModel() { athletes.follow(&model); }
+
+    PreparationFixture fixture;
+    const bool seeded = seed(fixture);
+    AthletesListModelEx model{&fixture.race()};
+    AthletesByBib athletes;
+};
+
 QSet<qint64> announcedBibs(const QSignalSpy &spy)
 {
     QSet<qint64> bibs;
@@ -70,12 +89,10 @@ private slots:
         QFETCH(QString, at5);
         QFETCH(QString, at9);
         QFETCH(QList<qint64>, announced);
-        PreparationFixture fixture;
-        fixture.addAthlete(3, QStringLiteral("Three"));
-        fixture.addAthlete(5, QStringLiteral("Five"));
-        AthletesListModelEx model(&fixture.race());
-        AthletesByBib athletes;
-        athletes.follow(&model);
+        FollowedModel race;
+        PreparationFixture &fixture = race.fixture;
+        AthletesListModelEx &model = race.model;
+        AthletesByBib &athletes = race.athletes;
         // A second index of the model, as a race's two rankings follow it.
         AthletesByBib second;
         second.follow(&model);
@@ -145,15 +162,11 @@ private slots:
     void reloadKeepsTheRowsCopies()
     {
         QFETCH(bool, changedInTheStore);
-        PreparationFixture fixture;
-        fixture.addAthlete(3, QStringLiteral("Three"));
-        fixture.addAthlete(5, QStringLiteral("Five"));
-        AthletesListModelEx model(&fixture.race());
-        AthletesByBib athletes;
-        athletes.follow(&model);
+        FollowedModel race;
+        AthletesByBib &athletes = race.athletes;
         const AthletesByBib::AthletePtr followed = athletes.find(3);
         Entities::EntityList<Entities::Athlete> stored =
-            Biz::AthletesBiz().listFilterWithoutRelations(fixture.idRace());
+            Biz::AthletesBiz().listFilterWithoutRelations(race.fixture.idRace());
         if (changedInTheStore) {
             for (const AthletesByBib::AthletePtr &athlete : stored) {
                 if (athlete->getBibNumber() == boost::optional<qint64>(3))
