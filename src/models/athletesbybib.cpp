@@ -83,6 +83,17 @@ private:
     QHash<const Entities::Athlete *, Held> m_held;
 };
 
+bool readsAlike(const Entities::Athlete &one, const Entities::Athlete &other)
+{
+    if (one.getBibNumber() != other.getBibNumber())
+        return false;
+    for (const auto &field : Biz::AthletesListModel::textFields()) {
+        if ((one.*field.get)() != (other.*field.get)())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AthletesByBib::AthletesByBib(QObject *parent)
@@ -93,9 +104,20 @@ AthletesByBib::AthletesByBib(QObject *parent)
 void AthletesByBib::replace(const Entities::EntityList<Entities::Athlete> &athletes)
 {
     QMutexLocker locker(&m_lock);
+    // A followed row's copy that reads as the store's athlete stands for it:
+    // the index then holds one copy of each athlete, shared with the other
+    // followers, and the store's list goes with the caller.
+    QHash<QString, AthletePtr> followed;
+    followed.reserve(m_rows.size());
+    for (const Row &row : qAsConst(m_rows)) {
+        if (row.athlete)
+            followed.insert(row.athlete->get_Key(), row.athlete);
+    }
     m_byBib.clear();
-    for (const AthletePtr &athlete : athletes)
-        add(rowOf(athlete));
+    for (const AthletePtr &athlete : athletes) {
+        const AthletePtr held = athlete ? followed.value(athlete->get_Key()) : AthletePtr();
+        add(rowOf(held && readsAlike(*held, *athlete) ? held : athlete));
+    }
 }
 
 void AthletesByBib::follow(Biz::AthletesListModel *model)

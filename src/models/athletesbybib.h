@@ -1,6 +1,7 @@
 #pragma once
 // The open race's athletes by bib, for a list that shows an athlete beside
-// each of its rows' bibs. replace fills it whole from the store; follow makes
+// each of its rows' bibs. replace fills it whole from the store (keeping a
+// followed row's copy of an athlete that reads the same); follow makes
 // it keep up with an athletes model row by row: an inserted, changed, moved
 // or removed row touches that row's bibs alone, a reset takes the model's
 // rows again. bibsChanged names the bibs whose athlete may now read

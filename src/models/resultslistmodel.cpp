@@ -345,15 +345,34 @@ ResultsListModel::EntityPtr<Entities::Athlete> ResultsListModel::getAthlete(cons
 
 void ResultsListModel::refreshAthleteList()
 {
-    Entities::EntityList<Athlete> athletes;
-    if (m_race)
-        athletes = Biz::AthletesBiz().listFilterWithoutRelations(m_race->getIdRace());
-    QMutexLocker locker(&m_rowMutex);
-    m_athleteTable.clear();
-    for (const auto &athlete : athletes) {
-        if (athlete && athlete->getBibNumber())
-            m_athleteTable.insert(QString::number(*athlete->getBibNumber()), athlete);
+    QHash<QString, EntityPtr<Athlete>> table;
+    if (m_race) {
+        // A starting list that read the file's present version holds this
+        // very index: shared, the race keeps its athletes once.
+        Orm::TableStamp stamp;
+        try {
+            stamp = Biz::AthletesBiz().versionStamp();
+        } catch (const std::exception &) {
+            // Logged; the athletes are read below.
+        }
+        boost::optional<QHash<QString, EntityPtr<Athlete>>> shared;
+        for (StartingListsListModelEx *list : {m_race->startingListModel, m_race->nextStartingListModel}) {
+            if (list && !shared)
+                shared = list->athleteIndexAt(stamp);
+        }
+        if (shared) {
+            table = std::move(*shared);
+        } else {
+            for (const auto &athlete : Biz::AthletesBiz().listFilterWithoutRelations(m_race->getIdRace())) {
+                if (athlete && athlete->getBibNumber())
+                    table.insert(QString::number(*athlete->getBibNumber()), athlete);
+            }
+        }
     }
+    QMutexLocker locker(&m_rowMutex);
+    m_athleteTable.swap(table);
+    locker.unlock();
+    // The previous table goes here, outside the lock.
 }
 
 // --- row operations

@@ -278,6 +278,15 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
     }
 }
 
+boost::optional<QHash<QString, EntityPtr<Athlete>>>
+StartingListsListModelEx::athleteIndexAt(const Orm::TableStamp &stamp) const
+{
+    QMutexLocker locker(&mutex());
+    if (!stamp.isValid() || stamp != m_athletesStamp)
+        return boost::none;
+    return m_athletes;
+}
+
 bool StartingListsListModelEx::readChangedAthletes(qint64 from, qint64 to)
 {
     const QVector<Dal::AthleteChange> changes = Biz::AthletesBiz().changesBetween(from, to);

@@ -98,6 +98,10 @@ public:
     Q_INVOKABLE QString getStartListString();
     // Rebuilds the athlete index from the open race's athletes.
     Q_INVOKABLE void refreshAthleteList();
+    // The athlete index by bib (the one a bib's athletes took last) when it
+    // was read at stamp, shared with this list; none for another version.
+    boost::optional<QHash<QString, Entities::EntityPtr<Entities::Athlete>>>
+    athleteIndexAt(const Orm::TableStamp &stamp) const;
     // The highest RowIndex of the run; 0 without one or on a failure (logged).
     Q_INVOKABLE int maxStartListIndex(uint run);
     // One row per bib from fromNumber to toNumber (either way) in steps of

@@ -75,6 +75,7 @@ private slots:
     void listFilterAndSingleByBib();
     void ownColumnsReadMatchesTheRelationRead_data();
     void ownColumnsReadMatchesTheRelationRead();
+    void equalTextsOfARaceAreHeldOnce();
     void removeEmptyValuesStaysInItsRace();
     void isEmptyOfARace();
     void copiedStartingListsNameTheCopiedAthletes();
@@ -172,6 +173,28 @@ void TestAthletesDal::ownColumnsReadMatchesTheRelationRead()
                 QVERIFY2((mine.*column.second)() == storedText, column.first);
         }
     }
+}
+
+// A race's athletes share one buffer for a text they repeat (a club of
+// thousands of athletes costs its bytes once), whatever column holds it.
+void TestAthletesDal::equalTextsOfARaceAreHeldOnce()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    for (qint64 bib = 1; bib <= 3; ++bib) {
+        RaceFile::exec(QStringLiteral("UPDATE Athletes SET Club = :club, Nation = :nation WHERE idAthlete = :id"),
+                       {{QStringLiteral(":club"), bib < 3 ? QStringLiteral("Valley") : QStringLiteral("Hill")},
+                        {QStringLiteral(":nation"), QStringLiteral("Valley")},
+                        {QStringLiteral(":id"), PreparationSeed::addAthlete(race, bib, QStringLiteral("S"))}});
+    }
+    const auto read = Dal_QxORM::AthletesDal().listFilterWithoutRelations(race);
+    QCOMPARE(read.size(), 3);
+    const QChar *valley = read.at(0)->getClub()->constData();
+    QCOMPARE(*read.at(0)->getClub(), QStringLiteral("Valley"));
+    QCOMPARE(read.at(1)->getClub()->constData(), valley);
+    QCOMPARE(read.at(2)->getNation()->constData(), valley);
+    QCOMPARE(*read.at(2)->getClub(), QStringLiteral("Hill"));
+    QCOMPARE(read.at(1)->getSurname()->constData(), read.at(0)->getSurname()->constData());
 }
 
 void TestAthletesDal::removeEmptyValuesStaysInItsRace()

@@ -31,6 +31,25 @@ QString surnameOf(const AthletesByBib &athletes, qint64 bib)
     return athlete ? athlete->getSurname_() : QStringLiteral("(none)");
 }
 
+// Bibs 3 "Three" and 5 "Five" in a race file, the athletes model of the
+// race and an index that follows it.
+struct FollowedModel
+{
+    static bool seed(PreparationFixture &fixture)
+    {
+        fixture.addAthlete(3, QStringLiteral("Three"));
+        fixture.addAthlete(5, QStringLiteral("Five"));
+        return true;
+    }
+
+    FollowedModel() { athletes.follow(&model); }
+
+    PreparationFixture fixture;
+    const bool seeded = seed(fixture);
+    AthletesListModelEx model{&fixture.race()};
+    AthletesByBib athletes;
+};
+
 QSet<qint64> announcedBibs(const QSignalSpy &spy)
 {
     QSet<qint64> bibs;
@@ -70,12 +89,10 @@ private slots:
         QFETCH(QString, at5);
         QFETCH(QString, at9);
         QFETCH(QList<qint64>, announced);
-        PreparationFixture fixture;
-        fixture.addAthlete(3, QStringLiteral("Three"));
-        fixture.addAthlete(5, QStringLiteral("Five"));
-        AthletesListModelEx model(&fixture.race());
-        AthletesByBib athletes;
-        athletes.follow(&model);
+        FollowedModel race;
+        PreparationFixture &fixture = race.fixture;
+        AthletesListModelEx &model = race.model;
+        AthletesByBib &athletes = race.athletes;
         // A second index of the model, as a race's two rankings follow it.
         AthletesByBib second;
         second.follow(&model);
@@ -130,6 +147,36 @@ private slots:
         QCOMPARE(surnameOf(athletes, 3), QStringLiteral("Three"));
         QVERIFY(model.removeRows(0, 1));
         QCOMPARE(surnameOf(athletes, 3), QStringLiteral("(none)"));
+    }
+
+    // A reload keeps the followed row's copy of an athlete the store reads
+    // the same (the race holds it once), and takes the store's where they
+    // differ.
+    void reloadKeepsTheRowsCopies_data()
+    {
+        QTest::addColumn<bool>("changedInTheStore");
+        QTest::newRow("same") << false;
+        QTest::newRow("surname changed in the store") << true;
+    }
+
+    void reloadKeepsTheRowsCopies()
+    {
+        QFETCH(bool, changedInTheStore);
+        FollowedModel race;
+        AthletesByBib &athletes = race.athletes;
+        const AthletesByBib::AthletePtr followed = athletes.find(3);
+        Entities::EntityList<Entities::Athlete> stored =
+            Biz::AthletesBiz().listFilterWithoutRelations(race.fixture.idRace());
+        if (changedInTheStore) {
+            for (const AthletesByBib::AthletePtr &athlete : stored) {
+                if (athlete->getBibNumber() == boost::optional<qint64>(3))
+                    athlete->setSurname(QStringLiteral("Other"));
+            }
+        }
+        athletes.replace(stored);
+        QCOMPARE(athletes.find(3) == followed, !changedInTheStore);
+        QCOMPARE(surnameOf(athletes, 3), changedInTheStore ? QStringLiteral("Other") : QStringLiteral("Three"));
+        QCOMPARE(surnameOf(athletes, 5), QStringLiteral("Five"));
     }
 };
 

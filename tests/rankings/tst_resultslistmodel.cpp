@@ -9,6 +9,8 @@
 
 #include "shell/qmltypes.h"
 
+#include "biz/athletesbiz.h"
+#include "entities/athlete.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
 #include "models/resultslistmodel.h"
@@ -26,6 +28,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -98,6 +101,8 @@ private slots:
     void proxyFilters();
     void proxySortsByGroupWithExactPenalties();
     void athleteKeysAndTrainingInfo();
+    void athletesOfTheStartingListsVersion_data();
+    void athletesOfTheStartingListsVersion();
     void tiesUnderEachRankType_data();
     void tiesUnderEachRankType();
     void timeSequenceOfTheEventsList_data();
@@ -475,6 +480,40 @@ void TestResultsListModel::proxySortsByGroupWithExactPenalties()
         for (int i = 0; i < proxy.rowCount(); ++i)
             bibs << proxy.data(proxy.index(i, 0), ResultsListModel::BibNumberRole).toString();
         QCOMPARE(bibs.join(QLatin1Char(' ')), QStringLiteral("4 3 2 1"));
+    }
+}
+
+void TestResultsListModel::athletesOfTheStartingListsVersion_data()
+{
+    QTest::addColumn<bool>("storedAfterTheList");
+    QTest::newRow("the list read the file's version") << false;
+    QTest::newRow("an athlete stored after the list's read") << true;
+}
+
+// The results show the very athletes of a starting list that read the
+// file's present version (the race holds them once), and read the file
+// themselves when the list is behind it.
+void TestResultsListModel::athletesOfTheStartingListsVersion()
+{
+    QFETCH(bool, storedAfterTheList);
+    PreparationFixture fixture;
+    UI::RunningRace &race = fixture.race();
+    fixture.addAthlete(7, QStringLiteral("Rossi"));
+    UI::StartingListsListModelEx startingList(&race);
+    race.startingListModel = &startingList;
+    const auto forget = qScopeGuard([&race] { race.startingListModel = nullptr; });
+    startingList.refreshAthleteList();
+    if (storedAfterTheList)
+        fixture.addAthlete(9, QStringLiteral("Verdi"));
+    ResultsListModel model(&race);
+    const auto listed = startingList.athleteIndexAt(Biz::AthletesBiz().versionStamp());
+    QCOMPARE(bool(listed), !storedAfterTheList);
+    if (listed) {
+        QVERIFY(model.getAthlete(row(7)));
+        QVERIFY(model.getAthlete(row(7)) == listed->value(QStringLiteral("7")));
+    } else {
+        QVERIFY(model.getAthlete(row(9)));
+        QCOMPARE(model.getAthlete(row(9))->getSurname_(), QStringLiteral("Verdi"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "orm/keylist.h"
 #include "orm/rowchanges.h"
 #include "orm/rowreader.h"
+#include "orm/textpool.h"
 
 #include "entities/race.h"
 
@@ -84,21 +85,22 @@ Entities::EntityList<Athlete> AthletesDal::ownColumnsOf(const QVariant &idRace, 
             query.bind(bind.first, bind.second);
         const auto race = EntityPtr<Entities::Race>::create(idRace);
         Entities::EntityList<Athlete> athletes;
+        Orm::TextPool texts;
         Orm::forEachRow(query, [&](const Orm::RowReader &row) {
             const auto athlete = EntityPtr<Athlete>::create(row.value(0));
             athlete->setidRace(race);
             athlete->setBibNumber(row.number(1));
-            athlete->setSurname(row.text(2));
-            athlete->setName(row.text(3));
-            athlete->setAuxiliaryName(row.text(4));
-            athlete->setNation(row.text(5));
-            athlete->setSex(row.text(6));
-            athlete->setBirthDate(row.text(7));
-            athlete->setCategory(row.text(8));
-            athlete->setGroupName(row.text(9));
-            athlete->setClub(row.text(10));
-            athlete->setCode(row.text(11));
-            athlete->setNotes(row.text(12));
+            athlete->setSurname(texts.take(row.text(2)));
+            athlete->setName(texts.take(row.text(3)));
+            athlete->setAuxiliaryName(texts.take(row.text(4)));
+            athlete->setNation(texts.take(row.text(5)));
+            athlete->setSex(texts.take(row.text(6)));
+            athlete->setBirthDate(texts.take(row.text(7)));
+            athlete->setCategory(texts.take(row.text(8)));
+            athlete->setGroupName(texts.take(row.text(9)));
+            athlete->setClub(texts.take(row.text(10)));
+            athlete->setCode(texts.take(row.text(11)));
+            athlete->setNotes(texts.take(row.text(12)));
             athletes.append(athlete);
         });
         return athletes;
