@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "statementcount.h"
 #include "timingfixture.h"
 #include "timingseed.h"
 
@@ -148,13 +149,18 @@ void TestNextTosDal::setRowIndex_data()
     QTest::addColumn<int>("ticks");
     QTest::addColumn<qint64>("place");
     QTest::addColumn<QStringList>("queueAfter");
+    // The statements the placing ran: the read of the place, and the move
+    // of the entries behind it when there are any.
+    QTest::addColumn<int>("statements");
 
     QTest::newRow("timed, between two entries of equal ticks")
-        << 7 << 500 << 2LL << QStringList{"1@0", "3@1", "9@3", "4@4"};
+        << 7 << 500 << 2LL << QStringList{"1@0", "3@1", "9@3", "4@4"} << 2;
     QTest::newRow("untimed: behind the last, nothing moves")
-        << 7 << -1 << 4LL << QStringList{"1@0", "3@1", "9@2", "4@3"};
-    QTest::newRow("timed before every entry") << 7 << 50 << 0LL << QStringList{"1@1", "3@2", "9@3", "4@4"};
-    QTest::newRow("equal ticks, lower bib first") << 2 << 500 << 1LL << QStringList{"1@0", "3@2", "9@3", "4@4"};
+        << 7 << -1 << 4LL << QStringList{"1@0", "3@1", "9@2", "4@3"} << 1;
+    QTest::newRow("timed behind the last, nothing moves")
+        << 7 << 1000 << 4LL << QStringList{"1@0", "3@1", "9@2", "4@3"} << 1;
+    QTest::newRow("timed before every entry") << 7 << 50 << 0LL << QStringList{"1@1", "3@2", "9@3", "4@4"} << 2;
+    QTest::newRow("equal ticks, lower bib first") << 2 << 500 << 1LL << QStringList{"1@0", "3@2", "9@3", "4@4"} << 2;
 }
 
 void TestNextTosDal::setRowIndex()
@@ -163,6 +169,7 @@ void TestNextTosDal::setRowIndex()
     QFETCH(int, ticks);
     QFETCH(qint64, place);
     QFETCH(QStringList, queueAfter);
+    QFETCH(int, statements);
     TimingFixture fixture;
     const QStringList raceBBefore = TimingFixture::queue(fixture.raceB(), 0);
     const QStringList channel1Before = TimingFixture::queue(fixture.raceA(), 1);
@@ -172,7 +179,11 @@ void TestNextTosDal::setRowIndex()
     entry->setRowIndex(-1);
     QSignalSpy changed(entry.data(), &NextTo::RowIndexChanged);
     Dal_QxORM::NextTosDal dal;
-    QCOMPARE(dal.setRowIndex(fixture.raceA(), entry), place);
+    {
+        const DravoTest::StatementCount ran;
+        QCOMPARE(dal.setRowIndex(fixture.raceA(), entry), place);
+        QVERIFY2(ran.statements().size() == statements, qPrintable(ran.statements().join(QLatin1String("; "))));
+    }
     QCOMPARE(entry->getRowIndex(), place);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(TimingFixture::queue(fixture.raceA(), 0), queueAfter);

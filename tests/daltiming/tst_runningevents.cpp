@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "statementcount.h"
 #include "timingfixture.h"
 #include "timingseed.h"
 
@@ -151,10 +152,15 @@ void TestRunningEvents::listRunningEvents()
         bibs.insert(key.second);
     for (const qint64 bib : qAsConst(bibs)) {
         QStringList ofBib;
+        // The next-to lists ask one athlete's rows after each passage: one
+        // query, nothing asked of the file beside it.
+        const DravoTest::StatementCount statements;
+        QVERIFY(statements.isCounting());
         for (const auto &event : dal.listRunningEvents(fixture.raceA(), groupStart, groupMembers, false, forerunner,
                                                        unlessNegative(run), unlessNegative(logicalChannel),
                                                        unlessNegative(channelOffset), int(bib)))
             ofBib << QStringLiteral("%1:%2").arg(event->getBibNumber()).arg(fixture.eventName(event->getidEvent()));
+        QVERIFY2(statements.statements().size() == 1, qPrintable(statements.statements().join(QLatin1String("; "))));
         QStringList wanted;
         for (const auto &key : order) {
             if (key.second == bib)

@@ -333,6 +333,24 @@ QVector<RunningRow> withChangedBibs(const RunningList &list)
     return rows;
 }
 
+// New entities each call: a caller may change the ones it gets.
+EventsDal::EventList runningEntities(const QVector<RunningRow> &rows)
+{
+    EventsDal::EventList events;
+    events.reserve(rows.size());
+    for (const RunningRow &row : rows) {
+        const auto event = EventsDal::EventPtr::create();
+        event->setRowIndex(row.rowIndex);
+        event->setBibNumber(row.bibNumber);
+        event->setRun(row.run);
+        event->setFlag(row.flag);
+        event->setTicks(boost::optional<qint64>(row.ticks));
+        event->setidEvent(row.idEvent);
+        events.append(event);
+    }
+    return events;
+}
+
 } // namespace
 
 bool EventsDal::isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
@@ -383,15 +401,22 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
     ask.channelOffset = channelOffset;
     ask.bibNumber = bibNumber;
     const QString sql = runningSql(ask);
-    const QString key = runningKey(sql, ask);
 
     return translateSqlError([&] {
+        QVector<RunningRow> rows;
+        if (ask.bibNumber) {
+            // One bib's list is asked after that bib's own passage, which
+            // another connection committed: a kept one would never answer,
+            // and looking for it costs a statement of its own.
+            rows = readRunning(sql, ask);
+            return runningEntities(rows);
+        }
         const QSqlDatabase db = Orm::Database::instance().database();
         RunningLists &lists = runningLists();
         const Orm::ChangeStamp stamp = Orm::changeStamp(db);
         // What a transaction reads may still be rolled back: it is not kept.
         const bool keep = !Orm::inTransaction(db);
-        QVector<RunningRow> rows;
+        const QString key = runningKey(sql, ask);
         RunningList *kept = lists.find(stamp, key);
         if (!kept) {
             rows = readRunning(sql, ask);
@@ -410,20 +435,7 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
                 kept->changedBibs.clear();
             }
         }
-        // New entities each call: a caller may change the ones it gets.
-        EventList events;
-        events.reserve(rows.size());
-        for (const RunningRow &row : qAsConst(rows)) {
-            const EventPtr event = EventPtr::create();
-            event->setRowIndex(row.rowIndex);
-            event->setBibNumber(row.bibNumber);
-            event->setRun(row.run);
-            event->setFlag(row.flag);
-            event->setTicks(boost::optional<qint64>(row.ticks));
-            event->setidEvent(row.idEvent);
-            events.append(event);
-        }
-        return events;
+        return runningEntities(rows);
     });
 }
 

@@ -59,10 +59,12 @@ const QString MESSAGE_NO_ENTRY = QStringLiteral("No next-to-start entry to place
 
 // The highest place among the entries before the new one, read backwards
 // through the queue's index: a new entry mostly belongs at the end, so the
-// first row read is the answer.
+// first row read is the answer. Beside it the queue's last place: with none
+// at or after the new place, nothing moves back.
 const QString SQL_LAST_PLACE_BEFORE = QStringLiteral(
-    "SELECT RowIndex FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel AND "
-    "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber)) ORDER BY RowIndex DESC LIMIT 1");
+    "SELECT (SELECT RowIndex FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel AND "
+    "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber)) ORDER BY RowIndex DESC LIMIT 1), "
+    "(SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel)");
 const QString SQL_LAST_PLACE = QStringLiteral(
     "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel ");
 // One statement for any number of entries: a worker writes its marks in a
@@ -332,6 +334,10 @@ long long NextTosDal::makePlace(const QVariant &idRace, const Entities::NextTo &
     Orm::callQuery(last, on);
     const QVariant before = last.value(0, 0);
     const long long place = before.isNull() ? 0 : before.toLongLong() + 1;
+    // Untimed, the entry goes behind the last; timed, mostly too.
+    const QVariant lastPlace = ticks ? last.value(0, 1) : before;
+    if (lastPlace.isNull() || lastPlace.toLongLong() < place)
+        return place;
 
     Orm::Query moveBack(SQL_MOVE_BACK);
     moveBack.bind(PARAM_ID_RACE, idRace)

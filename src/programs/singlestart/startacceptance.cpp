@@ -72,8 +72,9 @@ void StartThread::acceptStartImpulse()
     m_impulse = impulse;
     m_previousNumber = startNumber;
     const CyclicHandlerEx *cyclic = applicationPointer ? applicationPointer->cyclicHandler() : nullptr;
-    if (startNumber != 0 && model->isRunning(startNumber, startRun, boost::none, m_storedStart)
-        && !(cyclic && cyclic->cyclicEvent(RUNNING_TIME_TASK)))
+    // The running time already on show needs no look at the file.
+    if (startNumber != 0 && !(cyclic && cyclic->cyclicEvent(RUNNING_TIME_TASK))
+        && model->isRunning(startNumber, startRun, boost::none, m_storedStart))
         showRunningTime();
     emitStartNumber(startNumber);
     setShownStartEvent(m_storedStart);
