@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPasswordDigestor>
 #include <QRegularExpression>
 #include <QtTest>
@@ -359,9 +360,12 @@ void TestOperatorSettings::boundsTheStoredIterationCount()
     QFETCH(bool, matches);
     const QByteArray salt("0123456789abcdef");
     const int keyIterations = std::min(iterations, PinCode::MAX_ITERATIONS + 1);
-    const QByteArray key = keyIterations <= 0 ? QByteArray(32, '\0')
-                                              : QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "2468",
-                                                                                  salt, keyIterations, 32);
+    // Two rows need the key past the bound: derived once, it is the dearest step.
+    static QHash<int, QByteArray> keys;
+    if (keyIterations > 0 && !keys.contains(keyIterations))
+        keys.insert(keyIterations, QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "2468", salt,
+                                                                      keyIterations, 32));
+    const QByteArray key = keyIterations <= 0 ? QByteArray(32, '\0') : keys.value(keyIterations);
     const QString stored = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
                                .arg(iterations)
                                .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QRecursiveMutex>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,9 +38,27 @@ std::vector<Entry> &registry()
 
 QTemporaryDir *sandbox = nullptr;
 
+// What a run writes (race files, settings, logs, its children's homes) is
+// thrown away with it: on a memory file system the database's syncs cost
+// nothing, where on a disk shared with builds each waits its turn. Only with
+// room to spare (a container's /dev/shm is often a few megabytes), and
+// never over a temporary folder the caller chose.
+void preferMemoryTempFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("TMPDIR"))
+        return;
+    const QString memory = QStringLiteral("/dev/shm");
+    constexpr qint64 ROOM = qint64(1) << 30;
+    const QStorageInfo storage(memory);
+    if (storage.isValid() && storage.fileSystemType() == "tmpfs" && storage.bytesAvailable() >= ROOM
+        && QFileInfo(memory).isWritable())
+        qputenv("TMPDIR", memory.toLocal8Bit());
+}
+
 // No test may read or write the real user's settings, races or log.
 void enterSandbox()
 {
+    preferMemoryTempFolder();
     sandbox = new QTemporaryDir;
     for (const auto &variable : homeVariables(sandbox->path()))
         qputenv(variable.first.constData(), variable.second.toLocal8Bit());

@@ -458,6 +458,9 @@ void TestDualTimerRuns::clearRun()
     QSignalSpy cleared(&race.program(), &PrgDualTimer::runCleared);
     // Purged on the worker's thread.
     DravoTest::CrossThreadSpy purged(race.race().realTimeRankingModel, &RankingsListModelEx::rankPurged);
+    // Only a calculated ranking has rows to purge: one still being calculated
+    // is calculated again instead, without them.
+    DRAVO_TRY_VERIFY(race.race().realTimeRankingModel->isRankingValid());
     command(race, "clearRun");
     QVERIFY(race.settle());
     QVERIFY(m_box.questions.value(0).startsWith(QStringLiteral("Annul run times")));

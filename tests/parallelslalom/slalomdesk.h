@@ -16,6 +16,8 @@
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 
 namespace SlalomTest {
@@ -73,10 +75,14 @@ struct Desk
         return event;
     }
     // "ticks/channel" of each event waiting in the buffer, ticks from T0.
+    // Another thread's input reaches the buffer's rows through a call queued
+    // for this thread: what was queued before the look is taken in first.
     QStringList waiting(int buffer)
     {
         QStringList out;
         RawEventsListModel *model = open.app().getRawEventsModel(buffer);
+        if (model)
+            QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
         for (int row = 0; model && row < model->count(); ++row) {
             const Entities::EntityPtr<Entities::Event> event = model->eventAt(row);
             out << QStringLiteral("%1/%2").arg(*event->getTicks() - DESK_T0).arg(event->getLogicalChannel());

@@ -1,6 +1,7 @@
 #include "racefile.h"
 
 #include "dal/qxorm/rowkey.h"
+#include "database/databasefiles.h"
 #include "database/databasepool.h"
 #include "orm/database.h"
 #include "orm/sqlitelibrary.h"
@@ -13,10 +14,38 @@
 #include "ormtables/settings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 using namespace Wenlo::Vek3;
 
 namespace DravoTest {
+
+namespace {
+
+// Opens path through the race registry, as the application opens a race file.
+void openThroughPool(const QString &path)
+{
+    qApp->setProperty("DATABASE_NAME", path);
+    Dal_QxORM::openPool();
+}
+
+// A new race file, built once per process through the registry and closed:
+// closed, it holds all its log held, so a copy opens as the new file would,
+// without running the schema's script again for every test.
+QString templateRaceFile()
+{
+    static const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("new.hdb"));
+    if (!QFile::exists(path)) {
+        openThroughPool(path);
+        Dal_QxORM::closeAllDatabases();
+        if (Dal_QxORM::anyCompanionExists(path))
+            qFatal("RaceFile: the new race file %s did not close into a template", qPrintable(path));
+    }
+    return path;
+}
+
+} // namespace
 
 RaceFile::RaceFile(const QString &fileName)
     : m_path(m_dir.filePath(fileName))
@@ -24,8 +53,9 @@ RaceFile::RaceFile(const QString &fileName)
     // As the application does before its first race file.
     Orm::tuneSqliteLibrary();
     Dal_QxORM::closeAllDatabases();
-    qApp->setProperty("DATABASE_NAME", m_path);
-    Dal_QxORM::openPool();
+    if (!QFile::copy(templateRaceFile(), m_path))
+        qFatal("RaceFile: no race file at %s", qPrintable(m_path));
+    openThroughPool(m_path);
 }
 
 RaceFile::~RaceFile()

@@ -1,7 +1,8 @@
 #pragma once
-// A new race database for one test: opened through the race registry
-// (openPool: the schema of the bootstrap script and the upgrade steps, the
-// connection hook on every thread), closed and removed with the object.
+// A new race database for one test: a copy of one built once per process
+// through the race registry (openPool: the schema of the bootstrap script and
+// the upgrade steps), opened through it (the connection hook on every
+// thread), closed and removed with the object.
 // Seeding goes through the engine, not through the code under test.
 
 #include "orm/query.h"
