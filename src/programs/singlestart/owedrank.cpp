@@ -32,6 +32,7 @@ void OwedRank::askAgain(RankingsListModelEx *rankings, int displayMode)
     EventPtr owed;
     {
         QMutexLocker lock(&m_mutex);
+        ++m_reloads;
         owed = m_owed;
     }
     Result result;
@@ -39,15 +40,31 @@ void OwedRank::askAgain(RankingsListModelEx *rankings, int displayMode)
         ask(rankings, result, displayMode, owed);
 }
 
+int OwedRank::rankOf(RankingsListModelEx *rankings, Result &result, int displayMode, bool *deferred)
+{
+    return rankings && result.BibNumber != 0 ? rankings->rankDisplay(result, displayMode, deferred) : 0;
+}
+
 void OwedRank::ask(RankingsListModelEx *rankings, Result &result, int displayMode, const EventPtr &owed)
 {
-    bool deferred = false;
-    const int rank = rankings && result.BibNumber != 0 ? rankings->rankDisplay(result, displayMode, &deferred) : 0;
-    QMutexLocker lock(&m_mutex);
-    if (owed && owed != m_owed)
+    for (;;) {
+        quint64 reloadsBefore = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            reloadsBefore = m_reloads;
+        }
+        bool deferred = false;
+        const int rank = rankOf(rankings, result, displayMode, &deferred);
+        QMutexLocker lock(&m_mutex);
+        if (owed && owed != m_owed)
+            return;
+        // The calculation that held the answer back ended meanwhile.
+        if (deferred && m_reloads != reloadsBefore)
+            continue;
+        m_owed = deferred ? result.event : EventPtr();
+        m_showText(rank != 0 ? QString::number(rank) : QString());
         return;
-    m_owed = deferred ? result.event : EventPtr();
-    m_showText(rank != 0 ? QString::number(rank) : QString());
+    }
 }
 
 } // namespace UI

@@ -33,6 +33,7 @@ public:
     using Calculate = std::function<bool(const EventPtr &passage, Result &result)>;
 
     OwedRank(ShowText showText, Calculate calculate);
+    virtual ~OwedRank() = default;
 
     // The rank of result's passage (rankings may be null: no rank).
     void show(RankingsListModelEx *rankings, Result &result, int displayMode);
@@ -40,6 +41,10 @@ public:
     void showText(const QString &text);
     // The owed passage's rank, now that the ranking is reloaded.
     void askAgain(RankingsListModelEx *rankings, int displayMode);
+
+protected:
+    // The ranking's answer; deferred when a calculation held it back.
+    virtual int rankOf(RankingsListModelEx *rankings, Result &result, int displayMode, bool *deferred);
 
 private:
     // With owed, answered only while that passage is still owed.
@@ -49,6 +54,9 @@ private:
     const Calculate m_calculate;
     QMutex m_mutex;
     EventPtr m_owed;
+    // Reloads told so far: one told while a rank was being asked found
+    // nothing owed yet, so that ask must not wait for another.
+    quint64 m_reloads = 0;
 };
 
 } // namespace UI
