@@ -274,22 +274,29 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
 void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
 {
     StartLine line;
-    QVERIFY(line.idle());
+    // The lines' own messages of the opening are through: from here on the
+    // finish line takes code 5 only from the start line.
+    QVERIFY(line.settled());
+    DravoTest::LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
     line.impulse(START_TICKS);
     StopThread &stop = *line.program().stopThread;
-    DRAVO_TRY_COMPARE(int(stop.stopNumber), 1);
-    DRAVO_TRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
+    // The start line tells the finish line of the start (code 5) as its edit
+    // time begins; a finish stored before the finish line took that would
+    // be found there already, and the line would pass on to the next bib.
+    DRAVO_TRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 5")) == 1
+                     && stop.step() == 0 && stop.isWaitingForMessage());
+    QCOMPARE(int(stop.stopNumber), 1);
     QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
     QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
     // Stored without notice, as the list's edit stores it.
     const EventPtr finish =
         line.events().storeBasic(QVariant(), 1, 1, Vek3Enum::QSTOP, 3, START_TICKS + NET_TICKS, STOP_BIT);
     QVERIFY(finish);
-    // The race's opening ranking may still be calculated: a set being
-    // calculated ranks nothing, and the line asks for the rank only once.
+    // The race's opening ranking may still be calculated: a calculation
+    // under way holds the rank back, and the line passes on to the next bib
+    // (which drops a rank held back) before it is through.
     DRAVO_TRY_VERIFY(line.open().race().realTimeRankingModel->isRankingValid());
-    DravoTest::LogCapture log;
-    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
     Utils::postEventChangeMessage(finish, false, true);
     DRAVO_TRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
     QVERIFY(!texts(time).filter(QStringLiteral("2.46")).isEmpty());

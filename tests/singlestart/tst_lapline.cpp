@@ -22,6 +22,7 @@
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
@@ -184,6 +185,7 @@ private slots:
     void lapInput();
     void runningLapDisplayClearsTheSelection();
     void automaticConfirmation();
+    void rankHeldBackByACalculationIsShownAfterIt();
     void secondPassageOnTheSameLapLosesItsBib();
     void manualNumbering_data();
     void manualNumbering();
@@ -293,6 +295,42 @@ void TestLapLine::automaticConfirmation()
     QVERIFY(lapIdle(line));
     QVERIFY(line.storedAt(LAP_TICKS + 10)->getFlag() & SKIPPED);
     QVERIFY(!validLap(line, 8, 1));
+}
+
+// A lap shown while a ranking calculation runs has no rank yet: the rank
+// comes once the calculation is through.
+void TestLapLine::rankHeldBackByACalculationIsShownAfterIt()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 7));
+    QVERIFY(lapIdle(line));
+    // The lap stays on show for the whole test.
+    line.program().setLapDisplayTime(60000);
+    // The ranking of lap 1, as the operator picks it on the Rankings page.
+    RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
+    rankings.setRankLogicalChannel(1);
+    rankings.redoRanking(false, false);
+    DravoTest::CrossThreadSpy rank(&line.program(), &PrgSingleStart::lapRankChanged);
+    const auto shown = [&] {
+        QStringList texts;
+        for (const auto &arguments : rank.calls())
+            texts << arguments.at(0).toString();
+        return texts;
+    };
+    {
+        // The calculation waits for its lock as long as the test holds it.
+        QMutexLocker calculating(&rankings.calculationMutex());
+        rankings.redoRanking(false, false);
+        ::lapInput(LAP_TICKS, 1, 7);
+        DRAVO_TRY_VERIFY(validLap(line, 7, 1));
+        QVERIFY(lapIdle(line));
+        QCoreApplication::processEvents();
+        QVERIFY(!rankings.isRankingValid());
+        QVERIFY2(!shown().contains(QStringLiteral("1")), qPrintable(shown().join('|')));
+    }
+    DRAVO_TRY_VERIFY2(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"),
+                      qPrintable(shown().join('|')));
+    QCOMPARE(rankings.getRank(7, 1, 1), 1);
 }
 
 void TestLapLine::secondPassageOnTheSameLapLosesItsBib()

@@ -405,7 +405,7 @@ LapThread::EventPtr LapThread::confirmLapEvent(EventPtr lap, Result &result, con
                                        : NextTosListModelEx::NextToPtr();
         if (neighbour)
             moveLap(lap, int(neighbour->getBibNumber()), int(neighbour->getRun()));
-        emit lapRankChanged(QString());
+        m_rank.showText(QString());
         setPreviousStep(step());
         return lap;
     }
@@ -454,7 +454,7 @@ LapThread::EventPtr LapThread::confirmLapEvent(EventPtr lap, Result &result, con
                                                   FINISH_MASK_WITH_SPEED);
         if (oldBib != 0 || hasStart) {
             moveLap(lap, n, open && open->currentRun() == 0 ? boost::optional<int>(checkRun) : boost::none);
-            emit lapRankChanged(QString());
+            m_rank.showText(QString());
             m_hasPendingKey = false;
             return lap;
         }
@@ -663,7 +663,7 @@ LapThread::EventPtr LapThread::sameTimeForNext(EventPtr lap, Result &result, int
     input->setLogicalChannel(m_rawInput ? m_rawInput->getLogicalChannel() : lap->getLogicalChannel());
     input->setRadioSpeed(lap->getRadioSpeed());
     const EventPtr copy = model->storeEvent(0, input, int(lap->getRun()), LAP_BIT_FLAG);
-    emit lapRankChanged(QString());
+    m_rank.showText(QString());
     return copy ? copy : lap;
 }
 

@@ -40,6 +40,8 @@ TimerSoftware *displayTimer()
 LapThread::LapThread(PrgSingleStart *program, QObject *form, QObject *parent)
     : SingleStartWorker("LapThread", LAP_QUEUE, LAP_BUFFER, SIEnum::LAP_EDIT_DISABLED, SIEnum::STATUS_LAP_SELECTED,
                         program, form, parent)
+    , m_rank([this](const QString &text) { emit lapRankChanged(text); },
+             [this](const EventPtr &lap, Result &result) { return calcTimes(lap, result); })
 {
     connectFields({
         {"txtLapNumber", SLOT(onLapNumberCheckFocus())},
@@ -62,6 +64,12 @@ LapThread::LapThread(PrgSingleStart *program, QObject *form, QObject *parent)
         timer->signalOnEnd = true;
     }
     const RunningRace *open = race();
+    // Queued, as the finish line's: a reload inside a rank's display asks no
+    // rank in the middle of it.
+    if (RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr)
+        keep(connect(
+            rankings, &RankingsListModelEx::refreshAfterRank, this,
+            [this, rankings] { m_rank.askAgain(rankings, displayMode()); }, Qt::QueuedConnection));
     if (open && open->isNewRace() == Vek3Enum::RECALLED_RACE)
         restoreValues();
 }
@@ -74,7 +82,7 @@ void LapThread::reinit()
     showEventTime(EventPtr());
     showBib(true, typedNumber);
     showLapNumber(false, 1);
-    emit lapRankChanged(QString());
+    m_rank.showText(QString());
     select(typedNumber, run, 1, false);
     Utils::postMessage(LAP_QUEUE, REFRESH);
 }
@@ -303,15 +311,13 @@ void LapThread::showSelection(int bib, int lap)
     showEventTime(EventPtr());
     showBib(true, bib);
     showLapNumber(true, lap);
-    emit lapRankChanged(QString());
+    m_rank.showText(QString());
 }
 
 void LapThread::showRank(Result &result)
 {
     const RunningRace *open = race();
-    RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr;
-    const int rank = rankings && result.BibNumber != 0 ? rankings->rankDisplay(result, displayMode()) : 0;
-    emit lapRankChanged(rank != 0 ? QString::number(rank) : QString());
+    m_rank.show(open ? open->realTimeRankingModel : nullptr, result, displayMode());
 }
 
 void LapThread::showEventTime(const EventPtr &event)
@@ -366,7 +372,7 @@ void LapThread::select(int bib, int newRun, int lap, bool send)
     if (bib != 0) {
         showBib(true, bib);
         showLapNumber(true, lap);
-        emit lapRankChanged(QString());
+        m_rank.showText(QString());
         run = newRun;
         lapNumber = lap;
     } else {
@@ -396,7 +402,7 @@ void LapThread::clearDisplay()
     showEventTime(EventPtr());
     showBib(false, 0);
     showLapNumber(false, 1);
-    emit lapRankChanged(QString());
+    m_rank.showText(QString());
     const RunningRace *open = race();
     if (open && open->currentRun() != 0)
         run = int(open->currentRun());

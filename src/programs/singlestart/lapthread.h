@@ -20,6 +20,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "programs/singlestart/owedrank.h"
 #include "programs/singlestart/singlestartworker.h"
 
 #include <boost/optional.hpp>
@@ -191,6 +192,8 @@ private:
     EventPtr m_rawInput;
     EventPtr m_lastSent;
     bool m_bibJustSet = false;
+    // The shown lap's rank, asked again when a calculation held it back.
+    OwedRank m_rank;
 };
 
 } // namespace UI

@@ -402,36 +402,20 @@ void StopThread::emitStopTime(const boost::optional<qint64> &ticks)
     emit stopTimeChanged(text, day != 0 ? QString::number(day) : QString());
 }
 
-void StopThread::showStopRank(Result &result, const EventPtr &owed)
+void StopThread::showStopRank(Result &result)
 {
-    const RunningRace *open = race();
-    RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr;
-    bool deferred = false;
-    const int rank = rankings && result.BibNumber != 0 ? rankings->rankDisplay(result, displayMode(), &deferred) : 0;
-    QMutexLocker lock(&m_owedRankMutex);
-    if (owed && owed != m_owedRank)
-        return;
-    m_owedRank = deferred ? result.event : EventPtr();
-    emit stopRankChanged(rank != 0 ? QString::number(rank) : QString());
+    m_rank.show(rankings(), result, displayMode());
 }
 
 void StopThread::showRankText(const QString &text)
 {
-    QMutexLocker lock(&m_owedRankMutex);
-    m_owedRank.reset();
-    emit stopRankChanged(text);
+    m_rank.showText(text);
 }
 
-void StopThread::askOwedRank()
+RankingsListModelEx *StopThread::rankings() const
 {
-    EventPtr owed;
-    {
-        QMutexLocker lock(&m_owedRankMutex);
-        owed = m_owedRank;
-    }
-    Result result;
-    if (owed && calcTimes(owed, result))
-        showStopRank(result, owed);
+    const RunningRace *open = race();
+    return open ? open->realTimeRankingModel : nullptr;
 }
 
 void StopThread::setCurrentStart(const EventPtr &start, const boost::optional<qint64> &base)

@@ -38,6 +38,8 @@ constexpr int RUNNING_LIST_BIBS = 6;
 StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
     : SingleStartWorker("StopThread", STOP_QUEUE, STOP_BUFFER, SIEnum::STOP_EDIT_DISABLED,
                         SIEnum::STATUS_STOP_SELECTED, program, form, parent)
+    , m_rank([this](const QString &text) { emit stopRankChanged(text); },
+             [this](const EventPtr &finish, Result &result) { return calcTimes(finish, result); })
 {
     connectFields({
         {"txtStopNumber", SLOT(onStopNumberCheckFocus())},
@@ -72,8 +74,9 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
     // Queued, also from the worker's own thread: a reload inside a rank's
     // display asks no rank in the middle of it.
     if (RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr)
-        keep(connect(rankings, &RankingsListModelEx::refreshAfterRank, this, &StopThread::askOwedRank,
-                     Qt::QueuedConnection));
+        keep(connect(
+            rankings, &RankingsListModelEx::refreshAfterRank, this,
+            [this, rankings] { m_rank.askAgain(rankings, displayMode()); }, Qt::QueuedConnection));
     if (NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr) {
         const auto showRunning = [this, nextTos] { emit runningListChanged(nextTos->getBibText(RUNNING_LIST_BIBS)); };
         keep(connect(nextTos, &NextTosListModelEx::isNextToStopChanged, this, showRunning));

@@ -21,6 +21,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "programs/singlestart/owedrank.h"
 #include "programs/singlestart/singlestartworker.h"
 
 #include <QMutex>
@@ -33,6 +34,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RankingsListModelEx;
 struct Result;
 
 class StopThread : public SingleStartWorker
@@ -146,12 +148,11 @@ private:
     void setShownEvent(const EventPtr &event, bool forceTime);
     bool showStopTime(const Result &result);
     void emitStopTime(const boost::optional<qint64> &ticks);
-    // With owed, shown only while that finish still waits for its rank.
-    void showStopRank(Result &result, const EventPtr &owed = EventPtr());
-    // Every rank text of the stop area goes here: it drops an owed rank.
+    void showStopRank(Result &result);
+    // Every other rank text of the stop area goes here: it drops an owed rank.
     void showRankText(const QString &text);
-    // The owed rank once the ranking is reloaded (the worker's thread).
-    void askOwedRank();
+    // The open race's real-time ranking; null without one.
+    RankingsListModelEx *rankings() const;
     void putFinishSequence(const EventPtr &finish, int mode, bool replay);
     void setCurrentStart(const EventPtr &start, const boost::optional<qint64> &base);
     void stopBoardRunningTime();
@@ -225,11 +226,8 @@ private:
     // holds used up meanwhile.
     bool m_offerArmed = false;
     int m_owedOffers = 0;
-    // The shown finish whose rank a ranking calculation under way held
-    // back; asked again after the calculation unless the stop area showed
-    // another rank since. showFinish runs on the intake's thread too.
-    QMutex m_owedRankMutex;
-    EventPtr m_owedRank;
+    // The shown finish's rank, asked again when a calculation held it back.
+    OwedRank m_rank;
 };
 
 } // namespace UI
