@@ -80,7 +80,8 @@ void TestStartupProcess::endsInOrderOnAStopSignal()
     for (const QString &line : lines)
         QVERIFY2(LINE_FORMAT.match(line).hasMatch(), qPrintable(line));
     QVERIFY(run.logContains(QLatin1Char('|') + signalName));
-    QVERIFY(lines.last().endsWith(QStringLiteral("********Application::aboutToQuit********")));
+    QVERIFY2(lines.last().endsWith(QStringLiteral("********Application::aboutToQuit********")),
+             qPrintable(lines.last()));
 }
 
 // The signal arrives before main has done anything: it is kept, start-up
