@@ -221,6 +221,9 @@ void Application::aboutToQuit()
     Orm::waitForFinalCloses();
     qCDebug(lcApp) << "********stopThread cyclicHandler********";
     stopCyclicHandler();
+    // Their threads end inside the logged shutdown, never after its last line.
+    qCDebug(lcApp) << "********stopDevices********";
+    m_parts.stopDevices(m_held);
     m_settings.setValue(KEY_APPLICATION_CORRECTLY_CLOSED, true);
     qCDebug(lcApp) << "********saveSettings********";
     saveSettings();

@@ -119,6 +119,9 @@ public:
     // The devices read their settings and start; the printer prints the
     // release unless a race is being recovered.
     virtual void startDevices(Held &held, bool raceRecovery) { Q_UNUSED(held) Q_UNUSED(raceRecovery) }
+    // At the quit, after the workers: the devices' own threads (the tone
+    // players) have ended on return; the devices stay until the Application goes.
+    virtual void stopDevices(Held &held) { Q_UNUSED(held) }
 
     // --- the hardware
 

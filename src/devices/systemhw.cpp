@@ -77,6 +77,11 @@ SystemHw::SystemHw(QObject *parent)
 
 SystemHw::~SystemHw()
 {
+    stopTones();
+}
+
+void SystemHw::stopTones()
+{
     m_tonePool.clear();
     // A tone under way would hold the pool for the rest of its length.
     if (const std::shared_ptr<ToneGenerator> generator = std::atomic_load(&m_toneGenerator))
@@ -84,6 +89,7 @@ SystemHw::~SystemHw()
     m_tonePool.waitForDone();
     // The players stop their threads before the mutex they hold goes.
     qDeleteAll(m_audioOutputs);
+    m_audioOutputs.clear();
 }
 
 void SystemHw::start()

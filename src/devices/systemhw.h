@@ -115,6 +115,10 @@ public:
     // Once, at the devices' start: the stored settings, the battery, the
     // touch signals.
     void start();
+    // At the quit, before its last line, and again when deleted: the tones
+    // under way end and the twelve players' threads have ended on return.
+    // A later setSound still returns at once, without a tone.
+    void stopTones();
     bool isHardwarePresent() const { return m_hardwarePresent; }
     // Drives the device's outputs at a tick time; this build has none.
     void triggerOutput(qint64 time, int output, int value);

@@ -127,6 +127,12 @@ void ApplicationAssembly::startDevices(Held &held, bool raceRecovery)
     }
 }
 
+void ApplicationAssembly::stopDevices(Held &held)
+{
+    if (held.systemHw)
+        held.systemHw->stopTones();
+}
+
 void ApplicationAssembly::sound(const Held &held, int frequency)
 {
     if (held.systemHw)

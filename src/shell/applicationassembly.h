@@ -24,6 +24,7 @@ public:
     void buildOutputs(Application &application, Held &held, QQmlContext &context) override;
     void buildRawEventBuffers(Application &application, Held &held, QQmlContext &context) override;
     void startDevices(Held &held, bool raceRecovery) override;
+    void stopDevices(Held &held) override;
 
     void sound(const Held &held, int frequency) override;
     bool isInCalibration(const Held &held) const override;

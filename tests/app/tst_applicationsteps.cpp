@@ -2,7 +2,8 @@
 // it: everything QML names is built and published before the main window
 // loads, the devices start before the workers, and at the shutdown the
 // service workers stop before the open race closes, the race's lists go
-// with its database, and the cyclic handler stops last. A recorder in front
+// with its database, the cyclic handler stops, and the devices' threads end
+// last, before the Application logs its end. A recorder in front
 // of the installed parts writes the steps down and hands each on.
 
 #include "testmain.h"
@@ -12,8 +13,13 @@
 
 #include "app/application.h"
 #include "app/applicationparts.h"
+#include "devices/audiooutput.h"
+#include "devices/systemhw.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QThread>
+#include <QVector>
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
@@ -62,6 +68,11 @@ public:
     {
         record("startDevices", nullptr);
         m_inner.startDevices(held, raceRecovery);
+    }
+    void stopDevices(Held &held) override
+    {
+        record("stopDevices", nullptr);
+        m_inner.stopDevices(held);
     }
     void sound(const Held &held, int frequency) override { m_inner.sound(held, frequency); }
     bool isInCalibration(const Held &held) const override { return m_inner.isInCalibration(held); }
@@ -164,17 +175,30 @@ void TestApplicationSteps::stopsTheWorkersAroundTheOpenRaceInOrder()
     RaceTest::OpenRace open;
     open.app().startWorkers();
     parts.steps.clear();
+    QVector<QPointer<QThread>> tonePlayerThreads;
+    for (const AudioOutput *player : open.app().systemHw()->findChildren<AudioOutput *>())
+        tonePlayerThreads << player->workerThread();
+    QVERIFY(!tonePlayerThreads.isEmpty());
 
     open.appFixture().shutDown();
 
     // The race's lists go with its database, and again with the database
     // that aboutToQuit closes after the race: both before the cyclic handler.
     const QStringList expected = QStringLiteral("closeServiceWorkers quietenRaceWorkers releaseRaceModels "
-                                                "releaseRaceModels stopCyclicHandler")
+                                                "releaseRaceModels stopCyclicHandler stopDevices")
                                      .split(QLatin1Char(' '));
     QCOMPARE(parts.steps, expected);
     QVERIFY(!open.app().cyclicHandler());
     QVERIFY(!open.app().handleEventsThread());
+    // The devices outlive the shutdown; their threads have ended with it
+    // (deleted only once ended), while the Application still holds the devices.
+    QVERIFY(open.app().systemHw());
+    QStringList leftRunning;
+    for (const QPointer<QThread> &thread : tonePlayerThreads) {
+        if (thread)
+            leftRunning << thread->objectName();
+    }
+    QCOMPARE(leftRunning, QStringList());
 }
 
 template struct DravoTest::Registration<TestApplicationSteps>;
