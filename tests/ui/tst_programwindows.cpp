@@ -76,7 +76,9 @@ private slots:
     void vintageCars();
     void swimming();
     void aNewRaceTakesNoKeyAheadAndIsMarkedOpen();
+    void simpleStopwatch();
     void countdown();
+    void hippodrome();
 
 private:
     // Once the entry of the field of that name runs, types text into it and
@@ -109,6 +111,10 @@ private:
     // The page left by key; bib 1 ranks before bib 2 and the text boards show.
     void leaveAndLookAtTheResults(Qt::Key key);
     void lookAtPageLeaveItAndTheResults(const QString &name, Qt::Key key);
+    // The stopwatch page's trials of bibs 1 and 2, each its bib typed, the
+    // start, the passages on the lines named passages, the finish on the
+    // line named finish (bib 2 a second slower) and F1 and yes for the next.
+    void timeTwoTrials(const QString &finish, const QStringList &passages, const QString &pageName);
 
     std::unique_ptr<UiTest::OperatorSession> m_session;
     std::unique_ptr<UiTest::ProgramWindow> m_program;
@@ -693,6 +699,54 @@ void TestProgramWindows::aNewRaceTakesNoKeyAheadAndIsMarkedOpen()
     QVERIFY(m_program->poorContrasts(LEAST_CONTRAST, nullptr).isEmpty());
 }
 
+void TestProgramWindows::timeTwoTrials(const QString &finish, const QStringList &passages, const QString &pageName)
+{
+    QQuickItem *page = m_window->currentPage();
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    for (int bib = 1; bib <= 2; ++bib) {
+        // The first digit at rest opens the bib entry and is its first.
+        if (bib == 1) {
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(
+                page->property("keyHints").toString().startsWith(QStringLiteral("0-9 Enter: bib")), WAIT_MS);
+            m_window->type(QString::number(bib));
+        }
+        QVERIFY2(enterFocused(QString::number(bib)), qPrintable(QStringLiteral("bib %1").arg(bib)));
+        m_run->passTime(IMPULSE_STEP_TICKS);
+        pressNamedKey(QStringLiteral("start"));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 1, WAIT_MS);
+        // The passages 20 s apart, the finish after 40 s (bib 2: 41 s).
+        for (int passage = 0; passage < passages.size(); ++passage) {
+            m_run->passTime(20 * UiTest::TICKS_PER_SECOND);
+            pressNamedKey(passages.at(passage));
+            DRAVO_TRY_COMPARE_WITH_TIMEOUT(
+                UiTest::columnOf(events, "LogicalChannel").count(QString::number(passage + 1)), bib, WAIT_MS);
+        }
+        m_run->passTime((39 + bib - 20 * passages.size()) * UiTest::TICKS_PER_SECOND);
+        pressNamedKey(finish);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(page->property("status").toInt() > 1, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4).size(), bib, WAIT_MS);
+        if (bib == 2)
+            lookAtPage(pageName);
+        m_window->press(Qt::Key_F1);
+        QVERIFY(m_window->boxes().waitForOpenBox());
+        m_window->boxes().press(Qt::Key_F2);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
+    }
+    QCOMPARE(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}));
+}
+
+void TestProgramWindows::simpleStopwatch()
+{
+    prepare(QStringLiteral("Track"), QStringLiteral("Athletics with Bib Numbers"), QStringLiteral("SS_AB"));
+    m_program->openTimingPage("prgSimpleStopwatch");
+    if (QTest::currentTestFailed())
+        return;
+    timeTwoTrials(QStringLiteral("finish"), {}, QStringLiteral("program-simplestopwatch"));
+    if (QTest::currentTestFailed())
+        return;
+    leaveAndLookAtTheResults(Qt::Key_Escape);
+}
+
 void TestProgramWindows::countdown()
 {
     prepare(QStringLiteral("Countdown"), QStringLiteral("Countdown"), QStringLiteral("SS_CO"));
@@ -735,6 +789,48 @@ void TestProgramWindows::countdown()
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
     }
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-countdown-timed"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::hippodrome()
+{
+    prepare(QStringLiteral("Derby"), QStringLiteral("Hippodromes"), QStringLiteral("SS_IP"));
+    // A course from the program menu's sequences page: a passage on the
+    // intermediate line, then the finish line.
+    m_run->openMenuEntry(Qt::Key_F12, "menuSimpleStopwatch");
+    if (QTest::currentTestFailed())
+        return;
+    m_window->press(Qt::Key_F8);
+    QVERIFY(m_window->waitForPage("hippodromeSequence"));
+    const auto replace = [&](const QString &text) {
+        m_window->press(Qt::Key_A, Qt::ControlModifier);
+        m_window->type(text);
+    };
+    m_window->press(Qt::Key_F1);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->focusName(), QStringLiteral("codeField"), WAIT_MS);
+    replace(QStringLiteral("D1"));
+    m_window->press(Qt::Key_Tab);
+    replace(QStringLiteral("Mile"));
+    m_window->press(Qt::Key_Tab);
+    replace(QStringLiteral("1600"));
+    m_window->press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->focusName(), QStringLiteral("channelField"), WAIT_MS);
+    replace(QStringLiteral("2"));
+    m_window->press(Qt::Key_F2);
+    replace(QStringLiteral("3"));
+    m_window->press(Qt::Key_F4);
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("menuSimpleStopwatch"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    m_program->openTimingPage("prgSimpleStopwatch");
+    if (QTest::currentTestFailed())
+        return;
+    // The finish holds the horse's time (the watch pauses on it).
+    timeTwoTrials(QStringLiteral("finish, passage 2"), {QStringLiteral("passage 1")},
+                  QStringLiteral("program-hippodrome"));
+    if (QTest::currentTestFailed())
+        return;
+    leaveAndLookAtTheResults(Qt::Key_Escape);
 }
 
 template struct DravoTest::Registration<TestProgramWindows>;
