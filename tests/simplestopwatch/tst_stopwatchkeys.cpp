@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
@@ -149,6 +150,8 @@ private slots:
     void startDateRetyped();
     void nextCompetitor();
     void nextCompetitorWithoutARunLeft();
+    void whatComesAsTheNextCompetitorsBoxCloses_data();
+    void whatComesAsTheNextCompetitorsBoxCloses();
     void altKeysThatDoNothing();
     void heatsFollowEachOtherAndReopened();
     // Last: the worker it quits leaves the application's page behind.
@@ -684,6 +687,60 @@ void TestStopwatchKeys::nextCompetitorWithoutARunLeft()
     // No run 0: the run stays, the operator is told.
     QCOMPARE(loop.race().currentRun(), 1u);
     QVERIFY(loop.recorder().messages().contains(QStringLiteral("No race available!")));
+}
+
+// The next competitor's box, once answered, gives the bib field the focus
+// back, and the operator may type on at once. Both reach the worker inside
+// the box's own event loop when it wakes late (held here until the window
+// has them), before the action behind the box has reset the run: the bib
+// entry opens all the same, with the digit as its first.
+void TestStopwatchKeys::whatComesAsTheNextCompetitorsBoxCloses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<uint>("bib");
+    QTest::newRow("the focus alone") << QString() << 0u;
+    QTest::newRow("a digit typed on") << QStringLiteral("7") << 7u;
+}
+
+void TestStopwatchKeys::whatComesAsTheNextCompetitorsBoxCloses()
+{
+    QFETCH(QString, typed);
+    QFETCH(uint, bib);
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    auto *bibField = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtBibNumber"));
+    QVERIFY(bibField);
+    DRAVO_TRY_VERIFY(bibField->hasActiveFocus());
+    key(loop, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    // The worker, waiting in the box, is held.
+    QSemaphore held;
+    QSemaphore go;
+    QMetaObject::invokeMethod(&loop.worker(), [&] {
+        held.release();
+        go.acquire();
+    }, Qt::QueuedConnection);
+    QVERIFY(DravoTest::waitFor([&] { return held.available() > 0; }));
+    boxes.press(Qt::Key_F2);
+    QVERIFY(DravoTest::waitFor([&] { return !boxes.openBox() && bibField->hasActiveFocus(); }));
+    type(loop, typed);
+    QCoreApplication::processEvents();
+    go.release();
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    if (bib != 0) {
+        DRAVO_TRY_COMPARE(bibField->property("displayText").toString().trimmed(), typed);
+        key(loop, Qt::Key_Return);
+        DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib);
+    } else {
+        key(loop, Qt::Key_Escape);
+    }
+    QVERIFY(idle(loop));
 }
 
 void TestStopwatchKeys::altKeysThatDoNothing()
