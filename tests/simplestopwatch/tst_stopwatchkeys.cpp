@@ -132,6 +132,7 @@ private slots:
     }
     void bibTypedAtReset();
     void bibFieldFocusKeyEndsNoEntry();
+    void aRefusedBibIsTypedOn();
     void digitsWhileTimingChangeNothing();
     void bibWithoutAFreeRun();
     void presetTime_data();
@@ -266,6 +267,23 @@ void TestStopwatchKeys::bibFieldFocusKeyEndsNoEntry()
     type(loop, QStringLiteral("3"));
     key(loop, Qt::Key_Return);
     DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 23u);
+    QVERIFY(idle(loop));
+}
+
+// Bib 0 is refused: the entry waits on, and what was typed after its Enter
+// is the entry's again, in order.
+void TestStopwatchKeys::aRefusedBibIsTypedOn()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    key(loop, Qt::Key_Return);
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    type(loop, QStringLiteral("0"));
+    key(loop, Qt::Key_Return);
+    type(loop, QStringLiteral("4"));
+    key(loop, Qt::Key_Return);
+    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 4u);
     QVERIFY(idle(loop));
 }
 

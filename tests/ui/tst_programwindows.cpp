@@ -559,10 +559,16 @@ void TestProgramWindows::countdownDuration()
     m_window->type(QStringLiteral("001000"));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString(), QStringLiteral("00:10.000"), WAIT_MS);
     m_program->picture(QStringLiteral("countdown-duration-entry"));
+    // A digit typed on at once is no part of the duration: it opens the bib
+    // entry at rest, as its first digit.
     m_window->press(Qt::Key_Return);
+    m_window->type(QStringLiteral("5"));
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(!time->property("isEditActive").toBool(), WAIT_MS);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString().trimmed(), QStringLiteral("-10.00"),
                                    WAIT_MS);
+    QVERIFY(enterFocused(QStringLiteral("5")));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->item("txtBibNumber")->property("displayText").toString().trimmed(),
+                                   QStringLiteral("5"), WAIT_MS);
     // Timing the trials by keys is left to the other programs' runs here:
     // the bib entry's type-ahead makes it unreliable under load.
     lookAtPage(QStringLiteral("program-countdown"));
