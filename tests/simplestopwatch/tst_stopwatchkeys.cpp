@@ -18,6 +18,7 @@
 #include "biz/raweventsbiz.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "intake/keyemitter.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -133,6 +134,7 @@ private slots:
     void bibTypedAtReset();
     void bibFieldFocusKeyEndsNoEntry();
     void aRefusedBibIsTypedOn();
+    void digitsLeftByAnEntryOpenTheBibEntry();
     void digitsWhileTimingChangeNothing();
     void bibWithoutAFreeRun();
     void presetTime_data();
@@ -284,6 +286,22 @@ void TestStopwatchKeys::aRefusedBibIsTypedOn()
     type(loop, QStringLiteral("4"));
     key(loop, Qt::Key_Return);
     DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 4u);
+    QVERIFY(idle(loop));
+}
+
+// Digits an ended entry left in the key emitter's buffer open the bib entry
+// once a key has acted at rest, and are its first.
+void TestStopwatchKeys::digitsLeftByAnEntryOpenTheBibEntry()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    loop.open().app().keyEmitter().pushTimedFromControl(Qt::Key_6);
+    // Alt+F5 at reset does nothing else.
+    key(loop, Qt::Key_F5, Qt::AltModifier);
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    key(loop, Qt::Key_Return);
+    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 6u);
     QVERIFY(idle(loop));
 }
 
