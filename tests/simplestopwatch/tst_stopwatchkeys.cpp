@@ -112,12 +112,17 @@ private:
     QList<std::shared_ptr<QKeyEvent>> m_held;
 };
 
+// Types ahead of an entry on the timing page; false when it could not.
+using Typing = std::function<bool(StopwatchLoop &)>;
+
 int savedInt(RunningRace &race, const char *key)
 {
     return race.loadIntValue(race.getIdRace(), QLatin1String(key), -12345);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Typing)
 
 class TestStopwatchKeys : public QObject
 {
@@ -133,8 +138,8 @@ private slots:
     }
     void bibTypedAtReset();
     void bibFieldFocusKeyEndsNoEntry();
-    void aRefusedBibIsTypedOn();
-    void digitsLeftByAnEntryOpenTheBibEntry();
+    void bibEntryTakesWhatWasTypedAhead_data();
+    void bibEntryTakesWhatWasTypedAhead();
     void digitsWhileTimingChangeNothing();
     void bibWithoutAFreeRun();
     void presetTime_data();
@@ -272,36 +277,41 @@ void TestStopwatchKeys::bibFieldFocusKeyEndsNoEntry()
     QVERIFY(idle(loop));
 }
 
-// Bib 0 is refused: the entry waits on, and what was typed after its Enter
-// is the entry's again, in order.
-void TestStopwatchKeys::aRefusedBibIsTypedOn()
+// What reaches the bib entry other than typed into it at rest: after a
+// refused bib 0 the entry waits on, and what was typed after its Enter is
+// its own again, in order; digits an ended entry left in the key emitter's
+// buffer open the entry once a key has acted at rest (Alt+F5 does nothing
+// else there), and are its first.
+void TestStopwatchKeys::bibEntryTakesWhatWasTypedAhead_data()
 {
-    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
-    QVERIFY(ready(loop));
-    QVERIFY(closeBibEntry(loop));
-    key(loop, Qt::Key_Return);
-    QVERIFY(loop.waitForEntry("txtBibNumber"));
-    type(loop, QStringLiteral("0"));
-    key(loop, Qt::Key_Return);
-    type(loop, QStringLiteral("4"));
-    key(loop, Qt::Key_Return);
-    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 4u);
-    QVERIFY(idle(loop));
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<uint>("bib");
+    QTest::newRow("typed on after a refused bib") << Typing([](StopwatchLoop &loop) {
+        key(loop, Qt::Key_Return);
+        if (!loop.waitForEntry("txtBibNumber"))
+            return false;
+        type(loop, QStringLiteral("0"));
+        key(loop, Qt::Key_Return);
+        type(loop, QStringLiteral("4"));
+        return true;
+    }) << 4u;
+    QTest::newRow("left in the key buffer") << Typing([](StopwatchLoop &loop) {
+        loop.open().app().keyEmitter().pushTimedFromControl(Qt::Key_6);
+        key(loop, Qt::Key_F5, Qt::AltModifier);
+        return loop.waitForEntry("txtBibNumber");
+    }) << 6u;
 }
 
-// Digits an ended entry left in the key emitter's buffer open the bib entry
-// once a key has acted at rest, and are its first.
-void TestStopwatchKeys::digitsLeftByAnEntryOpenTheBibEntry()
+void TestStopwatchKeys::bibEntryTakesWhatWasTypedAhead()
 {
+    QFETCH(Typing, typing);
+    QFETCH(uint, bib);
     StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
     QVERIFY(ready(loop));
     QVERIFY(closeBibEntry(loop));
-    loop.open().app().keyEmitter().pushTimedFromControl(Qt::Key_6);
-    // Alt+F5 at reset does nothing else.
-    key(loop, Qt::Key_F5, Qt::AltModifier);
-    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    QVERIFY(typing(loop));
     key(loop, Qt::Key_Return);
-    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 6u);
+    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib);
     QVERIFY(idle(loop));
 }
 
