@@ -212,6 +212,15 @@ private:
         return loop.waitForEvents(before + 1)
             && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
     }
+    // A run started and ended on the stop line 10 s later: stopped.
+    static bool startedAndStopped(StopwatchLoop &loop)
+    {
+        if (!started(loop))
+            return false;
+        loop.press(STOP_LINE, 10 * SECOND);
+        return loop.waitForEvents(2)
+            && DravoTest::waitFor([&] { return loop.status() == SSEnum::STOPPED_STATE; });
+    }
     // The worker back at its default editing state, every message handled;
     // first what was typed reached it (the call queued behind the keys on
     // its thread ran; the settling wakes its wait for a message).
@@ -684,10 +693,7 @@ void TestStopwatchKeys::nextCompetitor()
     QVERIFY(ready(loop));
     AppTest::BoxDriver boxes(loop.open().open().fixture());
     QVERIFY(closeBibEntry(loop));
-    QVERIFY(started(loop));
-    loop.press(STOP_LINE, 10 * SECOND);
-    QVERIFY(loop.waitForEvents(2));
-    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QVERIFY(startedAndStopped(loop));
     // Refused: nothing moves.
     key(loop, Qt::Key_F1);
     QVERIFY(boxes.waitForOpenBox());
@@ -717,10 +723,7 @@ void TestStopwatchKeys::nextCompetitorWithoutARunLeft()
     QVERIFY(ready(loop));
     AppTest::BoxDriver boxes(loop.open().open().fixture());
     QVERIFY(closeBibEntry(loop));
-    QVERIFY(started(loop));
-    loop.press(STOP_LINE, 10 * SECOND);
-    QVERIFY(loop.waitForEvents(2));
-    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QVERIFY(startedAndStopped(loop));
     // Every bib that could come next has used its last run.
     for (int bib = 2; bib <= 5; ++bib)
         loop.open().store(bib, Vek3Enum::QMAX_RUN_NUMBER, 0, loop.now(), EventBits::START_BIT_FLAG);
@@ -756,10 +759,7 @@ void TestStopwatchKeys::whatComesAsTheNextCompetitorsBoxCloses()
     QVERIFY(ready(loop));
     AppTest::BoxDriver boxes(loop.open().open().fixture());
     QVERIFY(closeBibEntry(loop));
-    QVERIFY(started(loop));
-    loop.press(STOP_LINE, 10 * SECOND);
-    QVERIFY(loop.waitForEvents(2));
-    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QVERIFY(startedAndStopped(loop));
     auto *bibField = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtBibNumber"));
     QVERIFY(bibField);
     DRAVO_TRY_VERIFY(bibField->hasActiveFocus());
