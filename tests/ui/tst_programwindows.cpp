@@ -13,12 +13,18 @@
 
 #include "app/application.h"
 #include "app/infobarmessage.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/vek3enum.h"
 #include "models/dualtimeritemslistmodelex.h"
+#include "models/eventslistmodelex.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/pconline/pconlinethread.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/pconline/prgpconline.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stoplineconstants.h"
 #include "race/runningrace.h"
 #include "testmain.h"
 #include "trywait.h"
@@ -53,6 +59,15 @@ QString contrastReport(const QVector<UiTest::TextContrast> &poor)
                      .arg(seen.item, seen.text.left(30), seen.colour.name(), seen.background.name())
                      .arg(seen.ratio, 0, 'f', 2);
     return lines.join(QLatin1Char('\n'));
+}
+
+// A look of the finish line asked and not yet taken.
+bool pendingFinishLineLook()
+{
+    QVariant value1;
+    QVariant value2;
+    namespace StopLine = Wenlo::Vek3::UI::StopLine;
+    return Wenlo::Vek3::UI::Utils::findMessage(StopLine::STOP_QUEUE, StopLine::REFRESH, value1, value2, false);
 }
 
 } // namespace
@@ -346,6 +361,21 @@ void TestProgramWindows::singleStart()
     m_run->passTime(IMPULSE_STEP_TICKS);
     QVERIFY(m_run->waitForStartLine());
     QVERIFY(m_run->waitForFinishLine());
+    // A change of the last finish heard from the events (the store's
+    // confirmation comes that way, early or late) has the line at rest look
+    // again: the boards keep that finish.
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    Wenlo::Vek3::UI::RunningDisplayboard *board = race->displayboard.load();
+    QVERIFY(board && race->eventsModel);
+    QCOMPARE(board->shown.get().bib, boost::optional<int>(2));
+    const QSharedPointer<Wenlo::Vek3::Entities::Event> last = race->eventsModel->findPrevious(
+        QVariant(), 2, 1, Wenlo::Vek3::UI::Vek3Enum::QSTOP, {}, 0, 0);
+    QVERIFY(last);
+    // Twice: the first look is over once the line takes the second.
+    for (int look = 0; look < 2; ++look)
+        m_run->program()->eventChanged(*race, last, false);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!pendingFinishLineLook(), WAIT_MS);
+    QCOMPARE(board->shown.get().bib, boost::optional<int>(2));
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-singlestart"), Qt::Key_Menu);
 }
 
