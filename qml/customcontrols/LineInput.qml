@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import tessaro.Vek3 1.0
 import "../styles"
 
@@ -27,6 +28,14 @@ FocusScope {
     property int cronoPrecision: -1
     readonly property real fitWidth: cronoPrecision < 0 ? 0 : Math.ceil(longestTime.advanceWidth) + 1
                                                       + textInput.anchors.leftMargin + textInput.anchors.rightMargin
+
+    // With holdsKeysAfterEnter, for a field whose every entry ends or
+    // refuses its value (entryWaitsAgain) after an Enter: once the entry had
+    // its Enter, what is typed is not the text the control reads but the
+    // next keys, typed where the focus is once the control answered.
+    property bool holdsKeysAfterEnter: false
+    property bool confirmed: false
+    property var keptKeys: []
 
     signal keyPressed(int key, int modifiers)
     // A letter typed in the field of a number: no part of it, it is the
@@ -77,7 +86,25 @@ FocusScope {
         hasError = true
     }
 
+    function replayKeptKeys() {
+        confirmed = false
+        var keys = keptKeys
+        keptKeys = []
+        // Through the window: a key the focused item leaves goes on to its
+        // parents, the page.
+        for (var i = 0; i < keys.length; ++i)
+            keyEmitter.emitKey(keys[i].key, lineInput.Window.window, (keys[i].modifiers & Qt.AltModifier) !== 0,
+                               (keys[i].modifiers & Qt.ShiftModifier) !== 0,
+                               (keys[i].modifiers & Qt.ControlModifier) !== 0)
+    }
+
+    function entryWaitsAgain() {
+        replayKeptKeys()
+    }
+
     function setEditActive(isActive, isFocused, mask, withTimeValidator, isCanLostFocus) {
+        // Posted: they come once the field is what this call leaves.
+        replayKeptKeys()
         hasError = false
         hasTimeValidator = withTimeValidator === true
         textInput.inputMask = valueOrEmpty(mask)
@@ -150,7 +177,17 @@ FocusScope {
             }
             // A handler may move the focus on: the key was still this field's.
             const wasActive = lineInput.isEditActive
+            // A second Enter stays in order with the keys kept before it.
+            const confirmKey = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            if (wasActive && lineInput.confirmed && (confirmKey || !lineInput.isEntryKey(event.key))) {
+                lineInput.keptKeys.push({ key: event.key, modifiers: event.modifiers })
+                event.accepted = true
+                return
+            }
             lineInput.keyPressed(event.key, event.modifiers)
+            if (wasActive && confirmKey && lineInput.holdsKeysAfterEnter && typeof keyEmitter !== "undefined"
+                    && keyEmitter)
+                lineInput.confirmed = true
             if (wasActive && lineInput.isEntryKey(event.key))
                 event.accepted = true
         }

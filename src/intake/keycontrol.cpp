@@ -177,6 +177,8 @@ void KeyControl::linkItem(QObject *item)
                      SLOT(setEditActive(QVariant, QVariant, QVariant, QVariant, QVariant)), Qt::QueuedConnection)
           << connect(this, SIGNAL(setKeyFilter(QVariant)), item, SLOT(setKeyFilter(QVariant)),
                      Qt::QueuedConnection);
+    if (item->metaObject()->indexOfMethod("entryWaitsAgain()") >= 0)
+        links << connect(this, SIGNAL(entryWaitsAgain()), item, SLOT(entryWaitsAgain()), Qt::QueuedConnection);
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_connections = links;
 }
@@ -589,20 +591,25 @@ boost::optional<quint32> KeyControl::getInt(QObject *item, bool isFocused, bool 
                 break;
             }
             const QString text = readDisplayText();
+            bool accepted = true;
             if (text.isEmpty()) {
                 if (minimum)
-                    continue;
-                result = boost::none;
+                    accepted = false;
+                else
+                    result = boost::none;
             } else {
                 bool ok = false;
                 const quint32 value = text.toUInt(&ok, 10);
-                if (!ok)
-                    continue;
-                result = value;
+                if (ok)
+                    result = value;
+                else
+                    accepted = false;
             }
-            if (result && ((minimum && *result < *minimum) || (maximum && *result > *maximum)))
-                continue;
-            break;
+            if (accepted && result && ((minimum && *result < *minimum) || (maximum && *result > *maximum)))
+                accepted = false;
+            if (accepted)
+                break;
+            emit entryWaitsAgain();
         }
     } catch (const std::exception &e) {
         failed = true;
@@ -701,6 +708,7 @@ qint64 KeyControl::getTime(QObject *item, bool isFocused, bool isCanLostFocus, c
                 result = typed;
                 break;
             }
+            emit entryWaitsAgain();
         }
     } catch (const std::exception &e) {
         failed = true;

@@ -116,6 +116,8 @@ signals:
     void setError();
     void setEditActive(QVariant isActive, QVariant isFocused, QVariant mask, QVariant hasTimeValidator,
                        QVariant isCanLostFocus);
+    // The entry refused the value its confirm key gave and waits again.
+    void entryWaitsAgain();
     void setAltPressed();
     void setAltReleased();
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QRecursiveMutex>
 #include <QSettings>
 #include <QStorageInfo>
@@ -249,6 +250,32 @@ static bool takeClassNames(QStringList &args, const QString &flag, QStringList *
     return true;
 }
 
+// The test functions of test as QtTest finds them (private slots without
+// parameters, but the class's init and cleanup and the _data rows), less
+// skipped; empty and a line on stderr when one of skipped is none of them.
+static QStringList functionsBut(const QObject &test, const QStringList &skipped, bool *known)
+{
+    static const QStringList fixtures{QStringLiteral("initTestCase"), QStringLiteral("cleanupTestCase"),
+                                      QStringLiteral("init"), QStringLiteral("cleanup")};
+    const QMetaObject *meta = test.metaObject();
+    QStringList functions;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        const QString name = QString::fromLatin1(method.name());
+        if (method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Private
+            && method.parameterCount() == 0 && !fixtures.contains(name) && !name.endsWith(QLatin1String("_data")))
+            functions.append(name);
+    }
+    *known = true;
+    for (const QString &name : skipped) {
+        if (!functions.removeAll(name)) {
+            std::fprintf(stderr, "No test function %s in %s to skip\n", qUtf8Printable(name), meta->className());
+            *known = false;
+        }
+    }
+    return functions;
+}
+
 int main(int argc, char **argv)
 {
     DravoTest::enterSandbox();
@@ -262,10 +289,14 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     // "-class" runs only the classes named (a ctest entry of its own); a
     // class that runs so is left out of its area's entry by "-skipclass".
+    // "-skipfunction" leaves a test function out of its class's run (one
+    // that a ctest entry of its own runs by name).
     QStringList only;
     QStringList skipped;
+    QStringList skippedFunctions;
     if (!takeClassNames(args, QStringLiteral("-class"), &only)
-        || !takeClassNames(args, QStringLiteral("-skipclass"), &skipped))
+        || !takeClassNames(args, QStringLiteral("-skipclass"), &skipped)
+        || !takeClassNames(args, QStringLiteral("-skipfunction"), &skippedFunctions))
         return EXIT_FAILURE;
 
     QStringList names;
@@ -290,7 +321,16 @@ int main(int argc, char **argv)
         if ((!only.isEmpty() && !only.contains(QLatin1String(entry.name))) || skipped.contains(QLatin1String(entry.name)))
             continue;
         std::unique_ptr<QObject> test(entry.factory());
-        if (!DravoTest::runClass(entry.name, test.get(), args))
+        QStringList classArgs = args;
+        if (!skippedFunctions.isEmpty()) {
+            bool known = false;
+            classArgs += functionsBut(*test, skippedFunctions, &known);
+            if (!known) {
+                ++failures;
+                continue;
+            }
+        }
+        if (!DravoTest::runClass(entry.name, test.get(), classArgs))
             ++failures;
     }
     delete DravoTest::sandbox;

@@ -18,6 +18,7 @@
 #include "biz/raweventsbiz.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "intake/keyemitter.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
@@ -110,12 +112,17 @@ private:
     QList<std::shared_ptr<QKeyEvent>> m_held;
 };
 
+// Types ahead of an entry on the timing page; false when it could not.
+using Typing = std::function<bool(StopwatchLoop &)>;
+
 int savedInt(RunningRace &race, const char *key)
 {
     return race.loadIntValue(race.getIdRace(), QLatin1String(key), -12345);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Typing)
 
 class TestStopwatchKeys : public QObject
 {
@@ -131,6 +138,8 @@ private slots:
     }
     void bibTypedAtReset();
     void bibFieldFocusKeyEndsNoEntry();
+    void bibEntryTakesWhatWasTypedAhead_data();
+    void bibEntryTakesWhatWasTypedAhead();
     void digitsWhileTimingChangeNothing();
     void bibWithoutAFreeRun();
     void presetTime_data();
@@ -149,6 +158,8 @@ private slots:
     void startDateRetyped();
     void nextCompetitor();
     void nextCompetitorWithoutARunLeft();
+    void whatComesAsTheNextCompetitorsBoxCloses_data();
+    void whatComesAsTheNextCompetitorsBoxCloses();
     void altKeysThatDoNothing();
     void heatsFollowEachOtherAndReopened();
     // Last: the worker it quits leaves the application's page behind.
@@ -200,6 +211,15 @@ private:
         loop.press(START_LINE, SECOND);
         return loop.waitForEvents(before + 1)
             && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
+    }
+    // A run started and ended on the stop line 10 s later: stopped.
+    static bool startedAndStopped(StopwatchLoop &loop)
+    {
+        if (!started(loop))
+            return false;
+        loop.press(STOP_LINE, 10 * SECOND);
+        return loop.waitForEvents(2)
+            && DravoTest::waitFor([&] { return loop.status() == SSEnum::STOPPED_STATE; });
     }
     // The worker back at its default editing state, every message handled;
     // first what was typed reached it (the call queued behind the keys on
@@ -263,6 +283,44 @@ void TestStopwatchKeys::bibFieldFocusKeyEndsNoEntry()
     type(loop, QStringLiteral("3"));
     key(loop, Qt::Key_Return);
     DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 23u);
+    QVERIFY(idle(loop));
+}
+
+// What reaches the bib entry other than typed into it at rest: after a
+// refused bib 0 the entry waits on, and what was typed after its Enter is
+// its own again, in order; digits an ended entry left in the key emitter's
+// buffer open the entry once a key has acted at rest (Alt+F5 does nothing
+// else there), and are its first.
+void TestStopwatchKeys::bibEntryTakesWhatWasTypedAhead_data()
+{
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<uint>("bib");
+    QTest::newRow("typed on after a refused bib") << Typing([](StopwatchLoop &loop) {
+        key(loop, Qt::Key_Return);
+        if (!loop.waitForEntry("txtBibNumber"))
+            return false;
+        type(loop, QStringLiteral("0"));
+        key(loop, Qt::Key_Return);
+        type(loop, QStringLiteral("4"));
+        return true;
+    }) << 4u;
+    QTest::newRow("left in the key buffer") << Typing([](StopwatchLoop &loop) {
+        loop.open().app().keyEmitter().pushTimedFromControl(Qt::Key_6);
+        key(loop, Qt::Key_F5, Qt::AltModifier);
+        return loop.waitForEntry("txtBibNumber");
+    }) << 6u;
+}
+
+void TestStopwatchKeys::bibEntryTakesWhatWasTypedAhead()
+{
+    QFETCH(Typing, typing);
+    QFETCH(uint, bib);
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(typing(loop));
+    key(loop, Qt::Key_Return);
+    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib);
     QVERIFY(idle(loop));
 }
 
@@ -635,10 +693,7 @@ void TestStopwatchKeys::nextCompetitor()
     QVERIFY(ready(loop));
     AppTest::BoxDriver boxes(loop.open().open().fixture());
     QVERIFY(closeBibEntry(loop));
-    QVERIFY(started(loop));
-    loop.press(STOP_LINE, 10 * SECOND);
-    QVERIFY(loop.waitForEvents(2));
-    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QVERIFY(startedAndStopped(loop));
     // Refused: nothing moves.
     key(loop, Qt::Key_F1);
     QVERIFY(boxes.waitForOpenBox());
@@ -668,10 +723,7 @@ void TestStopwatchKeys::nextCompetitorWithoutARunLeft()
     QVERIFY(ready(loop));
     AppTest::BoxDriver boxes(loop.open().open().fixture());
     QVERIFY(closeBibEntry(loop));
-    QVERIFY(started(loop));
-    loop.press(STOP_LINE, 10 * SECOND);
-    QVERIFY(loop.waitForEvents(2));
-    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QVERIFY(startedAndStopped(loop));
     // Every bib that could come next has used its last run.
     for (int bib = 2; bib <= 5; ++bib)
         loop.open().store(bib, Vek3Enum::QMAX_RUN_NUMBER, 0, loop.now(), EventBits::START_BIT_FLAG);
@@ -684,6 +736,57 @@ void TestStopwatchKeys::nextCompetitorWithoutARunLeft()
     // No run 0: the run stays, the operator is told.
     QCOMPARE(loop.race().currentRun(), 1u);
     QVERIFY(loop.recorder().messages().contains(QStringLiteral("No race available!")));
+}
+
+// The next competitor's box, once answered, gives the bib field the focus
+// back, and the operator may type on at once. Both reach the worker inside
+// the box's own event loop when it wakes late (held here until the window
+// has them), before the action behind the box has reset the run: the bib
+// entry opens all the same, with the digit as its first.
+void TestStopwatchKeys::whatComesAsTheNextCompetitorsBoxCloses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<uint>("bib");
+    QTest::newRow("the focus alone") << QString() << 0u;
+    QTest::newRow("a digit typed on") << QStringLiteral("7") << 7u;
+}
+
+void TestStopwatchKeys::whatComesAsTheNextCompetitorsBoxCloses()
+{
+    QFETCH(QString, typed);
+    QFETCH(uint, bib);
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(startedAndStopped(loop));
+    auto *bibField = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtBibNumber"));
+    QVERIFY(bibField);
+    DRAVO_TRY_VERIFY(bibField->hasActiveFocus());
+    key(loop, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    // The worker, waiting in the box, is held.
+    QSemaphore held;
+    QSemaphore go;
+    QMetaObject::invokeMethod(&loop.worker(), [&] {
+        held.release();
+        go.acquire();
+    }, Qt::QueuedConnection);
+    QVERIFY(DravoTest::waitFor([&] { return held.available() > 0; }));
+    boxes.press(Qt::Key_F2);
+    QVERIFY(DravoTest::waitFor([&] { return !boxes.openBox() && bibField->hasActiveFocus(); }));
+    type(loop, typed);
+    QCoreApplication::processEvents();
+    go.release();
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    if (bib != 0) {
+        DRAVO_TRY_COMPARE(bibField->property("displayText").toString().trimmed(), typed);
+        key(loop, Qt::Key_Return);
+        DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), bib);
+    } else {
+        key(loop, Qt::Key_Escape);
+    }
+    QVERIFY(idle(loop));
 }
 
 void TestStopwatchKeys::altKeysThatDoNothing()

@@ -13,12 +13,18 @@
 
 #include "app/application.h"
 #include "app/infobarmessage.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/vek3enum.h"
 #include "models/dualtimeritemslistmodelex.h"
+#include "models/eventslistmodelex.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/pconline/pconlinethread.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/pconline/prgpconline.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stoplineconstants.h"
 #include "race/runningrace.h"
 #include "testmain.h"
 #include "trywait.h"
@@ -55,6 +61,15 @@ QString contrastReport(const QVector<UiTest::TextContrast> &poor)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A look of the finish line asked and not yet taken.
+bool pendingFinishLineLook()
+{
+    QVariant value1;
+    QVariant value2;
+    namespace StopLine = Wenlo::Vek3::UI::StopLine;
+    return Wenlo::Vek3::UI::Utils::findMessage(StopLine::STOP_QUEUE, StopLine::REFRESH, value1, value2, false);
+}
+
 } // namespace
 
 class TestProgramWindows : public QObject
@@ -76,7 +91,9 @@ private slots:
     void vintageCars();
     void swimming();
     void aNewRaceTakesNoKeyAheadAndIsMarkedOpen();
+    void simpleStopwatch();
     void countdown();
+    void hippodrome();
 
 private:
     // Once the entry of the field of that name runs, types text into it and
@@ -109,6 +126,10 @@ private:
     // The page left by key; bib 1 ranks before bib 2 and the text boards show.
     void leaveAndLookAtTheResults(Qt::Key key);
     void lookAtPageLeaveItAndTheResults(const QString &name, Qt::Key key);
+    // The stopwatch page's trials of bibs 1 and 2, each its bib typed, the
+    // start, the passages on the lines named passages, the finish on the
+    // line named finish (bib 2 a second slower) and F1 and yes for the next.
+    void timeTwoTrials(const QString &finish, const QStringList &passages, const QString &pageName);
 
     std::unique_ptr<UiTest::OperatorSession> m_session;
     std::unique_ptr<UiTest::ProgramWindow> m_program;
@@ -340,6 +361,21 @@ void TestProgramWindows::singleStart()
     m_run->passTime(IMPULSE_STEP_TICKS);
     QVERIFY(m_run->waitForStartLine());
     QVERIFY(m_run->waitForFinishLine());
+    // A change of the last finish heard from the events (the store's
+    // confirmation comes that way, early or late) has the line at rest look
+    // again: the boards keep that finish.
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session->fixture().app().getRunningRace();
+    Wenlo::Vek3::UI::RunningDisplayboard *board = race->displayboard.load();
+    QVERIFY(board && race->eventsModel);
+    QCOMPARE(board->shown.get().bib, boost::optional<int>(2));
+    const QSharedPointer<Wenlo::Vek3::Entities::Event> last = race->eventsModel->findPrevious(
+        QVariant(), 2, 1, Wenlo::Vek3::UI::Vek3Enum::QSTOP, {}, 0, 0);
+    QVERIFY(last);
+    // Twice: the first look is over once the line takes the second.
+    for (int look = 0; look < 2; ++look)
+        m_run->program()->eventChanged(*race, last, false);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!pendingFinishLineLook(), WAIT_MS);
+    QCOMPARE(board->shown.get().bib, boost::optional<int>(2));
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-singlestart"), Qt::Key_Menu);
 }
 
@@ -553,10 +589,16 @@ void TestProgramWindows::countdownDuration()
     m_window->type(QStringLiteral("001000"));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString(), QStringLiteral("00:10.000"), WAIT_MS);
     m_program->picture(QStringLiteral("countdown-duration-entry"));
+    // A digit typed on at once is no part of the duration: it opens the bib
+    // entry at rest, as its first digit.
     m_window->press(Qt::Key_Return);
+    m_window->type(QStringLiteral("5"));
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(!time->property("isEditActive").toBool(), WAIT_MS);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(time->property("displayText").toString().trimmed(), QStringLiteral("-10.00"),
                                    WAIT_MS);
+    QVERIFY(enterFocused(QStringLiteral("5")));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->item("txtBibNumber")->property("displayText").toString().trimmed(),
+                                   QStringLiteral("5"), WAIT_MS);
     // Timing the trials by keys is left to the other programs' runs here:
     // the bib entry's type-ahead makes it unreliable under load.
     lookAtPage(QStringLiteral("program-countdown"));
@@ -693,6 +735,54 @@ void TestProgramWindows::aNewRaceTakesNoKeyAheadAndIsMarkedOpen()
     QVERIFY(m_program->poorContrasts(LEAST_CONTRAST, nullptr).isEmpty());
 }
 
+void TestProgramWindows::timeTwoTrials(const QString &finish, const QStringList &passages, const QString &pageName)
+{
+    QQuickItem *page = m_window->currentPage();
+    QAbstractItemModel *events = m_run->model("EventsModel");
+    for (int bib = 1; bib <= 2; ++bib) {
+        // The first digit at rest opens the bib entry and is its first.
+        if (bib == 1) {
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(
+                page->property("keyHints").toString().startsWith(QStringLiteral("0-9 Enter: bib")), WAIT_MS);
+            m_window->type(QString::number(bib));
+        }
+        QVERIFY2(enterFocused(QString::number(bib)), qPrintable(QStringLiteral("bib %1").arg(bib)));
+        m_run->passTime(IMPULSE_STEP_TICKS);
+        pressNamedKey(QStringLiteral("start"));
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 1, WAIT_MS);
+        // The passages 20 s apart, the finish after 40 s (bib 2: 41 s).
+        for (int passage = 0; passage < passages.size(); ++passage) {
+            m_run->passTime(20 * UiTest::TICKS_PER_SECOND);
+            pressNamedKey(passages.at(passage));
+            DRAVO_TRY_COMPARE_WITH_TIMEOUT(
+                UiTest::columnOf(events, "LogicalChannel").count(QString::number(passage + 1)), bib, WAIT_MS);
+        }
+        m_run->passTime((39 + bib - 20 * passages.size()) * UiTest::TICKS_PER_SECOND);
+        pressNamedKey(finish);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(page->property("status").toInt() > 1, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 65535, 0x4).size(), bib, WAIT_MS);
+        if (bib == 2)
+            lookAtPage(pageName);
+        m_window->press(Qt::Key_F1);
+        QVERIFY(m_window->boxes().waitForOpenBox());
+        m_window->boxes().press(Qt::Key_F2);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
+    }
+    QCOMPARE(UiTest::flaggedBibs(events, 65535, 0x4), (QStringList{"1", "2"}));
+}
+
+void TestProgramWindows::simpleStopwatch()
+{
+    prepare(QStringLiteral("Track"), QStringLiteral("Athletics with Bib Numbers"), QStringLiteral("SS_AB"));
+    m_program->openTimingPage("prgSimpleStopwatch");
+    if (QTest::currentTestFailed())
+        return;
+    timeTwoTrials(QStringLiteral("finish"), {}, QStringLiteral("program-simplestopwatch"));
+    if (QTest::currentTestFailed())
+        return;
+    leaveAndLookAtTheResults(Qt::Key_Escape);
+}
+
 void TestProgramWindows::countdown()
 {
     prepare(QStringLiteral("Countdown"), QStringLiteral("Countdown"), QStringLiteral("SS_CO"));
@@ -735,6 +825,48 @@ void TestProgramWindows::countdown()
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(page->property("status").toInt(), 0, WAIT_MS);
     }
     lookAtPageLeaveItAndTheResults(QStringLiteral("program-countdown-timed"), Qt::Key_Escape);
+}
+
+void TestProgramWindows::hippodrome()
+{
+    prepare(QStringLiteral("Derby"), QStringLiteral("Hippodromes"), QStringLiteral("SS_IP"));
+    // A course from the program menu's sequences page: a passage on the
+    // intermediate line, then the finish line.
+    m_run->openMenuEntry(Qt::Key_F12, "menuSimpleStopwatch");
+    if (QTest::currentTestFailed())
+        return;
+    m_window->press(Qt::Key_F8);
+    QVERIFY(m_window->waitForPage("hippodromeSequence"));
+    const auto replace = [&](const QString &text) {
+        m_window->press(Qt::Key_A, Qt::ControlModifier);
+        m_window->type(text);
+    };
+    m_window->press(Qt::Key_F1);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->focusName(), QStringLiteral("codeField"), WAIT_MS);
+    replace(QStringLiteral("D1"));
+    m_window->press(Qt::Key_Tab);
+    replace(QStringLiteral("Mile"));
+    m_window->press(Qt::Key_Tab);
+    replace(QStringLiteral("1600"));
+    m_window->press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->focusName(), QStringLiteral("channelField"), WAIT_MS);
+    replace(QStringLiteral("2"));
+    m_window->press(Qt::Key_F2);
+    replace(QStringLiteral("3"));
+    m_window->press(Qt::Key_F4);
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("menuSimpleStopwatch"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    m_program->openTimingPage("prgSimpleStopwatch");
+    if (QTest::currentTestFailed())
+        return;
+    // The finish holds the horse's time (the watch pauses on it).
+    timeTwoTrials(QStringLiteral("finish, passage 2"), {QStringLiteral("passage 1")},
+                  QStringLiteral("program-hippodrome"));
+    if (QTest::currentTestFailed())
+        return;
+    leaveAndLookAtTheResults(Qt::Key_Escape);
 }
 
 template struct DravoTest::Registration<TestProgramWindows>;

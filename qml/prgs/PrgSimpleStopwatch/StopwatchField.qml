@@ -6,6 +6,8 @@ import "../../customcontrols"
 LineInput {
     signal checkFocus()
 
+    holdsKeysAfterEnter: true
+
     onActiveFocusChanged: {
         if (activeFocus)
             checkFocus()

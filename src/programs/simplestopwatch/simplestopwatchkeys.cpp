@@ -98,20 +98,26 @@ void SimpleStopwatchThread::onKeyPressed(int key, int modifiers)
 {
     if (!takesFocusKey(key) || holdsForEntry(key, modifiers, false))
         return;
-    takeKey(key, modifiers);
+    {
+        const Action action(*this);
+        takeKey(key, modifiers);
+    }
     openBibEntryForTypedAhead(false);
 }
 
 bool SimpleStopwatchThread::holdsForEntry(int key, int modifiers, bool countdown)
 {
     if (heldKeys.isEmpty()) {
-        if (!keyControl.isBusy())
-            return false;
-        if (keyControl.isWaitingForKey()) {
+        if (!keyControl.isBusy()) {
+            // Mid-action the key waits for the action's end.
+            if (actionDepth == 0)
+                return false;
+        } else if (keyControl.isWaitingForKey()) {
             giveToEntry(key, modifiers);
             return true;
+        } else {
+            QTimer::singleShot(KEY_RETRY_MS, this, [this] { releaseHeldKeys(); });
         }
-        QTimer::singleShot(KEY_RETRY_MS, this, [this] { releaseHeldKeys(); });
     }
     heldKeys.append({key, modifiers, countdown});
     return true;
@@ -141,15 +147,21 @@ void SimpleStopwatchThread::releaseHeldKeys()
             giveToEntry(next.key, next.modifiers);
             continue;
         }
+        // The action's end releases them.
+        if (actionDepth > 0)
+            return;
         const HeldKey next = heldKeys.takeFirst();
         // The keys after it belong to the entry it may open, which waits
         // on this thread.
         if (!heldKeys.isEmpty())
             QTimer::singleShot(KEY_RETRY_MS, this, [this] { releaseHeldKeys(); });
-        if (next.countdown)
-            takeCountdownKey(next.key);
-        else
-            takeKey(next.key, next.modifiers);
+        {
+            const Action action(*this);
+            if (next.countdown)
+                takeCountdownKey(next.key);
+            else
+                takeKey(next.key, next.modifiers);
+        }
         openBibEntryForTypedAhead(next.countdown);
     }
 }
@@ -779,7 +791,10 @@ void SimpleStopwatchThread::onKeyPressedCountdown(int key, int modifiers)
 {
     if (!takesFocusKey(key) || holdsForEntry(key, modifiers, true))
         return;
-    takeCountdownKey(key);
+    {
+        const Action action(*this);
+        takeCountdownKey(key);
+    }
     openBibEntryForTypedAhead(true);
 }
 

@@ -66,6 +66,7 @@ void SimpleStopwatchThread::setLapToBeStop(int lapToBeStop)
 
 void SimpleStopwatchThread::askLapToBeStop(int lapToBeStop, int oldValue)
 {
+    const Action action(*this);
     RunningRace *open = race();
     Application *app = application();
     EventsListModelEx *events = open ? open->eventsModel : nullptr;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
+#include <QTimer>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -162,6 +163,7 @@ void SimpleStopwatchThread::runLoop(const char *function, const std::function<vo
             continue;
         qCDebug(lcSimpleStopwatch).noquote() << QStringLiteral("SimpleStopwatchThread takes code %1").arg(message->code);
         try {
+            const Action action(*this);
             handle(*message);
         } catch (const std::exception &e) {
             Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, __LINE__);
@@ -287,27 +289,54 @@ bool SimpleStopwatchThread::takesFocusKey(int key)
     return key == Qt::Key_F3 ? uiStatus == SSEnum::STATUS_DEFAULT : isIdleAtReset();
 }
 
+bool SimpleStopwatchThread::focusWaitsForAction(QObject *field)
+{
+    if (!isMidAction())
+        return false;
+    focusAfterAction = field;
+    return true;
+}
+
+void SimpleStopwatchThread::afterAction()
+{
+    if (isQuit)
+        return;
+    if (!heldKeys.isEmpty())
+        QTimer::singleShot(0, this, [this] { releaseHeldKeys(); });
+    const QPointer<QObject> field = focusAfterAction;
+    focusAfterAction.clear();
+    if (!field)
+        return;
+    QMetaObject::invokeMethod(
+        field.data(),
+        [field] {
+            if (field && field->property("activeFocus").toBool())
+                QMetaObject::invokeMethod(field.data(), "checkFocus");
+        },
+        Qt::QueuedConnection);
+}
+
 void SimpleStopwatchThread::onBibNumberCheckFocus()
 {
-    if (isIdleAtReset())
+    if (!focusWaitsForAction(bibNumberField) && isIdleAtReset())
         sendFocusKey(Qt::Key_Return);
 }
 
 void SimpleStopwatchThread::onRunCheckFocus()
 {
-    if (isIdleAtReset())
+    if (!focusWaitsForAction(runField) && isIdleAtReset())
         sendFocusKey(Qt::Key_F4);
 }
 
 void SimpleStopwatchThread::onMaxLapNumberCheckFocus()
 {
-    if (uiStatus == SSEnum::STATUS_DEFAULT)
+    if (!focusWaitsForAction(maxLapNumberField) && uiStatus == SSEnum::STATUS_DEFAULT)
         sendFocusKey(Qt::Key_F3);
 }
 
 void SimpleStopwatchThread::onTimeCheckFocus()
 {
-    if (!isIdleAtReset())
+    if (focusWaitsForAction(timeField) || !isIdleAtReset())
         return;
     const bool countdown = prg && prg->configuration == SSEnum::COUNTDOWN;
     sendFocusKey(countdown ? Qt::Key_F1 : Qt::Key_F2);

@@ -262,9 +262,9 @@ private:
     void takeKey(int key, int modifiers);
     void takeCountdownKey(int key);
     // A key that reaches the worker while an entry runs goes to the entry
-    // once it waits; one that comes while it shows or ends is held, in
-    // order with the later ones, until the entry waits or has ended. False:
-    // no entry runs and no key is held, the key acts now.
+    // once it waits; one that comes while it shows or ends, or in the middle
+    // of an Action, is held, in order with the later ones, until the entry
+    // waits or has ended, or the Action has ended. False: the key acts now.
     bool holdsForEntry(int key, int modifiers, bool countdown);
     void releaseHeldKeys();
     void giveToEntry(int key, int modifiers);
@@ -345,6 +345,37 @@ private:
     void sendFocusKey(int key);
     bool takesFocusKey(int key);
     bool isIdleAtReset() const;
+    // A box the worker waits in runs its events in the middle of the key,
+    // message or question that opened it: a page key or a field's focus
+    // that comes then, outside an entry (which takes its own), would act on
+    // the state that action is about to leave. Each runs inside an Action;
+    // what came in the middle of one waits for the outermost to end.
+    class Action
+    {
+    public:
+        explicit Action(SimpleStopwatchThread &worker)
+            : worker(worker)
+        {
+            ++worker.actionDepth;
+        }
+        ~Action()
+        {
+            if (--worker.actionDepth == 0)
+                worker.afterAction();
+        }
+        Action(const Action &) = delete;
+        Action &operator=(const Action &) = delete;
+
+    private:
+        SimpleStopwatchThread &worker;
+    };
+    bool isMidAction() const { return actionDepth > 0 && !keyControl.isBusy(); }
+    // True when field's focus came mid-action: its field is asked again
+    // once the action has ended.
+    bool focusWaitsForAction(QObject *field);
+    // The held keys released, and the field whose focus came mid-action
+    // asked again for its focus (it may have lost it since).
+    void afterAction();
 
     const QPointer<QObject> form;
     QPointer<QObject> bibNumberField;
@@ -374,6 +405,10 @@ private:
         bool countdown;
     };
     QList<HeldKey> heldKeys;
+    // Worker's thread: the Actions under way, and the field whose focus
+    // came in the middle of one.
+    int actionDepth = 0;
+    QPointer<QObject> focusAfterAction;
 };
 
 } // namespace UI

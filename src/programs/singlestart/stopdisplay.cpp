@@ -441,27 +441,39 @@ void StopThread::stopBoardRunningTime()
     cyclic->stopRunningTime();
 }
 
-bool StopThread::boardsShowOther(int bib) const
+RunningDisplayboard *StopThread::boards() const
 {
     const RunningRace *open = race();
-    const RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    return open ? open->displayboard.load() : nullptr;
+}
+
+bool StopThread::boardsShowOther(int bib) const
+{
+    const RunningDisplayboard *board = boards();
     if (!board)
         return false;
     const RunningDisplayboard::Shown asked = board->requested.get();
     return asked.bib && *asked.bib != 0 && *asked.bib != bib;
 }
 
+bool StopThread::boardsShowFinishOf(int run) const
+{
+    const RunningDisplayboard *board = boards();
+    if (!board)
+        return false;
+    const RunningDisplayboard::LastCommand last = board->lastCommand.get();
+    return (last.code & FINISH_COMMAND) && last.logicalChannel == Vek3Enum::QSTOP && board->shown.get().run == run;
+}
+
 void StopThread::putBoard(int command, const boost::optional<int> &bib, int run, int mode) const
 {
-    const RunningRace *open = race();
-    if (RunningDisplayboard *board = open ? open->displayboard.load() : nullptr)
+    if (RunningDisplayboard *board = boards())
         board->putCommand(0, command, bib, run, Vek3Enum::QNO_LOGICAL_CHANNEL, mode);
 }
 
 int StopThread::lastBoardRun() const
 {
-    const RunningRace *open = race();
-    const RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    const RunningDisplayboard *board = boards();
     return board ? board->requested.get().run : 0;
 }
 

@@ -395,7 +395,10 @@ void StopThread::searchNext()
                 m_selectedBib = boost::none;
         } else if (findFinish(stopNumber, stopRun, FINISH_MASK_WITH_SPEED)) {
             clearStop();
-        } else {
+        } else if (stopNumber != 0 || !boardsShowFinishOf(stopRun)) {
+            // With no bib of its own the line has nothing to take off the
+            // boards but another run's: a recheck of the line at rest must
+            // not blank the run's last finish.
             putBoard(CLEAR_COMMAND, 0, 0, NO_DISPLAY_MODE);
         }
     } else if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0) {

@@ -35,6 +35,7 @@ namespace Vek3 {
 namespace UI {
 
 class RankingsListModelEx;
+class RunningDisplayboard;
 struct Result;
 
 class StopThread : public SingleStartWorker
@@ -156,7 +157,11 @@ private:
     void putFinishSequence(const EventPtr &finish, int mode, bool replay);
     void setCurrentStart(const EventPtr &start, const boost::optional<qint64> &base);
     void stopBoardRunningTime();
+    // The open race's boards; null without.
+    RunningDisplayboard *boards() const;
     bool boardsShowOther(int bib) const;
+    // Group 0 of the boards shows a finish of run.
+    bool boardsShowFinishOf(int run) const;
     void putBoard(int command, const boost::optional<int> &bib, int run, int mode) const;
     int lastBoardRun() const;
     bool calcTimes(const EventPtr &finish, Result &result);
