@@ -391,6 +391,13 @@ void StopThread::clearFinishFlags(EventPtr finish)
 
 void StopThread::declareDNF()
 {
+    // The key may come on any thread; the line's bib is its worker's, which
+    // a refresh rewrites: the worker declares it at rest.
+    Utils::postMessage(STOP_QUEUE, DECLARE_DNF);
+}
+
+void StopThread::declareShownDNF()
+{
     const SIEnum::EditStatus status = editStatus();
     const int bib = stopNumber;
     const int run = stopRun;

@@ -22,6 +22,7 @@ constexpr int REINIT = 4;
 constexpr int REFRESH = 5;
 constexpr int FINISH_CHANGED = 7;
 constexpr int IMPULSE = 11;
+constexpr int DECLARE_DNF = 12;
 
 constexpr int STOP_EDIT_TIMER = 29;
 constexpr unsigned long MESSAGE_SLICE_MS = 50;

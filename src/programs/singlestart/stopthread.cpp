@@ -254,6 +254,9 @@ void StopThread::handleMessage(const QueueMessage &message)
     case IMPULSE:
         takeFinishInput();
         break;
+    case DECLARE_DNF:
+        declareShownDNF();
+        break;
     default:
         break;
     }

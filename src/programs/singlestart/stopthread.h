@@ -96,7 +96,8 @@ public slots:
     // Ends a waiting entry as F15 (a skip), or skips the finish that waits
     // for the start line.
     void skipEvent();
-    // The stop bib did not finish (nothing when it has a finish).
+    // The stop bib did not finish (nothing when it has a finish), declared
+    // by the worker once at rest.
     void declareDNF();
     void onNextItemSelected(int bibNumber, int run, int logicalChannel);
 
@@ -111,6 +112,8 @@ protected:
     void passFailed(const QString &what) override;
 
 private:
+    // declareDNF on the worker's thread, for the bib the line shows.
+    void declareShownDNF();
     struct Entry
     {
         int value = 0;
