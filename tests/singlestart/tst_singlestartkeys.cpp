@@ -155,7 +155,7 @@ void TestSingleStartKeys::f2CyclesTheSkipModeAndStoresIt()
 void TestSingleStartKeys::f5TogglesTheLapModeUnlessInFastEdit()
 {
     StartLine line;
-    QVERIFY(line.idle());
+    QVERIFY(line.settled());
     PrgSingleStart &program = line.program();
     program.stopThread->setEditStatus(SIEnum::STOP_EDIT_DISABLED);
     program.lapThread->setEditStatus(SIEnum::LAP_EDIT_ENABLED);
@@ -175,7 +175,7 @@ void TestSingleStartKeys::f5TogglesTheLapModeUnlessInFastEdit()
 void TestSingleStartKeys::digitOpensTheEnabledLine()
 {
     StartLine line;
-    QVERIFY(line.idle());
+    QVERIFY(line.settled());
     PrgSingleStart &program = line.program();
     program.startThread->setEditStatus(SIEnum::START_EDIT_DISABLED);
     program.stopThread->setEditStatus(SIEnum::STOP_EDIT_DISABLED);
@@ -223,7 +223,9 @@ void TestSingleStartKeys::editLineUiStatus()
     QFETCH(int, status);
 
     StartLine line;
-    QVERIFY(line.idle());
+    // All three lines at rest: the finish line's first look sets its own
+    // status and would overwrite the one set here.
+    QVERIFY(line.settled());
     PrgSingleStart &program = line.program();
     program.startThread->setUiStatus(SIEnum::STATUS_START_NUMBER_EDIT);
     program.stopThread->setUiStatus(SIEnum::STATUS_STOP_NUMBER_EDIT);
@@ -242,7 +244,7 @@ void TestSingleStartKeys::editLineUiStatus()
 void TestSingleStartKeys::digitsTypedFastReachTheEntryWhole()
 {
     StartLine line;
-    QVERIFY(line.idle());
+    QVERIFY(line.settled());
     PrgSingleStart &program = line.program();
     LapThread &lap = *program.lapThread;
     program.setLapMode(SIEnum::LAP_MODE_MANUAL);
@@ -370,7 +372,7 @@ void TestSingleStartKeys::tableEditPostsTheLinesCodes()
 void TestSingleStartKeys::lampKeyAsksToConfirmTheActiveLine()
 {
     StartLine line;
-    QVERIFY(line.idle());
+    QVERIFY(line.settled());
     Sema *light = line.open().race().sema.load();
     QVERIFY(light);
     light->sequenceMode = SemaEnum::SEQUENCE_MODE_AUTO;
@@ -427,7 +429,7 @@ void TestSingleStartKeys::startLightKey()
     SteppedTickClock clock(QDateTime(QDate(2026, 1, 10), now));
     const qint64 day = DateTime::getDateTime() / DateTime::QH24 * DateTime::QH24;
     StartLine line;
-    QVERIFY(line.idle());
+    QVERIFY(line.settled());
     PrgSingleStart &program = line.program();
     program.lapThread->setEditStatus(SIEnum::LAP_EDIT_DISABLED);
     Sema *light = line.open().race().sema.load();
