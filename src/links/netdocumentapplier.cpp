@@ -11,6 +11,7 @@
 #include "race/runningrace.h"
 
 #include <exception>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -37,9 +38,10 @@ void NetDocumentApplier::post(const QString &type, const QString &section, const
 {
     QMetaObject::invokeMethod(
         this,
-        [this, type, section, id, data] {
+        [this, type, section, id, data = data]() mutable {
             try {
-                if (apply(type, section, data))
+                // Handed on, so the document's tree can go once it is read.
+                if (apply(type, section, std::exchange(data, QJsonArray())))
                     emit applied(type, id);
             } catch (const std::exception &e) {
                 Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NetDocumentApplier::post", __FILE__,
@@ -49,7 +51,7 @@ void NetDocumentApplier::post(const QString &type, const QString &section, const
         Qt::QueuedConnection);
 }
 
-bool NetDocumentApplier::apply(const QString &type, const QString &section, const QJsonArray &data)
+bool NetDocumentApplier::apply(const QString &type, const QString &section, QJsonArray data)
 {
     if (!m_race)
         return false;
@@ -59,7 +61,7 @@ bool NetDocumentApplier::apply(const QString &type, const QString &section, cons
             race.eventsModel->convertJSonArray(data, false, true);
     } else if (type == QLatin1String("Athletes")) {
         if (race.athletesModel)
-            race.athletesModel->convertJSonArray(data);
+            race.athletesModel->convertJSonArray(std::move(data));
     } else if (type == QLatin1String("StartingLists")) {
         if (race.startingListModel)
             race.startingListModel->convertJSonArray(data);

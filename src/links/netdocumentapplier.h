@@ -29,8 +29,9 @@ public:
     // Queues the document of type (and section) for the race.
     void post(const QString &type, const QString &section, const QString &id, const QJsonArray &data);
     // The document applied to the race now, on the calling thread; false for
-    // a kind the link does not know.
-    bool apply(const QString &type, const QString &section, const QJsonArray &data);
+    // a kind the link does not know. A reader may let data go once it has
+    // read it, before the race's lists read again.
+    bool apply(const QString &type, const QString &section, QJsonArray data);
 
 signals:
     void quit();

@@ -118,7 +118,7 @@ void AthletesListModelEx::sendNetData()
         [this](const QString &text) { emit netDataReady(text); });
 }
 
-bool AthletesListModelEx::convertJSonArray(const QJsonArray &data)
+bool AthletesListModelEx::convertJSonArray(QJsonArray data)
 {
     if (data.size() > MAX_ATHLETES) {
         qCWarning(lcApp).noquote() << QStringLiteral("An \"Athletes\" list of %1 athletes is refused: a race holds "
@@ -127,20 +127,27 @@ bool AthletesListModelEx::convertJSonArray(const QJsonArray &data)
                                           .arg(MAX_ATHLETES);
         return false;
     }
-    EntityList<Athlete> received;
-    try {
-        const EntityPtr<Entities::Race> race = m_race ? m_race->race() : EntityPtr<Entities::Race>();
-        for (const QJsonValue &element : data) {
-            received.append(convertJSonToAthlete(element.toObject()));
-            received.last()->setidRace(race);
+    {
+        EntityList<Athlete> received;
+        try {
+            const EntityPtr<Entities::Race> race = m_race ? m_race->race() : EntityPtr<Entities::Race>();
+            received.reserve(data.size());
+            for (const QJsonValue &element : qAsConst(data)) {
+                received.append(convertJSonToAthlete(element.toObject()));
+                received.last()->setidRace(race);
+            }
+        } catch (const std::exception &caught) {
+            Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::AthletesListModelEx::convertJSonArray",
+                                               __FILE__, __LINE__);
+            return false;
         }
-    } catch (const std::exception &caught) {
-        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::AthletesListModelEx::convertJSonArray",
-                                           __FILE__, __LINE__);
-        return false;
+        // The document's tree, and then the received athletes once stored,
+        // go before the lists read the race's athletes again: each costs
+        // several times the document.
+        data = QJsonArray();
+        if (importAthletes(received) < 0)
+            return false;
     }
-    if (importAthletes(received) < 0)
-        return false;
     refreshFollowers();
     return true;
 }

@@ -76,8 +76,9 @@ public:
 
     // Replaces the open race's athletes by the received ones (importAthletes),
     // then refreshes what shows athletes; false (logged) when the list holds
-    // more than MAX_ATHLETES or the import stopped.
-    bool convertJSonArray(const QJsonArray &data);
+    // more than MAX_ATHLETES or the import stopped. data is let go once read
+    // (its tree goes when the caller holds no other share of it).
+    bool convertJSonArray(QJsonArray data);
     // From any thread, one blocking call into the model's thread: in one
     // transaction the open race's athletes become the received ones (with
     // replace; else they are added). An athlete whose key the race already
