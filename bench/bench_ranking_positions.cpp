@@ -136,7 +136,7 @@ int main(int argc, char **argv)
                 moveBib(set, MOVED_BIB, call % 2 == 0 ? qint64(size) * 10 : 0);
                 relists.push_back(BenchTiming::msPerCall(1, [&] {
                     shown = dal.relistRanking(type.type, set, 0, boost::none, false, false, false, false, false, false,
-                                              false, false, false, std::move(shown), {MOVED_BIB});
+                                              false, false, false, std::move(shown), {MOVED_BIB}, {});
                 }));
             }
             moveBib(set, MOVED_BIB, netTimeOf(MOVED_BIB, size));

@@ -9,8 +9,12 @@ namespace UI {
 
 void ControlQueue::wake()
 {
-    QMutexLocker lock(&m_mutex);
-    ++m_tokens;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_tokens;
+    }
+    // Woken after the lock is let go: a taker woken under it would only
+    // park again on the lock.
     m_condition.wakeAll();
 }
 

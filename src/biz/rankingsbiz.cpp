@@ -103,13 +103,20 @@ Dal::RelistedRanking RankingsBiz::relistRanking(int rankType, const QVariant &id
                                                 bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun,
                                                 bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime,
                                                 bool heatsAbove99, Dal::RelistedRanking previous,
-                                                const QSet<int> &bibNumbers)
+                                                const QSet<int> &bibNumbers,
+                                                const QHash<int, Entities::EntityList<Entities::Ranking>> &knownRows)
 {
     return loggedCall("Wenlo::Vek3::Biz::RankingsBiz::relistRanking", __FILE__, __LINE__, [&] {
         return dal()->relistRanking(rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                                     higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
-                                    withoutNetTime, heatsAbove99, std::move(previous), bibNumbers);
+                                    withoutNetTime, heatsAbove99, std::move(previous), bibNumbers, knownRows);
     });
+}
+
+Entities::EntityList<Entities::Ranking> RankingsBiz::listBibRows(const QVariant &idRankingSet, int bibNumber)
+{
+    return loggedCall("Wenlo::Vek3::Biz::RankingsBiz::listBibRows", __FILE__, __LINE__,
+                      [&] { return dal()->listBibRows(idRankingSet, bibNumber); });
 }
 
 } // namespace Biz

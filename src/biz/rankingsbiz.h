@@ -59,7 +59,10 @@ public:
                                        const boost::optional<int> &rankingGroup, bool penaltyDescending,
                                        bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
                                        bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
-                                       Dal::RelistedRanking previous, const QSet<int> &bibNumbers);
+                                       Dal::RelistedRanking previous, const QSet<int> &bibNumbers,
+                                       const QHash<int, Entities::EntityList<Entities::Ranking>> &knownRows);
+
+    Entities::EntityList<Entities::Ranking> listBibRows(const QVariant &idRankingSet, int bibNumber);
 };
 
 } // namespace Biz

@@ -4,6 +4,7 @@
 #include "dal/rankrow.h"
 #include "entities/ranking.h"
 
+#include <QHash>
 #include <QMultiMap>
 #include <QSet>
 #include <QVariant>
@@ -108,13 +109,18 @@ public:
     // What listRankAsList (whole, no page) gives now, from previous, its
     // answer (or this one's) for the same options before, and the bibs whose
     // rows may have changed since: only those rows are read again, and the
-    // other rows are not touched.
+    // other rows are not touched. knownRows holds, for some of those bibs,
+    // every row of the bib in the set as the file holds it now (the caller
+    // wrote them): a bib with at most one of them in the list is not read.
     virtual RelistedRanking relistRanking(int rankType, const QVariant &idRankingSet,
                                           const boost::optional<int> &logicalChannel,
                                           const boost::optional<int> &rankingGroup, bool penaltyDescending,
                                           bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
                                           bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
-                                          RelistedRanking previous, const QSet<int> &bibNumbers) = 0;
+                                          RelistedRanking previous, const QSet<int> &bibNumbers,
+                                          const QHash<int, RankingList> &knownRows) = 0;
+    // Every row of the bib in the set, in no particular order.
+    virtual RankingList listBibRows(const QVariant &idRankingSet, int bibNumber) = 0;
 };
 
 } // namespace Dal

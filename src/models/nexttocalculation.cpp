@@ -113,8 +113,8 @@ bool NextTosListModelEx::computes() const
 void NextTosListModelEx::requestLocked()
 {
     m_upToDate = false;
+    m_requested = true;
     m_requests.clear();
-    m_requests.wake();
 }
 
 void NextTosListModelEx::Scope::widen(const Scope &other)
@@ -158,6 +158,10 @@ void NextTosListModelEx::request(const Scope &scope)
         return;
     m_pending.widen(scope);
     requestLocked();
+    // Posted once the calc lock is let go: the woken worker takes that
+    // lock first.
+    calc.unlock();
+    m_requests.wake();
 }
 
 void NextTosListModelEx::requestDeferred()
@@ -185,6 +189,7 @@ void NextTosListModelEx::recreate()
     if (m_stopRequested || !computes())
         return;
     m_upToDate = false;
+    m_requested = true;
     m_pending.full = true;
     m_pending.athletes.clear();
     clear();
@@ -257,7 +262,7 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
         std::unique_lock<std::mutex> calc(m_calcMutex);
         if (m_stopRequested)
             return NextToPtr();
-        const bool pending = m_requests.find();
+        const bool pending = m_requested;
         if (pending || !m_upToDate) {
             // The answer must come from a cycle that saw every request made
             // before this call: the pending one, or the one that took the last.
@@ -316,12 +321,12 @@ void NextTosListModelEx::askAgainIfIdleLocked(quint64 target)
 {
     // No cycle under way and none asked for: the wait would last until the
     // race closes, and the line would take no passage meanwhile.
-    if (m_stopRequested || m_lastPublishedCycle >= target || m_lastPublishedCycle < m_cyclesStarted ||
-        m_requests.find())
+    if (m_stopRequested || m_lastPublishedCycle >= target || m_lastPublishedCycle < m_cyclesStarted || m_requested)
         return;
     qWarning().noquote() << QStringLiteral("Next-to look-up waited for cycle %1 that no request will start: asked again")
                                 .arg(target);
     requestLocked();
+    m_requests.wake();
 }
 
 // --- the worker
@@ -389,7 +394,7 @@ bool NextTosListModelEx::mustAbortLocked() const
 {
     if (m_stopRequested)
         return true;
-    if (!m_requests.find())
+    if (!m_requested)
         return false;
     // A newer request waits; the cycle still completes for a getNextTo that waits for it.
     return m_waitTargets.empty() || *m_waitTargets.begin() > m_cyclesStarted;
@@ -429,6 +434,10 @@ void NextTosListModelEx::runCycle()
     {
         std::unique_lock<std::mutex> calc(m_calcMutex);
         cycle = ++m_cyclesStarted;
+        // This cycle takes every request made so far; their tokens still on
+        // their way start a cycle with nothing to do.
+        m_requested = false;
+        m_requests.clear();
         if (mustAbortLocked())
             return;
         scope = std::exchange(m_pending, Scope());
@@ -848,7 +857,7 @@ void NextTosListModelEx::publish(quint64 cycle)
         std::unique_lock<std::mutex> calc(m_calcMutex);
         if (mustAbortLocked())
             return;
-        m_upToDate = !m_requests.find();
+        m_upToDate = !m_requested;
         std::swap(entryChanged, m_entryChanged);
         std::swap(lapEntryChanged, m_lapEntryChanged);
         std::swap(stopEntryChanged, m_stopEntryChanged);

@@ -163,7 +163,8 @@ private:
     void connectRace();
     // Keeps m_athletes in step with the rows' notifications.
     void followRows();
-    // Under the calc lock: set up to date false and post one token.
+    // Under the calc lock: set up to date false and note the request; the
+    // caller posts its token (best once the lock is let go).
     void requestLocked();
     void askAgainIfIdleLocked(quint64 target);
     // Asks for a cycle over scope; inside a transaction, after its end.
@@ -227,6 +228,9 @@ private:
     ControlQueue m_requests;
     bool m_stopRequested = false;
     bool m_upToDate = true;
+    // A request that no cycle has taken yet: its token may still be on its
+    // way (posted after the calc lock is let go).
+    bool m_requested = false;
     bool m_entryChanged = false;
     bool m_lapEntryChanged = false;
     bool m_stopEntryChanged = false;

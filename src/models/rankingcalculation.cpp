@@ -687,18 +687,6 @@ RankingPtr RankingsListModelEx::makeRanking(uint bibNumber, uint run, uint logic
     return ranking;
 }
 
-void RankingsListModelEx::addRanking(uint bibNumber, uint run, uint logicalChannel, int lap,
-                                     const boost::optional<int> &group, qint64 heat,
-                                     const boost::optional<qint64> &challenge, const boost::optional<qint64> &netTime,
-                                     const boost::optional<double> &penalty, const EventPtr &event, qint64 rankingFlag,
-                                     bool requestRefresh)
-{
-    const RankingPtr ranking =
-        makeRanking(bibNumber, run, logicalChannel, lap, group, heat, challenge, netTime, penalty, event, rankingFlag);
-    service().add(ranking);
-    requestRankingOf(int(bibNumber), requestRefresh);
-}
-
 bool RankingsListModelEx::isChallengeEvent(const EventPtr &event) const
 {
     if (!event || !m_race || !event->getAux())

@@ -22,6 +22,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -363,9 +364,25 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode, bool *defe
         }
         Biz::RankingsBiz rankings;
         const boost::optional<int> ofRun = bestOfRuns != 0 ? boost::none : boost::optional<int>(int(run));
-        const RankingPtr existing = rankings.getElement(idRankingSet(), bib, ofRun, channel, boost::none);
+        // The bib's rows are read once: the row this result changes is among
+        // them, and the reload takes them on as they stand after the change.
+        KnownBibRows bibRows{{}, m_setReplacements};
+        bibRows.rows = rankings.listBibRows(idRankingSet(), bib);
+        const auto ofResult = [&](const RankingPtr &r) {
+            return (!ofRun || r->getRun() == *ofRun) && r->getLogicalChannel() == channel;
+        };
+        // Which of several rows comes first is the file's to say.
+        const bool oneRow = std::count_if(bibRows.rows.cbegin(), bibRows.rows.cend(), ofResult) <= 1;
+        const auto found = std::find_if(bibRows.rows.cbegin(), bibRows.rows.cend(), ofResult);
+        const RankingPtr existing = !oneRow ? rankings.getElement(idRankingSet(), bib, ofRun, channel, boost::none)
+                                            : found != bibRows.rows.cend() ? *found : RankingPtr();
+        const KnownBibRows *handedOn = oneRow ? &bibRows : nullptr;
         if (!existing) {
-            addRanking(uint(bib), run, uint(channel), 0, group, heat, challenge, time, penalty, event, flags, true);
+            const RankingPtr added =
+                makeRanking(uint(bib), run, uint(channel), 0, group, heat, challenge, time, penalty, event, flags);
+            service().add(added);
+            bibRows.rows.append(added);
+            requestRankingOf(bib, true, handedOn);
         } else {
             const qint64 netTime = *time;
             const qint64 rankedTime = rankingNetTime(run, netTime);
@@ -395,7 +412,7 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode, bool *defe
                 existing->setRankingFlag(flags);
                 existing->setEventTime(eventTime);
                 rankings.update(existing);
-                requestRankingOf(bib);
+                requestRankingOf(bib, true, handedOn);
             }
         }
         session.commit();

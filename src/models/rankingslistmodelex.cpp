@@ -129,15 +129,17 @@ void RankingsListModelEx::refreshLoop()
     for (;;) {
         m_requests.take(ULONG_MAX);
         QSet<int> changedBibs;
+        KnownRows knownRows;
         bool whole = false;
         {
             QMutexLocker locker(&m_controlMutex);
             if (m_quit)
                 return;
             changedBibs.swap(m_changedBibs);
+            knownRows.swap(m_knownRows);
             whole = std::exchange(m_wholeListChanged, false) || changedBibs.isEmpty();
         }
-        reload(whole ? nullptr : &changedBibs);
+        reload(whole ? nullptr : &changedBibs, knownRows);
     }
 }
 
@@ -156,7 +158,16 @@ void RankingsListModelEx::requestRanking()
     wakeRefreshLocked();
 }
 
-void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake)
+void RankingsListModelEx::noteKnownRows(KnownRows &known, int bibNumber, const KnownBibRows *rows)
+{
+    // A later change without its rows makes the earlier ones stale.
+    if (rows)
+        known.insert(bibNumber, *rows);
+    else
+        known.remove(bibNumber);
+}
+
+void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake, const KnownBibRows *bibRows)
 {
     // A change made inside a transaction reaches the refresh task's
     // connection only with its commit: a reload before it would read the
@@ -165,11 +176,13 @@ void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake)
     QMutexLocker locker(&m_controlMutex);
     if (deferred) {
         m_deferredBibs[QThread::currentThreadId()].insert(bibNumber);
+        noteKnownRows(m_deferredRows[QThread::currentThreadId()], bibNumber, bibRows);
         return;
     }
     if (m_quit || m_refreshTask.isFinished())
         return;
     m_changedBibs.insert(bibNumber);
+    noteKnownRows(m_knownRows, bibNumber, bibRows);
     if (wake)
         wakeRefreshLocked();
 }
@@ -178,9 +191,14 @@ void RankingsListModelEx::requestDeferred()
 {
     QMutexLocker locker(&m_controlMutex);
     const QSet<int> bibs = m_deferredBibs.take(QThread::currentThreadId());
+    const KnownRows known = m_deferredRows.take(QThread::currentThreadId());
     if (m_quit || m_refreshTask.isFinished() || bibs.isEmpty())
         return;
     m_changedBibs.unite(bibs);
+    for (const int bib : bibs) {
+        const auto rows = known.constFind(bib);
+        noteKnownRows(m_knownRows, bib, rows != known.cend() ? &*rows : nullptr);
+    }
     wakeRefreshLocked();
 }
 
@@ -204,7 +222,7 @@ bool RankingsListModelEx::refresh()
     return reload(nullptr);
 }
 
-bool RankingsListModelEx::reload(const QSet<int> *changedBibs)
+bool RankingsListModelEx::reload(const QSet<int> *changedBibs, const KnownRows &knownRows)
 {
     if (m_isRealTime && runsHeatsOfLanes())
         return false;
@@ -214,7 +232,7 @@ bool RankingsListModelEx::reload(const QSet<int> *changedBibs)
         quint64 load = 0;
         {
             QMutexLocker copy(&m_copyMutex);
-            reading = readRankingList(&m_lastList, changedBibs, &relisted);
+            reading = readRankingList(&m_lastList, changedBibs, &relisted, knownRows);
             load = ++m_lastLoad;
         }
         mergeOnModelThread(reading, relisted, load);
@@ -469,7 +487,7 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
 }
 
 Dal::RelistedRanking RankingsListModelEx::readRankingList(LastList *last, const QSet<int> *changedBibs,
-                                                          bool *relisted)
+                                                          bool *relisted, const KnownRows &knownRows)
 {
     // Counted before anything is read: a replacement from here on makes
     // the rows kept unfit to build on.
@@ -510,10 +528,16 @@ Dal::RelistedRanking RankingsListModelEx::readRankingList(LastList *last, const 
         bool isRelisted = false;
         if (changedBibs && before.query && *before.query == wanted && before.setReplacements == replacements) {
             const RankOptions &o = wanted.options;
+            QHash<int, Entities::EntityList<Entities::Ranking>> known;
+            for (auto k = knownRows.cbegin(); k != knownRows.cend(); ++k) {
+                if (k->setReplacements == replacements)
+                    known.insert(k.key(), k->rows);
+            }
             // Handed over whole: a relist changes the rows kept in place.
             result = rankings.relistRanking(o.rankType, idSet, channel, group, o.penaltyDescending, o.higherBibFirst,
                                             o.arrivalOrder, o.byRun, o.byHeat, false, o.byChallenge,
-                                            o.withoutNetTime, o.heatsAbove99, std::move(before.list), *changedBibs);
+                                            o.withoutNetTime, o.heatsAbove99, std::move(before.list), *changedBibs,
+                                            known);
             // A set replaced meanwhile may not agree with the rows kept.
             isRelisted = m_setReplacements == replacements;
         }

@@ -5,7 +5,8 @@
 // reloads the rows when woken through the model's control queue (none of
 // the two for a passive model). A finish that changed one bib's rows asks
 // for that bib alone (requestRankingOf): the reload reads only its rows
-// and puts them back among the rows it kept from the last reload.
+// (a finish that wrote them hands them on, and the reload reads none) and
+// puts them back among the rows it kept from the last reload.
 //
 // The calculation (rankingcalculation.cpp) builds the set from the events
 // in memory and stores it in one transaction (only the rows that changed
@@ -118,11 +119,6 @@ public:
     // failure or an unknown rankResultType leave an empty set and
     // rankingValid clear.
     Q_INVOKABLE void calcRanking(bool refreshImmediately = false, const std::atomic<bool> *terminated = nullptr);
-    // Writes one row now (requestRefresh: wakes the refresh task after it).
-    void addRanking(uint bibNumber, uint run, uint logicalChannel, int lap, const boost::optional<int> &group,
-                    qint64 heat, const boost::optional<qint64> &challenge, const boost::optional<qint64> &netTime,
-                    const boost::optional<double> &penalty, const Entities::EntityPtr<Entities::Event> &event,
-                    qint64 rankingFlag, bool requestRefresh);
     bool isChallengeEvent(const Entities::EntityPtr<Entities::Event> &event) const;
     bool isTieFirstHigher() const;
     bool isTieArrivalOrder() const;
@@ -172,8 +168,17 @@ public:
     bool requestWaits() const { return m_requests.find(); }
     // The same for a change of one bib's rows: unless the whole list is asked
     // for as well, the reload reads only the changed bibs' rows (wake false:
-    // the next reload takes the bib along).
-    void requestRankingOf(int bibNumber, bool wake = true);
+    // the next reload takes the bib along). bibRows, when given, are every
+    // row of the bib in the set as the caller just wrote them under the
+    // set's lock: the reload need not read them again.
+    struct KnownBibRows
+    {
+        Entities::EntityList<Entities::Ranking> rows;
+        // The set's replacements counted before the rows were read: a set
+        // replaced since makes them stale.
+        quint64 setReplacements = 0;
+    };
+    void requestRankingOf(int bibNumber, bool wake = true, const KnownBibRows *bibRows = nullptr);
     // Ends the refresh task and the ranking worker and waits for them.
     void closeThread();
     // The rows of the set in ranking order, as the filter asks for them.
@@ -345,14 +350,19 @@ private:
         quint64 setReplacements = 0;
         Dal::RelistedRanking list;
     };
+    using KnownRows = QHash<int, KnownBibRows>;
     // Reads the rows and merges them; changedBibs: only those bibs' rows
-    // changed since the last reload (if it can tell, it reads only them).
-    bool reload(const QSet<int> *changedBibs);
+    // changed since the last reload (if it can tell, it reads only them;
+    // those of knownRows not even them).
+    bool reload(const QSet<int> *changedBibs, const KnownRows &knownRows = {});
     // loadRankingList's rows; with last (under the copy mutex) the rows are
     // also kept there, and with changedBibs taken from there when the query
     // and the set are the same (*relisted then set: the answer holds the
     // changes from the last reload's rows).
-    Dal::RelistedRanking readRankingList(LastList *last, const QSet<int> *changedBibs, bool *relisted = nullptr);
+    Dal::RelistedRanking readRankingList(LastList *last, const QSet<int> *changedBibs, bool *relisted = nullptr,
+                                         const KnownRows &knownRows = {});
+    // The bib's rows of a request, kept with it until the reload takes them.
+    static void noteKnownRows(KnownRows &known, int bibNumber, const KnownBibRows *rows);
     // Held while the stored set is cleared or replaced as a whole: counted
     // when it begins and when it ends, so that no read overlapping it is
     // built on.
@@ -525,9 +535,12 @@ private:
     ControlQueue m_requests;
     // What the refresh task is asked to read again; under the control mutex.
     QSet<int> m_changedBibs;
+    // Of those, the bibs whose rows their writer handed on.
+    KnownRows m_knownRows;
     bool m_wholeListChanged = false;
     // Bibs changed inside a transaction, by thread, until it ends.
     QHash<Qt::HANDLE, QSet<int>> m_deferredBibs;
+    QHash<Qt::HANDLE, KnownRows> m_deferredRows;
     // Serialises writes of single rows with the replacement of the set.
     QMutex m_setMutex;
     QMutex m_calculationMutex;

@@ -11,6 +11,8 @@
 
 #include "testmain.h"
 
+#include "statementcount.h"
+
 #include "racefile.h"
 #include "referencerankquery.h"
 
@@ -367,7 +369,7 @@ QString TestRankingEquivalence::compareRelisted(Dal_QxORM::RankingsDal &dal, con
     const auto relisted = dal.relistRanking(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
                                             o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, o.byRun,
                                             o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99,
-                                            Dal::RelistedRanking{previous, {}, {}, {}, {}}, bibs);
+                                            Dal::RelistedRanking{previous, {}, {}, {}, {}}, bibs, {});
     const auto reread = wholeList(dal, o);
     if (relisted.rows.size() != reread.size() || relisted.positions.size() != reread.size())
         return QStringLiteral("relisted %1 rows, read again %2").arg(relisted.rows.size()).arg(reread.size());
@@ -382,6 +384,48 @@ QString TestRankingEquivalence::compareRelisted(Dal_QxORM::RankingsDal &dal, con
                 .arg(relisted.positions.at(k))
                 .arg(rowText(reread.at(k)))
                 .arg(reread.at(k)->property("Rank").toInt());
+    }
+    // The same with the changed bibs' rows handed over: those with at most
+    // one row in the list are not read, and the answer is the same.
+    QHash<int, Entities::EntityList<Entities::Ranking>> known;
+    int readAgain = 0;
+    for (const int bib : qAsConst(bibs)) {
+        known.insert(bib, dal.listBibRows(o.idRankingSet, bib));
+        const auto inList = std::count_if(known[bib].cbegin(), known[bib].cend(), [&](const auto &row) {
+            return (!o.logicalChannel || row->getLogicalChannel() == *o.logicalChannel)
+                && (!o.rankingGroup || row->getRankingGroup() == boost::optional<qint64>(*o.rankingGroup));
+        });
+        readAgain += inList > 1 ? 1 : 0;
+    }
+    Dal::RelistedRanking handed;
+    int reads = 0;
+    {
+        const DravoTest::StatementCount ran;
+        handed = dal.relistRanking(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
+                                   o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, o.byRun, o.byHeat,
+                                   o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99,
+                                   Dal::RelistedRanking{previous, {}, {}, {}, {}}, bibs, known);
+        for (const QString &statement : ran.statements())
+            reads += statement.contains(QLatin1String("FROM Rankings")) ? 1 : 0;
+    }
+    if (reads != readAgain)
+        return QStringLiteral("the relist with rows handed over read %1 bibs, not %2").arg(reads).arg(readAgain);
+    if (handed.positions != relisted.positions || handed.inserted != relisted.inserted
+        || handed.removed != relisted.removed || handed.rows.size() != relisted.rows.size())
+        return QStringLiteral("the relist with rows handed over differs");
+    for (int k = 0; k < handed.rows.size(); ++k) {
+        const auto &a = *handed.rows.at(k);
+        const auto &b = *relisted.rows.at(k);
+        if (a.getidRanking() != b.getidRanking() || a.getidRankingSet() != b.getidRankingSet()
+            || a.getRun() != b.getRun() || a.getLogicalChannel() != b.getLogicalChannel() || a.getHeat() != b.getHeat()
+            || a.getChallenge() != b.getChallenge() || a.getRankingGroup() != b.getRankingGroup()
+            || a.getLap() != b.getLap() || a.getPenalty() != b.getPenalty() || a.getNetTime() != b.getNetTime()
+            || a.getEventTime() != b.getEventTime() || a.getRankingFlag() != b.getRankingFlag()
+            || a.getFlag() != b.getFlag() || a.getRankingPenalty() != b.getRankingPenalty()
+            || a.getRankingNetTime() != b.getRankingNetTime() || a.rank() != b.rank())
+            return QStringLiteral("the relist with rows handed over differs at %1: %2, read %3")
+                .arg(k)
+                .arg(rowText(handed.rows.at(k)), rowText(relisted.rows.at(k)));
     }
     for (int k = 0; k < previous.size(); ++k) {
         if (previous.at(k)->property("Rank") != previousRanks.at(k))

@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "rankedrace.h"
+#include "trywait.h"
 
 #include "racefile.h"
 
@@ -154,6 +155,7 @@ private slots:
     void requestBurstGivesOneReload();
     void aChangedBibIsReadAloneAndTheWholeSetOnRequest();
     void aBibChangedInATransactionIsReadAfterItsCommit();
+    void aFinishHandsItsRowsToTheReload();
     void aViewLearnsEveryMovedRowsPosition();
     void aNewLeaderIsInsertedAmongTheRowsAsRead();
     void closingWhileAReloadWaitsForTheGui();
@@ -259,6 +261,33 @@ void TestRankingRefresh::aBibChangedInATransactionIsReadAfterItsCommit()
     }
     const QVector<QPair<qint64, int>> expected{{2, 1}, {1, 2}};
     QTRY_COMPARE(shownRows(model), expected);
+}
+
+void TestRankingRefresh::aFinishHandsItsRowsToTheReload()
+{
+    RankedRace r;
+    for (int bib = 1; bib <= 3; ++bib)
+        r.finish(bib, 1, (10 + bib) * SECOND);
+    RankingsListModelEx &model = *r.race().realTimeRankingModel;
+    model.calcRanking(true);
+    QSignalSpy reloads(&model, &RankingsListModelEx::refreshAfterRank);
+    {
+        // The reload that takes bib 4 waits for the copy lock meanwhile.
+        QMutexLocker hold(&model.copyMutex());
+        QCOMPARE(displayFinish(r, model, 4, 12 * SECOND + SECOND / 2), 3);
+        DRAVO_TRY_VERIFY(!model.requestWaits());
+        // Bib 4's row changed behind the model's back: the reload that
+        // took the finish's own rows does not read it.
+        DravoTest::RaceFile::exec(QStringLiteral("UPDATE Rankings SET RankingNetTime = 1 WHERE BibNumber = 4"),
+                                  {});
+    }
+    DRAVO_TRY_VERIFY(reloads.count() > 0);
+    const QVector<QPair<qint64, int>> handed{{1, 1}, {2, 2}, {4, 3}, {3, 4}};
+    DRAVO_TRY_COMPARE(shownRows(model), handed);
+
+    model.requestRanking();
+    const QVector<QPair<qint64, int>> read{{4, 1}, {1, 2}, {2, 3}, {3, 4}};
+    DRAVO_TRY_COMPARE(shownRows(model), read);
 }
 
 void TestRankingRefresh::aNewLeaderIsInsertedAmongTheRowsAsRead()

@@ -214,6 +214,20 @@ RankingsDal::RankingPtr RankingsDal::getElement(const QVariant &idRankingSet, in
     return query.rowCount() > 0 ? rankingFromRow(query, 0, resultColumns(query)) : RankingPtr();
 }
 
+RankingsDal::RankingList RankingsDal::listBibRows(const QVariant &idRankingSet, int bibNumber)
+{
+    const BibRows rows{idRankingSet, bibNumber, boost::none, boost::none, boost::none};
+    Orm::Query query(selectSetRows() + rows.conditions());
+    rows.bind(query);
+    translateSqlError([&] { Orm::callQuery(query); });
+    const QVector<int> columns = resultColumns(query);
+    RankingList list;
+    list.reserve(query.rowCount());
+    for (int row = 0; row < query.rowCount(); ++row)
+        list.append(rankingFromRow(query, row, columns));
+    return list;
+}
+
 void RankingsDal::removeElement(const QVariant &idRankingSet, int bibNumber, const boost::optional<int> &run,
                                 const boost::optional<int> &logicalChannel)
 {

@@ -72,7 +72,9 @@ public:
                                        const boost::optional<int> &rankingGroup, bool penaltyDescending,
                                        bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
                                        bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
-                                       Dal::RelistedRanking previous, const QSet<int> &bibNumbers) override;
+                                       Dal::RelistedRanking previous, const QSet<int> &bibNumbers,
+                                       const QHash<int, RankingList> &knownRows) override;
+    RankingList listBibRows(const QVariant &idRankingSet, int bibNumber) override;
 
     // Column by column through the members: a set of thousands of rows is
     // converted on every ranking cycle.

@@ -162,6 +162,19 @@ QString ofSet(const QString &select, const RankOptions &options)
     return sql;
 }
 
+// The rows that ofSet keeps.
+RankingsDal::RankingList rowsOfList(const RankingsDal::RankingList &rows, const RankOptions &options)
+{
+    RankingsDal::RankingList kept;
+    for (const RankingsDal::RankingPtr &row : rows) {
+        const boost::optional<qint64> group = row->getRankingGroup();
+        if ((!options.logicalChannel || row->getLogicalChannel() == *options.logicalChannel)
+            && (!options.rankingGroup || (group && *group == *options.rankingGroup)))
+            kept.append(row);
+    }
+    return kept;
+}
+
 // The chain's columns of every result row, read by name.
 QVector<RankRow> rankRows(const Orm::Query &result)
 {
@@ -405,7 +418,7 @@ Dal::RelistedRanking RankingsDal::relistRanking(
     int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
     const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst, bool arrivalOrderTieBreak,
     bool byRun, bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
-    Dal::RelistedRanking previous, const QSet<int> &bibNumbers)
+    Dal::RelistedRanking previous, const QSet<int> &bibNumbers, const QHash<int, RankingList> &knownRows)
 {
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
@@ -435,28 +448,44 @@ Dal::RelistedRanking RankingsDal::relistRanking(
     // keeps them in it.
     const RankListOrder before(options);
     const QVector<RankRow> &keys = list.keys;
-    translateSqlError([&] {
-        Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
-        for (const int bib : bibNumbers) {
-            Orm::Query query = rankStatement(bibRowsQuery(options), options);
-            query.bind(PARAM_BIB_NUMBER, bib);
-            Orm::callQuery(query);
-            const QVector<int> columns = resultColumns(query);
-            for (int r = 0; r < query.rowCount(); ++r) {
-                const RankingPtr ranking = rankingFromRow(query, r, columns);
-                const RankRow key = rankRowOf(*ranking);
-                const int at = int(std::upper_bound(keys.cbegin(), keys.cend(), key, before) - keys.cbegin());
-                list.keys.insert(at, key);
-                list.rows.insert(at, ranking);
-                for (int &placed : list.inserted) {
-                    if (placed >= at)
-                        ++placed;
-                }
-                list.inserted.insert(std::lower_bound(list.inserted.begin(), list.inserted.end(), at), at);
-            }
+    const auto place = [&](const RankingPtr &ranking) {
+        const RankRow key = rankRowOf(*ranking);
+        const int at = int(std::upper_bound(keys.cbegin(), keys.cend(), key, before) - keys.cbegin());
+        list.keys.insert(at, key);
+        list.rows.insert(at, ranking);
+        for (int &placed : list.inserted) {
+            if (placed >= at)
+                ++placed;
         }
-        snapshot.release();
-    });
+        list.inserted.insert(std::lower_bound(list.inserted.begin(), list.inserted.end(), at), at);
+    };
+    // A bib's one row needs no place among its others, which only the file
+    // (the order they were written in) can tell.
+    QVector<int> unread;
+    for (const int bib : bibNumbers) {
+        const auto known = knownRows.constFind(bib);
+        const RankingList listed = known != knownRows.cend() ? rowsOfList(*known, options) : RankingList();
+        if (known == knownRows.cend() || listed.size() > 1) {
+            unread.append(bib);
+            continue;
+        }
+        for (const RankingPtr &ranking : listed)
+            place(ranking->copy());
+    }
+    if (!unread.isEmpty()) {
+        translateSqlError([&] {
+            Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
+            for (const int bib : qAsConst(unread)) {
+                Orm::Query query = rankStatement(bibRowsQuery(options), options);
+                query.bind(PARAM_BIB_NUMBER, bib);
+                Orm::callQuery(query);
+                const QVector<int> columns = resultColumns(query);
+                for (int r = 0; r < query.rowCount(); ++r)
+                    place(rankingFromRow(query, r, columns));
+            }
+            snapshot.release();
+        });
+    }
     list.positions = rankPositions(chain, list.keys);
     for (const int i : qAsConst(list.inserted))
         list.rows.at(i)->setRank(list.positions.at(i));
