@@ -1,6 +1,6 @@
 # The layers above the data, one shared library each, linked only against the
 # layer below it: -Wl,--no-undefined makes a call that runs up a layer fail
-# to link.
+# to link. The data layer's library has the same options.
 #   dravo_layer_library(<name> <library below> <folder>...)
 #
 # Calls and thread-local variables stay as cheap as in one library:
@@ -21,6 +21,13 @@ function(dravo_layer_library name below)
   list(FILTER sources EXCLUDE REGEX "/(shell/main|app/drawnoimage|reports/drawnlogo)\\.cpp$")
   add_library(${name} SHARED ${sources})
   target_link_libraries(${name} PUBLIC ${below})
+  dravo_layer_options(${name})
+endfunction()
+
+# The compile and link options of a layer's library, for a library made
+# otherwise (the data layer).
+#   dravo_layer_options(<library>)
+function(dravo_layer_options name)
   target_compile_options(${name} PRIVATE ${DRAVO_LAYER_COMPILE_OPTIONS})
   target_link_options(${name} PRIVATE ${DRAVO_LAYER_LINK_OPTIONS})
   # A sanitizer's runtime is linked into the executables only, so its

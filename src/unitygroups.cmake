@@ -110,77 +110,77 @@ dravo_unity_group(dravo_intake intake/handleeventsdevicelink.cpp intake/journalb
   intake/timetobeatthread.cpp)
 dravo_unity_group(dravo_intake intake/journaledinput.cpp intake/ostreltelegram.cpp
   intake/raweventslistmodeldecisions.cpp intake/takeninputs.cpp)
-dravo_unity_group(dravo_outputs boards/athletegraphiclayouts.cpp boards/boardeventsubscriber.cpp boards/boardfonts.cpp
+dravo_unity_group(dravo_boards boards/athletegraphiclayouts.cpp boards/boardeventsubscriber.cpp boards/boardfonts.cpp
   boards/boardtables.cpp boards/commandexecutor.cpp boards/cyclicdisplayboard.cpp boards/displayboardcommand.cpp
   boards/displayboardfields.cpp)
-dravo_unity_group(dravo_outputs boards/athletegraphicranklayouts.cpp boards/athletegraphicwinnerlayout.cpp
+dravo_unity_group(dravo_boards boards/athletegraphicranklayouts.cpp boards/athletegraphicwinnerlayout.cpp
   boards/boardformat.cpp boards/boardtwolanetables.cpp boards/raceboarddatasource.cpp boards/raceboardnotices.cpp
   boards/rollingrankstate.cpp boards/runningdisplayboard.cpp)
-dravo_unity_group(dravo_outputs boards/athletegraphictimelayouts.cpp boards/runningdisplayboardcommands.cpp
+dravo_unity_group(dravo_boards boards/athletegraphictimelayouts.cpp boards/runningdisplayboardcommands.cpp
   boards/runningdisplayboardlayouts.cpp boards/runningdisplayboardlists.cpp boards/runningdisplayboardpresets.cpp
   boards/runningdisplayboardproperties.cpp boards/runningdisplayboardselection.cpp boards/runningdisplayboardtick.cpp)
-dravo_unity_group(dravo_outputs boards/availabledisplayboards.cpp boards/boardline.cpp boards/boardtextwidths.cpp
+dravo_unity_group(dravo_boards boards/availabledisplayboards.cpp boards/boardline.cpp boards/boardtextwidths.cpp
   boards/characterboardlayouts.cpp boards/characterboardlayouts2.cpp boards/emulatordisplayboardthread.cpp
   boards/functiondisplayboard.cpp boards/graphicbandclears.cpp)
-dravo_unity_group(dravo_outputs boards/boardrows.cpp boards/characterboardlayouts3.cpp boards/deviceboardgraphics.cpp
+dravo_unity_group(dravo_boards boards/boardrows.cpp boards/characterboardlayouts3.cpp boards/deviceboardgraphics.cpp
   boards/otherboardwriters.cpp boards/runningdisplayboardclear.cpp boards/runningdisplayboardreenable.cpp
   boards/showjumpingnamelayouts.cpp boards/storedboardvalue.cpp)
-dravo_unity_group(dravo_outputs boards/characterboardlayouts4.cpp boards/devicedisplayboard.cpp
+dravo_unity_group(dravo_boards boards/characterboardlayouts4.cpp boards/devicedisplayboard.cpp
   boards/othermakeralge.cpp boards/othermakerlaneranking.cpp boards/othermakerlayouts.cpp boards/othermakerosm6.cpp
   boards/othermakerspeed.cpp boards/twotrackclears.cpp)
-dravo_unity_group(dravo_outputs boards/gapfield.cpp boards/lastarrivedlayouts.cpp boards/neighbourlayouts.cpp
+dravo_unity_group(dravo_boards boards/gapfield.cpp boards/lastarrivedlayouts.cpp boards/neighbourlayouts.cpp
   boards/positionlayouts.cpp boards/rankingticks.cpp boards/rollinglayouts.cpp boards/timetobeatlayouts.cpp
   boards/twotrackprogram.cpp)
-dravo_unity_group(dravo_outputs boards/othermakertimes.cpp boards/runningtimepage.cpp boards/staticlayouts.cpp)
-dravo_unity_group(dravo_outputs boards/rankgapcells.cpp boards/runningtimepages.cpp boards/runningtimepagestwolane.cpp)
-dravo_unity_group(dravo_outputs boards/rankinglayouts.cpp boards/runningtimepagesgraphic.cpp)
-dravo_unity_group(dravo_outputs boards/showjumpinglayouts.cpp boards/speedlayouts.cpp)
-dravo_unity_group(dravo_outputs boards/swimminglanegraphics.cpp boards/swimminglayouts.cpp)
-dravo_unity_group(dravo_outputs boards/twotrackgraphiclayouts.cpp boards/twotracklayouts.cpp
+dravo_unity_group(dravo_boards boards/othermakertimes.cpp boards/runningtimepage.cpp boards/staticlayouts.cpp)
+dravo_unity_group(dravo_boards boards/rankgapcells.cpp boards/runningtimepages.cpp boards/runningtimepagestwolane.cpp)
+dravo_unity_group(dravo_boards boards/rankinglayouts.cpp boards/runningtimepagesgraphic.cpp)
+dravo_unity_group(dravo_boards boards/showjumpinglayouts.cpp boards/speedlayouts.cpp)
+dravo_unity_group(dravo_boards boards/swimminglanegraphics.cpp boards/swimminglayouts.cpp)
+dravo_unity_group(dravo_boards boards/twotrackgraphiclayouts.cpp boards/twotracklayouts.cpp
   boards/twotracknamelayouts.cpp)
-dravo_unity_group(dravo_outputs links/accepterrorrecovery.cpp links/clientlimit.cpp links/linelisten.cpp
+dravo_unity_group(dravo_links links/accepterrorrecovery.cpp links/clientlimit.cpp links/linelisten.cpp
   links/linkslogging.cpp links/modem.cpp links/modemsms.cpp links/netdocumentapplier.cpp links/netframescanner.cpp)
-dravo_unity_group(dravo_outputs links/modemreplies.cpp links/netsendqueue.cpp links/partneraddresses.cpp
+dravo_unity_group(dravo_links links/modemreplies.cpp links/netsendqueue.cpp links/partneraddresses.cpp
   links/partnerlists.cpp links/serialbuffer.cpp links/serialchannelcodes.cpp links/serialclientinputs.cpp
   links/serialeventquery.cpp)
-dravo_unity_group(dravo_outputs links/modemreply.cpp links/serialdownloads.cpp links/serialeventrecords.cpp
+dravo_unity_group(dravo_links links/modemreply.cpp links/serialdownloads.cpp links/serialeventrecords.cpp
   links/serialinputframer.cpp links/serialinputqueue.cpp links/serialjsonframes.cpp links/serialrequest.cpp
   links/serialrequestreaders.cpp)
-dravo_unity_group(dravo_outputs links/serial.cpp links/serialcontrol.cpp links/serialfields.cpp
+dravo_unity_group(dravo_links links/serial.cpp links/serialcontrol.cpp links/serialfields.cpp
   links/serialmodemreplies.cpp links/serialrunningtimeports.cpp links/serialscheduler.cpp links/showjumpingfigures.cpp
   links/smsrecord.cpp)
-dravo_unity_group(dravo_outputs links/serialevents.cpp links/serialpathfinder.cpp links/serialresultlines.cpp
+dravo_unity_group(dravo_links links/serialevents.cpp links/serialpathfinder.cpp links/serialresultlines.cpp
   links/serialswimmingraces.cpp links/serialtimerecords.cpp links/socketthread.cpp links/veknet.cpp
   links/veknetpeers.cpp)
-dravo_unity_group(dravo_outputs links/serialrecords.cpp links/serialuploads.cpp links/veknetthread.cpp)
-dravo_unity_group(dravo_outputs printouts/eventlistprintouts.cpp printouts/groupsprintout.cpp printouts/logiccell.cpp
+dravo_unity_group(dravo_links links/serialrecords.cpp links/serialuploads.cpp links/veknetthread.cpp)
+dravo_unity_group(dravo_printouts printouts/eventlistprintouts.cpp printouts/groupsprintout.cpp printouts/logiccell.cpp
   printouts/paperfeed.cpp printouts/printer.cpp printouts/printermodelprintouts.cpp printouts/printoutguard.cpp
   printouts/printoutslogging.cpp)
-dravo_unity_group(dravo_outputs printouts/globalconfigprintout.cpp printouts/lineconfigprintouts.cpp
+dravo_unity_group(dravo_printouts printouts/globalconfigprintout.cpp printouts/lineconfigprintouts.cpp
   printouts/printereventlines.cpp printouts/printfformat.cpp printouts/programsections.cpp
   printouts/speedbasesprintout.cpp printouts/syncprintouts.cpp)
-dravo_unity_group(dravo_outputs printouts/listprintout.cpp printouts/runresultblock.cpp)
-dravo_unity_group(dravo_outputs printouts/racestatisticsprintout.cpp printouts/releaseversionprintout.cpp)
-dravo_unity_group(dravo_outputs printouts/startinglistprintout.cpp printouts/timinglines.cpp)
-dravo_unity_group(dravo_outputs bluetooth/btdeviceframe.cpp bluetooth/btdevicereply.cpp bluetooth/btdevices.cpp
+dravo_unity_group(dravo_printouts printouts/listprintout.cpp printouts/runresultblock.cpp)
+dravo_unity_group(dravo_printouts printouts/racestatisticsprintout.cpp printouts/releaseversionprintout.cpp)
+dravo_unity_group(dravo_printouts printouts/startinglistprintout.cpp printouts/timinglines.cpp)
+dravo_unity_group(dravo_bluetooth bluetooth/btdeviceframe.cpp bluetooth/btdevicereply.cpp bluetooth/btdevices.cpp
   bluetooth/btdeviceslogging.cpp bluetooth/btdevicesreplies.cpp bluetooth/protobufframereader.cpp)
-dravo_unity_group(dravo_outputs devices/audiooutput.cpp devices/audiooutputthread.cpp devices/clima.cpp
+dravo_unity_group(dravo_devices devices/audiooutput.cpp devices/audiooutputthread.cpp devices/clima.cpp
   devices/deviceslogging.cpp devices/gps.cpp devices/sema.cpp devices/semadisplay.cpp devices/semaeventjob.cpp)
-dravo_unity_group(dravo_outputs devices/climaprobereadings.cpp devices/deviceparameterkeys.cpp
+dravo_unity_group(dravo_devices devices/climaprobereadings.cpp devices/deviceparameterkeys.cpp
   devices/semastartlightdrive.cpp devices/systemhwnames.cpp devices/systemhwsound.cpp devices/systemstatus.cpp
   devices/tavixlinks.cpp devices/tonegenerator.cpp)
-dravo_unity_group(dravo_outputs devices/semamenu.cpp devices/semarunner.cpp devices/semastarting.cpp
+dravo_unity_group(dravo_devices devices/semamenu.cpp devices/semarunner.cpp devices/semastarting.cpp
   devices/systemhwlines.cpp devices/tavixdevice.cpp devices/touchlistener.cpp devices/wifipasswordstore.cpp)
-dravo_unity_group(dravo_outputs devices/semasequences.cpp devices/systemhw.cpp devices/tavixdevicereplies.cpp)
-dravo_unity_group(dravo_outputs devices/semastartcheck.cpp devices/tavixdevicerequests.cpp)
-dravo_unity_group(dravo_outputs reports/excel.cpp reports/exportrace.cpp reports/exportrow.cpp
+dravo_unity_group(dravo_devices devices/semasequences.cpp devices/systemhw.cpp devices/tavixdevicereplies.cpp)
+dravo_unity_group(dravo_devices devices/semastartcheck.cpp devices/tavixdevicerequests.cpp)
+dravo_unity_group(dravo_reports reports/excel.cpp reports/exportrace.cpp reports/exportrow.cpp
   reports/lapstandingtables.cpp reports/laptimescache.cpp reports/pdflapstanding.cpp reports/pdfrankings.cpp
   reports/reportcell.cpp)
-dravo_unity_group(dravo_outputs reports/exporttexts.cpp reports/listimports.cpp reports/pdfreport.cpp
+dravo_unity_group(dravo_reports reports/exporttexts.cpp reports/listimports.cpp reports/pdfreport.cpp
   reports/reportcolumn.cpp reports/reportrace.cpp reports/sheetexport.cpp reports/workbooklapstanding.cpp)
-dravo_unity_group(dravo_outputs reports/listexports.cpp reports/listheader.cpp reports/pdfresultcolumns.cpp
+dravo_unity_group(dravo_reports reports/listexports.cpp reports/listheader.cpp reports/pdfresultcolumns.cpp
   reports/rankingsexport.cpp reports/reportprinter.cpp reports/workbookwriter.cpp)
-dravo_unity_group(dravo_outputs reports/pdfresultrow.cpp reports/sheetimport.cpp reports/workbookreader.cpp)
+dravo_unity_group(dravo_reports reports/pdfresultrow.cpp reports/sheetimport.cpp reports/workbookreader.cpp)
 dravo_unity_group(dravo_programs programs/eventchange.cpp programs/impulserows.cpp programs/programlinks.cpp
   programs/programmakers.cpp programs/programparameterkeys.cpp programs/raceconfiguration.cpp
   programs/startlightpoll.cpp programs/unconfirmedentry.cpp)

@@ -2,6 +2,7 @@
 
 #include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
+#include "links/partnerlists.h"
 #include "links/socketthread.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ namespace UI {
 
 const char *const BoardLinkServer::KEY_TCP_PORT = "DisplayboardTcpPort";
 const char *const BoardLinkServer::KEY_OPEN_TO_NETWORK = "DisplayboardOpenToNetwork";
-const char *const BoardLinkServer::KEY_ALLOWED_PARTNERS = "DisplayboardAllowedPartners";
+const char *const BoardLinkServer::KEY_ALLOWED_PARTNERS = PartnerLists::BOARD_PARTNERS_KEY;
 const char *const BoardLinkServer::KEY_MAX_CLIENTS = "DisplayboardMaxClients";
 
 namespace {

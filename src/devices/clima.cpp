@@ -75,11 +75,6 @@ QString whole(const boost::optional<int> &value, const char *unit)
 
 } // namespace
 
-bool Clima::Readings::any() const
-{
-    return windDirection || windSpeed || pressure || humidity || temperature || dewpoint || snowTemperature;
-}
-
 Clima::Clima(QObject *parent) : QObject(parent) {}
 
 Clima::~Clima() = default;

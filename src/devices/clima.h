@@ -27,6 +27,7 @@
 //   any thread calls them.
 
 #include "entities/entityptr.h"
+#include "links/climareadings.h"
 
 #include <QMutex>
 #include <QObject>
@@ -46,20 +47,6 @@ class Event;
 namespace UI {
 
 class Printer;
-
-// One complete reading of the weather probe; the serial reader rounds the
-// floats to one decimal and the pressure to a whole number, and stamps the
-// local time of reception in ticks.
-struct ClimaSample
-{
-    int windDirection = 0; // degrees
-    float windSpeed = 0; // m/s
-    int pressure = 0; // hPa
-    int humidity = 0; // percent relative humidity
-    float temperature = 0; // degrees Celsius
-    float dewpoint = 0; // degrees Celsius
-    qint64 ticks = 0;
-};
 
 // One reading of the snow probe, stamped on arrival.
 struct SnowTemperatureSample
@@ -93,20 +80,8 @@ public:
     using EntityPtr = Entities::EntityPtr<E>;
     using Event = Entities::Event;
 
-    // The seven climate values, each present or absent: the averages, or
-    // what a stop event's Extra holds. Units as in ClimaSample.
-    struct Readings
-    {
-        boost::optional<int> windDirection;
-        boost::optional<float> windSpeed;
-        boost::optional<int> pressure;
-        boost::optional<int> humidity;
-        boost::optional<float> temperature;
-        boost::optional<float> dewpoint;
-        boost::optional<float> snowTemperature;
-
-        bool any() const;
-    };
+    // The seven climate values, each present or absent.
+    using Readings = ClimaReadings;
 
     // Time stamps are ticks of 20 microseconds.
     static constexpr qint64 TICKS_PER_SECOND = 50000;

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
-#include "devices/systemhw.h"
+#include "links/linkdevices.h"
 #include "links/serial.h"
 #include "links/smsrecord.h"
 #include "printouts/printer.h"
@@ -373,7 +373,7 @@ void Modem::ringReceived()
     setStatus(ModemEnum::MODEM_STATUS_INCOMING_CALL);
     if (Application *app = application()) {
         if (SystemHw *hw = app->systemHw())
-            hw->setSound(1000, 1000, false, true);
+            LinkDevices::installed().setSound(*hw, 1000, 1000, false, true);
     }
 }
 

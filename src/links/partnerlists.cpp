@@ -1,6 +1,5 @@
 #include "links/partnerlists.h"
 
-#include "boards/boardlinkserver.h"
 #include "links/partneraddresses.h"
 #include "links/serial.h"
 #include "links/veknet.h"
@@ -16,7 +15,7 @@ namespace {
 
 bool isListKey(const QString &key)
 {
-    for (const char *known : {Serial::KEY_ALLOWED_PARTNERS, BoardLinkServer::KEY_ALLOWED_PARTNERS,
+    for (const char *known : {Serial::KEY_ALLOWED_PARTNERS, PartnerLists::BOARD_PARTNERS_KEY,
                               VekNet::KEY_ALLOWED_PARTNERS}) {
         if (key == QLatin1String(known))
             return true;

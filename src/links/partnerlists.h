@@ -20,6 +20,9 @@ class PartnerLists : public QObject
 {
     Q_OBJECT
 public:
+    // The displayboard link's list: its server is built above the links.
+    static constexpr const char *BOARD_PARTNERS_KEY = "DisplayboardAllowedPartners";
+
     using QObject::QObject;
 
     // The list of the port's setting key; empty for another key.

@@ -2,12 +2,12 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "bluetooth/btdevices.h"
 #include "entities/wenloexception.h"
 #include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serialeventrecords.h"
+#include "links/serialbluetooth.h"
 #include "links/serialbuffer.h"
 #include "links/serialclientinputs.h"
 #include "links/serialpathfinder.h"
@@ -777,7 +777,7 @@ void Serial::sendSetBibNumber(uint bibNumber)
     if (serialDataType.value(SerialEnum::BLUETOOTH) == SerialEnum::MODEM_OUT) {
         if (Application *application = applicationPointer.data()) {
             if (BTDevices *devices = application->btDevices())
-                devices->sendSetBibNumber(bibNumber);
+                SerialBluetooth::installed().sendSetBibNumber(*devices, bibNumber);
         }
     }
     serialOutModemOutRecord(boost::none, boost::none, Vek3Enum::QNO_LOGICAL_CHANNEL, true, int(bibNumber),

@@ -8,9 +8,9 @@
 #include "app/application.h"
 #include "app/signalsema.h"
 #include "app/utils.h"
-#include "boards/runningdisplayboard.h"
-#include "devices/systemhw.h"
+#include "links/linkdevices.h"
 #include "links/serial.h"
+#include "links/serialboard.h"
 #include "links/serialprogram.h"
 #include "links/serialoutdynamic.h"
 #include "models/eventflagbits.h"
@@ -146,25 +146,15 @@ bool SerialPathFinder::readOutputControl(const SerialPort &port)
         } else {
             if (run == 0)
                 run = open->currentRun();
-            if (board) {
-                const RunningDisplayboard::Shown shown = board->requested.get();
-                const bool showing = board->isBibNumberShown && shown.bib && uint(*shown.bib) == bib
-                                     && uint(shown.run) == run;
-                if (!showing && bib == 0) {
-                    board->showBibNumber();
-                } else if (!showing) {
-                    board->requested.set(RunningDisplayboard::Shown{int(bib), int(run)});
-                    board->isBibNumberShown = true;
-                    board->startRunningTime(0, bib, int(run), channel);
-                }
-            }
+            if (board)
+                SerialBoard::installed().showRequestedBib(*board, bib, run, channel);
         }
         save();
         return false;
     }
     if (command == 't') {
-        if (board && board->isBibNumberShown)
-            board->showBibNumber();
+        if (board)
+            SerialBoard::installed().takeShownBibOff(*board);
         save();
         return false;
     }
@@ -221,7 +211,7 @@ bool SerialPathFinder::readOutputControl(const SerialPort &port)
             serial->setSerialTickType(SerialEnum::SER_PCB, tick);
         save();
         if (board)
-            board->reenable(true, true);
+            SerialBoard::installed().reenable(*board);
         return false;
     }
     if (lower && bib != REFUSED_BIB && outputPort <= 2) {
@@ -311,7 +301,7 @@ bool SerialPathFinder::readParameterCommand(const SerialPort &port)
             if (serial->channelCode(physical).toLatin1() == wanted) {
                 open->setPhysic2Logic(physical, value);
                 if (SystemHw *hardware = application ? application->systemHw() : nullptr)
-                    hardware->checkToActivatePennet();
+                    LinkDevices::installed().checkToActivatePennet(*hardware);
                 break;
             }
         }
@@ -329,7 +319,7 @@ bool SerialPathFinder::readParameterCommand(const SerialPort &port)
             return false;
         }
         if (SystemHw *hardware = application ? application->systemHw() : nullptr)
-            hardware->triggerOutput(DateTime::getDate() + time, 0, 0);
+            LinkDevices::installed().triggerOutput(*hardware, DateTime::getDate() + time, 0, 0);
         break;
     }
     case '4':

@@ -7,7 +7,6 @@
 
 #include "app/utils.h"
 #include "database/databasepool.h"
-#include "devices/clima.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "links/serialprogram.h"

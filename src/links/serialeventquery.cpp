@@ -6,8 +6,9 @@
 
 #include "links/serialscheduler.h"
 
-#include "devices/clima.h"
 #include "entities/vek3enum.h"
+#include "links/climareadings.h"
+#include "links/linkdevices.h"
 #include "links/serial.h"
 #include "links/serialprogram.h"
 #include "links/showjumpingfigures.h"
@@ -319,8 +320,8 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
         case '8':
         case 'W':
         case 'w': {
-            Clima::Readings readings;
-            Clima::parseEventExtra(event, readings);
+            ClimaReadings readings;
+            LinkDevices::installed().eventReadings(event, readings);
             const auto widened = [](const auto &reading) {
                 return reading ? boost::optional<double>(double(*reading)) : boost::none;
             };

@@ -5,8 +5,9 @@
 #include "links/serial.h"
 
 #include "app/utils.h"
-#include "devices/clima.h"
 #include "entities/vek3enum.h"
+#include "links/climareadings.h"
+#include "links/linkdevices.h"
 #include "links/modem.h"
 #include "links/serialprogram.h"
 #include "links/showjumpingfigures.h"
@@ -313,11 +314,11 @@ void Serial::writeComputedTimes(int mask, const EntityPtr<Event> &event, const b
 void Serial::writeClimaRecords(int mask, const EntityPtr<Event> &event, int bib, const boost::optional<int> &group,
                                const boost::optional<int> &recordNumber)
 {
-    const Clima *clima = m_clima;
-    if (!clima || !clima->getIsUsingClimaProbe() || !event->getExtra() || !event->getTicks())
+    const LinkDevices &devices = LinkDevices::installed();
+    if (!devices.usesClimaProbe(m_clima) || !event->getExtra() || !event->getTicks())
         return;
-    Clima::Readings readings;
-    if (!Clima::parseEventExtra(event, readings))
+    ClimaReadings readings;
+    if (!devices.eventReadings(event, readings))
         return;
     const auto write = [&](char kind, const auto &value) {
         if (value)

@@ -6,8 +6,8 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "devices/clima.h"
-#include "devices/tavixdevice.h"
+#include "links/climareadings.h"
+#include "links/linkdevices.h"
 #include "links/serial.h"
 #include "links/serialleadbytes.h"
 #include "models/athleteslistmodelex.h"
@@ -97,12 +97,13 @@ bool SerialPathFinder::readJsonFrame(const SerialPort &port, QByteArray &frame)
             open->convertJSonArray(section, data);
     }
     if (clock) {
+        const LinkDevices &devices = LinkDevices::installed();
         if (type == QLatin1String("Sema"))
-            clock->convertJSonArray(section, data);
+            devices.convertClockFrame(*clock, section, data);
         else if (type == QLatin1String("SemaACK"))
-            clock->handleSemaAck(id, section, data);
+            devices.handleClockAck(*clock, id, section, data);
         else if (type == QLatin1String("SemaError"))
-            clock->handleSemaError(section, data);
+            devices.handleClockError(*clock, section, data);
     }
     const bool quiet = bluetooth || type.isEmpty() || id.isEmpty() || type == QLatin1String("ACK")
                        || (type == QLatin1String("Sema") && section == QLatin1String("Status"))
@@ -144,7 +145,7 @@ void SerialPathFinder::readClimaLine(const SerialPort &port)
         return;
     sample.ticks = DateTime::getDateTime();
     if (Clima *clima = application ? application->clima() : nullptr)
-        clima->addClimaData(sample);
+        LinkDevices::installed().addClimaData(*clima, sample);
 }
 
 void SerialPathFinder::readSnowTemperatureLine(const SerialPort &port)
@@ -160,7 +161,7 @@ void SerialPathFinder::readSnowTemperatureLine(const SerialPort &port)
     if (!ok)
         return;
     if (Clima *clima = application ? application->clima() : nullptr)
-        clima->addSnowTemperature(value);
+        LinkDevices::installed().addSnowTemperature(*clima, value);
 }
 
 } // namespace UI

@@ -4,7 +4,7 @@
 #include "app/signalsema.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
-#include "devices/clima.h"
+#include "links/linkdevices.h"
 #include "links/linkslogging.h"
 #include "links/serial.h"
 #include "links/serialprogram.h"
@@ -108,8 +108,7 @@ void SerialPathFinder::drainPort(const SerialPort &port)
 
 char SerialPathFinder::scanLeadByte(const SerialPort &port)
 {
-    const Clima *clima = application ? application->clima() : nullptr;
-    const bool climaProbe = clima && clima->getIsUsingClimaProbe()
+    const bool climaProbe = LinkDevices::installed().usesClimaProbe(application ? application->clima() : nullptr)
                             && (port.type == SerialEnum::SER_PCA || port.type == SerialEnum::SER_PCB);
     char byte = 0;
     while (!isStopping()) {
@@ -145,8 +144,7 @@ bool SerialPathFinder::beginsInput(char lead, const SerialPort &port) const
 {
     const bool race = !runningRace.isNull();
     const bool request = race && !isVirtual(port);
-    const Clima *clima = application ? application->clima() : nullptr;
-    const bool climaProbe = clima && clima->getIsUsingClimaProbe()
+    const bool climaProbe = LinkDevices::installed().usesClimaProbe(application ? application->clima() : nullptr)
                             && (port.type == SerialEnum::SER_PCA || port.type == SerialEnum::SER_PCB);
     switch (lead) {
     case STX:

@@ -6,8 +6,8 @@
 #include "links/serialprogram.h"
 
 #include "app/utils.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
+#include "links/serialboard.h"
 #include "links/serialfields.h"
 #include "models/rankingslistmodelex.h"
 #include "race/datetime.h"
@@ -54,7 +54,7 @@ void Serial::serialOutResult(const SerialResultLine &line, const QString &type, 
 
     // The net time of the stop in hand, once more, as an 'a' line.
     const RunningDisplayboard *board = race->displayboard;
-    if (!board || !board->isSerialNetTime || !currentEvent || !lastEvent
+    if (!board || !SerialBoard::installed().sendsNetTime(*board) || !currentEvent || !lastEvent
         || currentEvent->getLogicalChannel() != Vek3Enum::QSTOP || !currentEvent->getTicks() || !lastEvent->getTicks())
         return;
     qint64 netTime = *currentEvent->getTicks() - currentEvent->getTicksAux().value_or(0) - *lastEvent->getTicks();

@@ -6,10 +6,10 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "bluetooth/btdevices.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/event.h"
 #include "links/serial.h"
+#include "links/serialbluetooth.h"
+#include "links/serialboard.h"
 #include "links/serialprogram.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -122,7 +122,7 @@ void SerialPathFinder::showReceivedFinish(RunningRace &open, const Entities::Eve
             return;
     }
     if (RunningDisplayboard *board = open.displayboard.load())
-        board->showStopResult(bib, run, int(finish.getLogicalChannel()));
+        SerialBoard::installed().showStopResult(*board, bib, run, int(finish.getLogicalChannel()));
 }
 
 bool SerialPathFinder::readFixedField(const SerialPort &port, int count, int &state)
@@ -232,7 +232,7 @@ bool SerialPathFinder::readDeviceLine(const SerialPort &port, QByteArray &line)
         }
     }
     BTDevices *devices = application ? application->btDevices() : nullptr;
-    const bool accepted = devices && devices->parseData(line);
+    const bool accepted = devices && SerialBluetooth::installed().takeDeviceLine(*devices, line);
     if (!accepted && line == "!MTU\r")
         serial->serial_out(port, "%cMTU%d%c", '!', 20, '\r');
     line.clear();

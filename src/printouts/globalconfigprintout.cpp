@@ -7,8 +7,8 @@
 #include "app/utils.h"
 #include "entities/serialenum.h"
 #include "entities/vek3enum.h"
-#include "links/serial.h"
 #include "printouts/logiccell.h"
+#include "printouts/printedoutputs.h"
 #include "printouts/printer.h"
 #include "printouts/printoutconstants.h"
 #include "printouts/printprogram.h"
@@ -32,22 +32,15 @@ struct SerialPortBlock
     int port;
     const char *title;
     bool withSpeed;
-    int (Serial::*isPcOnline)() const;
-    int (Serial::*isPcOffline)() const;
 };
 
 // Bluetooth comes before the TCP server.
 const SerialPortBlock SERIAL_PORTS[] = {
-    {SerialEnum::SER_PCA, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Computer A Serial"), true,
-     &Serial::isPcOnlineOnPca, &Serial::isPcOfflineOnPca},
-    {SerialEnum::SER_PCB, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Computer B Serial"), true,
-     &Serial::isPcOnlineOnPcb, &Serial::isPcOfflineOnPcb},
-    {SerialEnum::SER_USB, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Computer USB Serial"), false,
-     &Serial::isPcOnlineOnUsb, &Serial::isPcOfflineOnUsb},
-    {SerialEnum::BLUETOOTH, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Bluetooth"), false,
-     &Serial::isPcOnlineOnBluetooth, &Serial::isPcOfflineOnBluetooth},
-    {SerialEnum::SERVER_TCP, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Server TCP"), false,
-     &Serial::isPcOnlineOnServerTcp, &Serial::isPcOfflineOnServerTcp},
+    {SerialEnum::SER_PCA, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Computer A Serial"), true},
+    {SerialEnum::SER_PCB, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Computer B Serial"), true},
+    {SerialEnum::SER_USB, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Computer USB Serial"), false},
+    {SerialEnum::BLUETOOTH, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Bluetooth"), false},
+    {SerialEnum::SERVER_TCP, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Server TCP"), false},
 };
 
 struct KeyRow
@@ -199,21 +192,23 @@ void Printer::printHardwareConfiguration()
     const int radioChannel = application ? int(application->radioChannel()) : 0;
     printFormattedText(1, 2, "Ostrel Ch./Group Id: %d\r\n", radioChannel);
     printText(1, 2, tr("SERIAL PORT CONFIG.") + LINE_END + LINE_END);
-    const Serial *serial = application ? application->serial() : nullptr;
     for (const SerialPortBlock &block : SERIAL_PORTS) {
+        const PrintedOutputs::SerialPortSettings port =
+            application ? PrintedOutputs::installed().serialPort(*application, block.port)
+                        : PrintedOutputs::SerialPortSettings();
         printText(1, 2, tr(block.title) + QStringLiteral(":") + LINE_END);
         if (block.withSpeed) {
             printText(1, 2, tr("Speed="));
-            printFormattedText(1, 2, "%d\r\n", serial ? int(serial->getSerialSpeed(block.port)) : 0);
+            printFormattedText(1, 2, "%d\r\n", port.speed);
         }
-        const bool online = serial && (serial->*block.isPcOnline)() != 0;
-        const bool offline = serial && (serial->*block.isPcOffline)() != 0;
+        const bool online = port.online;
+        const bool offline = port.offline;
         printText(1, 2, tr("On-Line Data") + QStringLiteral(": "));
         printText(1, 2, QStringLiteral(" ") + (online ? tr("Yes") : tr("No")) + LINE_END);
         printText(1, 2, tr("Off-Line Data") + QStringLiteral(": "));
         printText(1, 2, QStringLiteral(" ") + (offline ? tr("Yes") : tr("No")) + LINE_END);
         printText(1, 2, tr("Tick out") + QStringLiteral(": "));
-        const int tickType = serial ? int(serial->getSerialTickType(block.port)) : SerialEnum::SER_TICK_DISABLED;
+        const int tickType = port.tickType;
         // Any other tick type leaves the line open for the next title.
         if (tickType == SerialEnum::SER_TICK_DISABLED)
             printText(1, 2, tr("Disabled") + LINE_END);

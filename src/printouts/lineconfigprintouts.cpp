@@ -4,10 +4,9 @@
 // other threads may fall between them; nothing here is printed without a
 // bound race.
 
-#include "boards/displayboardlayout.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "printouts/logiccell.h"
+#include "printouts/printedoutputs.h"
 #include "printouts/printer.h"
 #include "printouts/printoutconstants.h"
 #include "printouts/printfformat.h"
@@ -20,7 +19,6 @@ namespace UI {
 namespace {
 
 using namespace PrintoutConstants;
-constexpr int BOARD_ADDRESSES = 16;
 
 const Printer::FormatText ADDRESS_FORMAT = QT_TRANSLATE_NOOP3("Wenlo::Vek3::UI::Printer", "ADDRESS: %2u", "");
 
@@ -37,14 +35,6 @@ const MainLine MAIN_LINES[] = {
     {Vek3Enum::QSTOP_LINE, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Stop  |"), "%5.1u ms\r\n"},
     {Vek3Enum::QAUX_LINE, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Aux   |"), "%5.1u ms\r\n\r\n"},
 };
-
-// The layout's answer to a query code as text; empty for no answer.
-QString layoutAnswer(RunningDisplayboard &board, int boardIndex, int queryCode)
-{
-    DisplayboardCommand command;
-    command.code = queryCode;
-    return board.layoutFunctionFor(boardIndex, command).toString();
-}
 
 const char *const SEQUENCE_HEAD = "Sequence%3.1u  Run  %3.1u\r\nfr  N. %-u toN.%-u\r\n";
 
@@ -82,25 +72,23 @@ void Printer::printMainLines()
 void Printer::printConfigDisplayboard()
 {
     RunningRace *race = runningRace;
-    RunningDisplayboard *board = race ? race->displayboard.load() : nullptr;
+    const boost::optional<PrintedOutputs::BoardSettings> board =
+        race ? PrintedOutputs::installed().boardSettings(*race) : boost::none;
     if (!board)
         return;
     printText(1, 2, tr("DISPLAYB. CONFIGURATION") + LINE_END + LINE_END);
     printText(1, 2, tr("Visualization pause") + LINE_END);
     printText(1, 2, tr("STOP  "));
-    printFormattedText(1, 2, "  %2.1u s\r\n", board->readStopPause());
+    printFormattedText(1, 2, "  %2.1u s\r\n", board->stopPause);
     printText(1, 2, tr("LAP   "));
-    printFormattedText(1, 2, "  %2.1u s\r\n", board->readLapPause());
+    printFormattedText(1, 2, "  %2.1u s\r\n", board->lapPause);
     printText(1, 2, tr("Virtual Scoreboard") + QStringLiteral(":") + LINE_END);
-    for (int boardIndex = 0; boardIndex < BOARD_ADDRESSES; ++boardIndex) {
-        if (!board->layoutTable().hasLayoutAt(boardIndex))
-            continue;
-        printFormattedText(1, 2, (trFormat(ADDRESS_FORMAT) + "\r\n").constData(), uint(boardIndex));
-        const int number = layoutAnswer(*board, boardIndex, LayoutQuery::BOARD_NUMBER).toInt();
-        printFormattedText(0, 0, "%4d", number);
-        const QByteArray family = layoutAnswer(*board, boardIndex, LayoutQuery::FAMILY).toUtf8();
+    for (const PrintedOutputs::BoardLayout &layout : board->layouts) {
+        printFormattedText(1, 2, (trFormat(ADDRESS_FORMAT) + "\r\n").constData(), uint(layout.address));
+        printFormattedText(0, 0, "%4d", layout.number);
+        const QByteArray family = layout.family.toUtf8();
         printFormattedText(1, 2, " %s\r\n", family.constData());
-        const QByteArray name = layoutAnswer(*board, boardIndex, LayoutQuery::NAME).toUtf8();
+        const QByteArray name = layout.name.toUtf8();
         printFormattedText(0, 0, "%s\r\n", name.constData());
     }
     printLineFeed(1);

@@ -1,11 +1,11 @@
 #include "printouts/runresultblock.h"
 
 #include "app/utils.h"
-#include "devices/clima.h"
 #include "models/athleteslistmodelex.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
+#include "printouts/printedoutputs.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
 #include "printouts/printprogram.h"
@@ -309,7 +309,8 @@ void Printer::printTimeBlock(const BibLineText *bibLine, uint isStop, const Resu
         printSpeedLine(tr("ASpe", "ASpe is Average speed"), *result.AverageSpeedStSp);
 
     if (const Clima *weather = clima)
-        weather->printClimaData(uint(result.BibNumber), uint(result.Run), channel, result.event);
+        PrintedOutputs::installed().printWeather(*weather, int(result.BibNumber), int(result.Run), channel,
+                                                 result.event);
     printFormattedText(16385, 16, "%s", "");
     if (bibLine && bibLine->bib != 0)
         printLineFeed(1);

@@ -34,10 +34,10 @@ const QHash<QString, int> &layerOfFolder()
         {QStringLiteral("entities"), 0}, {QStringLiteral("proto"), 0},     {QStringLiteral("orm"), 1},
         {QStringLiteral("database"), 2}, {QStringLiteral("ormtables"), 2}, {QStringLiteral("dal"), 3},
         {QStringLiteral("biz"), 4},      {QStringLiteral("app"), 5},       {QStringLiteral("race"), 6},
-        {QStringLiteral("models"), 7},   {QStringLiteral("intake"), 8},    {QStringLiteral("boards"), 9},
-        {QStringLiteral("links"), 9},    {QStringLiteral("printouts"), 9}, {QStringLiteral("bluetooth"), 9},
-        {QStringLiteral("devices"), 9},  {QStringLiteral("reports"), 9},   {QStringLiteral("programs"), 10},
-        {QStringLiteral("qmlitems"), 11}, {QStringLiteral("shell"), 11},
+        {QStringLiteral("models"), 7},    {QStringLiteral("intake"), 8},    {QStringLiteral("printouts"), 9},
+        {QStringLiteral("links"), 10},    {QStringLiteral("bluetooth"), 11}, {QStringLiteral("boards"), 12},
+        {QStringLiteral("devices"), 13},  {QStringLiteral("reports"), 14},  {QStringLiteral("programs"), 15},
+        {QStringLiteral("qmlitems"), 16}, {QStringLiteral("shell"), 16},
     };
     return layers;
 }
