@@ -111,7 +111,7 @@ dravo_unity_group(dravo_intake intake/handleeventsdevicelink.cpp intake/journalb
 dravo_unity_group(dravo_intake intake/journaledinput.cpp intake/ostreltelegram.cpp
   intake/raweventslistmodeldecisions.cpp intake/takeninputs.cpp)
 dravo_unity_group(dravo_outputs boards/athletegraphiclayouts.cpp boards/boardeventsubscriber.cpp boards/boardfonts.cpp
-  boards/boardtables.cpp boards/commandexecutor.cpp boards/cyclicdisplayboard.cpp boards/displayboardcommand.cpp
+  boards/boardtables.cpp boards/commandexecutor.cpp boards/runningtimerefresh.cpp boards/displayboardcommand.cpp
   boards/displayboardfields.cpp)
 dravo_unity_group(dravo_outputs boards/athletegraphicranklayouts.cpp boards/athletegraphicwinnerlayout.cpp
   boards/boardformat.cpp boards/boardtwolanetables.cpp boards/raceboarddatasource.cpp boards/raceboardnotices.cpp

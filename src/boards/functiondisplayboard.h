@@ -390,6 +390,11 @@ public:
     std::atomic<bool> isRunningTimeWithDecimal{false};
     std::atomic<int> netPort{BoardLinkServer::DEFAULT_TCP_PORT};
     std::atomic<bool> isShowLapRank{false};
+    // The running times stop at the first arrival.
+    std::atomic<bool> stopAfterFirstArrival{false};
+    static constexpr qint64 DEFAULT_TICK_DELAY = 5000;
+    // Lag of every running time shown, in ticks.
+    std::atomic<qint64> tickDelay{DEFAULT_TICK_DELAY};
     // The per-group drawing state of the layouts; resetStateBlock zeroes the
     // first nine.
     static constexpr int GROUP_STATE_VALUES = 11;
@@ -421,6 +426,9 @@ signals:
     void isDisplayboardLockedChanged();
 
 protected:
+    // It files the running-time pages and board states below.
+    friend class RunningTimeRefresh;
+
     SideEffectObserver m_sideEffects;
     // The race's models; null before the first resetModels.
     std::atomic<bool> m_hasEvents{false};

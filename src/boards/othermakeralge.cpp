@@ -95,7 +95,7 @@ QVariant AvailableDisplayboards::algeNumTimePointLayout(DisplayboardCommand comm
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startBoardRunningTime(command, ALGE, boardIndex, &CyclicDisplayboard::runningTimePage20, 0))
+        if (startBoardRunningTime(command, ALGE, boardIndex, &AvailableDisplayboards::runningTimePage20, 0))
             break;
         // Nothing to run: cleared as by code 64.
         command.code = DisplayboardCommand::CLEAR;
@@ -131,7 +131,7 @@ QVariant AvailableDisplayboards::algeNumRankPenTimeLayout(DisplayboardCommand co
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME: {
-        if (!startBoardRunningTime(command, ALGE, boardIndex, &CyclicDisplayboard::runningTimePage21, 0)) {
+        if (!startBoardRunningTime(command, ALGE, boardIndex, &AvailableDisplayboards::runningTimePage21, 0)) {
             clearPages(0);
             parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
         }
@@ -196,7 +196,7 @@ QVariant AvailableDisplayboards::algeSpeedTrackLayout(DisplayboardCommand comman
         blankBoardType4Line();
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startBoardRunningTime(command, ANY_BOARD, boardIndex, &CyclicDisplayboard::runningTimePage58, 0))
+        if (!startBoardRunningTime(command, ANY_BOARD, boardIndex, &AvailableDisplayboards::runningTimePage58, 0))
             blankBoardType4Line();
         break;
     default:

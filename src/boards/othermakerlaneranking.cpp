@@ -124,7 +124,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        startBoardRunningTime(command, command.displayboardType, boardIndex, &CyclicDisplayboard::runningTimePage22,
+        startBoardRunningTime(command, command.displayboardType, boardIndex, &AvailableDisplayboards::runningTimePage22,
                               1);
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:

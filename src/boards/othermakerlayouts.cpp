@@ -48,8 +48,8 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::otherMake
     };
 }
 
-bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &command, int boardType,
-                                                   uint boardIndex, void (CyclicDisplayboard::*page)(uint), int group)
+bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &command, int boardType, uint boardIndex,
+                                                   void (AvailableDisplayboards::*page)(uint), int group)
 {
     return startBoardRunningTime(command, boardType, boardIndex, [this, page](uint i) { (this->*page)(i); }, group);
 }
@@ -57,8 +57,9 @@ bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &co
 bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &command, int boardType,
                                                    uint boardIndex, const PageCallback &refresh, int group)
 {
-    return startRunningTimeTask(command, boardType, boardIndex, refresh, 0, group,
-                                group == 0 ? GROUP_0_TASK : GROUP_1_TASK, true)
+    return runningTimeRefresh().startRunningTimeTask(
+               command, boardType, boardIndex, refresh, 0, group,
+               group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
         != 0;
 }
 
@@ -140,8 +141,8 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
     }
     case DisplayboardCommand::START_RUNNING_TIME:
         if (!startBoardRunningTime(command, ALGE, boardIndex,
-                                   track == 0 ? &CyclicDisplayboard::runningTimePage19
-                                              : &CyclicDisplayboard::runningTimePage18,
+                                   track == 0 ? &AvailableDisplayboards::runningTimePage19
+                                              : &AvailableDisplayboards::runningTimePage18,
                                    group)) {
             clearPages(group);
             writeBoardType4LineLetter(line);

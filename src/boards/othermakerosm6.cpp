@@ -137,7 +137,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                 command.bibNumber = uint(lanes[size_t(found - 1)].bib);
             }
             startBoardRunningTime(command, command.displayboardType, boardIndex,
-                                  &CyclicDisplayboard::runningTimePage23, 1);
+                                  &AvailableDisplayboards::runningTimePage23, 1);
             break;
         }
         case DisplayboardCommand::STOP_RUNNING_TIME:
@@ -212,8 +212,8 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
         blankBoardType4LaneDigit(line);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startBoardRunningTime(command, 12 + 2 * boardSelector, uint(line), &CyclicDisplayboard::runningTimePage23,
-                                   group)) {
+        if (!startBoardRunningTime(command, 12 + 2 * boardSelector, uint(line),
+                                   &AvailableDisplayboards::runningTimePage23, group)) {
             clearPages(group);
             // The line of the athlete, as every other step clears.
             blankBoardType4LaneDigit(line);

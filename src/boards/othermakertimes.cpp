@@ -31,25 +31,59 @@ struct OtherMakerLayouts::TimeDisplay
     // The writer of a time without bib (TIME_ONLY).
     void (FunctionDisplayboard::*writeTime)(qint64 time, int precision, bool running, bool onlySeconds);
     void (FunctionDisplayboard::*clear)();
-    void (CyclicDisplayboard::*refresh)(uint boardIndex);
+    void (AvailableDisplayboards::*refresh)(uint boardIndex);
 };
 
 namespace {
 
-const TimeDisplay GEMINI_DISPLAY{TimeDisplay::GEMINI, 11, 12, 24, true, nullptr,
+const TimeDisplay GEMINI_DISPLAY{TimeDisplay::GEMINI,
+                                 11,
+                                 12,
+                                 24,
+                                 true,
+                                 nullptr,
                                  &FunctionDisplayboard::clearBoardType4Screen,
-                                 &CyclicDisplayboard::runningTimePage50};
-const TimeDisplay TAVIX_DISPLAY{TimeDisplay::TIME_ONLY, 16, 9, 14, false, &FunctionDisplayboard::writeStartClockTime,
-                                &FunctionDisplayboard::clearStartClockDisplay, &CyclicDisplayboard::runningTimePage51};
-const TimeDisplay HL975_DISPLAY{TimeDisplay::TIME_ONLY, 17, 9, 14, false, &FunctionDisplayboard::writeHl975Time,
-                                &FunctionDisplayboard::clearHl975, &CyclicDisplayboard::runningTimePage52};
-const TimeDisplay LONGINES_DISPLAY{TimeDisplay::TIME_ONLY, 18, 6, 14, true, &FunctionDisplayboard::writeLonginesTime,
+                                 &AvailableDisplayboards::runningTimePage50};
+const TimeDisplay TAVIX_DISPLAY{TimeDisplay::TIME_ONLY,
+                                16,
+                                9,
+                                14,
+                                false,
+                                &FunctionDisplayboard::writeStartClockTime,
+                                &FunctionDisplayboard::clearStartClockDisplay,
+                                &AvailableDisplayboards::runningTimePage51};
+const TimeDisplay HL975_DISPLAY{TimeDisplay::TIME_ONLY,
+                                17,
+                                9,
+                                14,
+                                false,
+                                &FunctionDisplayboard::writeHl975Time,
+                                &FunctionDisplayboard::clearHl975,
+                                &AvailableDisplayboards::runningTimePage52};
+const TimeDisplay LONGINES_DISPLAY{TimeDisplay::TIME_ONLY,
+                                   18,
+                                   6,
+                                   14,
+                                   true,
+                                   &FunctionDisplayboard::writeLonginesTime,
                                    &FunctionDisplayboard::clearLonginesDisplay,
-                                   &CyclicDisplayboard::runningTimePage53};
-const TimeDisplay OMEGA_DISPLAY{TimeDisplay::TIME_ONLY, 19, 12, 14, true, &FunctionDisplayboard::writeOmegaTime,
-                                &FunctionDisplayboard::clearOmegaDisplay, &CyclicDisplayboard::runningTimePage54};
-const TimeDisplay TELECRON_DISPLAY{TimeDisplay::TELECRON, 2, 12, 7, false, nullptr,
-                                   &FunctionDisplayboard::clearTelecronTime, &CyclicDisplayboard::runningTimePage65};
+                                   &AvailableDisplayboards::runningTimePage53};
+const TimeDisplay OMEGA_DISPLAY{TimeDisplay::TIME_ONLY,
+                                19,
+                                12,
+                                14,
+                                true,
+                                &FunctionDisplayboard::writeOmegaTime,
+                                &FunctionDisplayboard::clearOmegaDisplay,
+                                &AvailableDisplayboards::runningTimePage54};
+const TimeDisplay TELECRON_DISPLAY{TimeDisplay::TELECRON,
+                                   2,
+                                   12,
+                                   7,
+                                   false,
+                                   nullptr,
+                                   &FunctionDisplayboard::clearTelecronTime,
+                                   &AvailableDisplayboards::runningTimePage65};
 
 constexpr int LONGINES_POSITION = 18;
 constexpr int CAPPED_PRECISION = 3;

@@ -6,7 +6,7 @@
 #include "boardframes.h"
 
 #include "boards/boardline.h"
-#include "boards/cyclicdisplayboard.h"
+#include "boards/functiondisplayboard.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -17,14 +17,14 @@ namespace {
 
 constexpr qint64 SECOND = 50000;
 
-QByteArray onlyFrame(CyclicDisplayboard &board, const std::function<void()> &write)
+QByteArray onlyFrame(FunctionDisplayboard &board, const std::function<void()> &write)
 {
     const QList<QByteArray> frames = framesOf(board, write);
     return frames.size() == 1 ? frames.first() : QByteArray("<" + QByteArray::number(frames.size()) + " frames>");
 }
 
 // The character-board text written at column 0 of board 0.
-QString lineText(CyclicDisplayboard &board, const std::function<void()> &write)
+QString lineText(FunctionDisplayboard &board, const std::function<void()> &write)
 {
     QSignalSpy spy(&board, &DeviceDisplayboard::displayboardDataInternal);
     write();
@@ -59,7 +59,7 @@ private slots:
 
 void TestOtherBoardWriters::telecron()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const qint64 time = ((1 * 60 + 2) * 60 + 3) * SECOND + 45 * 500;
     QCOMPARE(onlyFrame(board, [&] { board.writeTelecronTime(7, time, '1'); }).toHex(' '),
              QByteArray("1e 00 45 03 02 a1 7a aa f0"));
@@ -75,7 +75,7 @@ void TestOtherBoardWriters::telecron()
 
 void TestOtherBoardWriters::omegaFramesCarryTwelveCharacters()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const auto textOf = [](const QByteArray &frame) {
         const int from = frame.indexOf("0000") + 4;
         return frame.mid(from, frame.indexOf('\x04', from) - from);
@@ -94,7 +94,7 @@ void TestOtherBoardWriters::omegaFramesCarryTwelveCharacters()
 
 void TestOtherBoardWriters::boardType4LineWithEcho()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QSignalSpy echo(&board, &DeviceDisplayboard::displayboardDataInternal);
     const QByteArray frame = onlyFrame(board, [&] { board.writeBoardType4Line(3, "ABCDEFGHIJKL"); });
     QCOMPARE(frame, QByteArray("\x01\x14S02\x02\x08\n\n\nA \x02") + "BCDEFGHIJKL \x04");
@@ -124,7 +124,7 @@ void TestOtherBoardWriters::boardType4TimeLine()
     QFETCH(int, place);
     QFETCH(char, letter);
     QFETCH(QByteArray, expected);
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const QByteArray frame =
         onlyFrame(board, [&] { board.writeBoardType4TimeLine(line, bib, 12 * SECOND + 34 * 500, place, letter, 7); });
     QCOMPARE(frame.size(), 24);
@@ -133,7 +133,7 @@ void TestOtherBoardWriters::boardType4TimeLine()
 
 void TestOtherBoardWriters::trackRecord()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     FunctionDisplayboard::TrackRecordEntry entry;
     entry.bib = 12u;
     entry.lane = 3u;
@@ -154,7 +154,7 @@ void TestOtherBoardWriters::trackRecord()
 
 void TestOtherBoardWriters::lineLetters()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QCOMPARE(onlyFrame(board, [&] { board.writeBoardType4LineLetter(0); }), QByteArray(23, ' ') + '\r');
     QCOMPARE(onlyFrame(board, [&] { board.writeBoardType4LineLetter(2); }), 'B' + QByteArray(22, ' ') + '\r');
     QCOMPARE(onlyFrame(board, [&] { board.clearBoardType4Screen(); }), QByteArray("\x01\x02\x0C\x04"));
@@ -202,7 +202,7 @@ void TestOtherBoardWriters::rankLaneHeader()
     QFETCH(int, rank);
     QFETCH(bool, labels);
     QFETCH(QString, expected);
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QCOMPARE(lineText(board, [&] { board.drawRankLaneHeader(bib, 0, 1, nullptr, 0, 0, rank, labels, false); }),
              expected);
     QVERIFY(framesOf(board, [&] { board.drawRankLaneHeader(boost::none, 0, 1, nullptr, 0, 0, 5, false, false); })
@@ -211,7 +211,7 @@ void TestOtherBoardWriters::rankLaneHeader()
 
 void TestOtherBoardWriters::lapCounterOverThousand()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const QString text = lineText(board, [&] { board.drawLapCounter(0, 0, 75 * SECOND, 1000, 2, 0, false, 0); });
     QVERIFY2(text.startsWith(QLatin1String("---")), qPrintable(text));
     QVERIFY(lineText(board, [&] { board.drawLapCounter(0, 0, 75 * SECOND, 12, 2, 0, false, 0); })
