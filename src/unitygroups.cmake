@@ -123,7 +123,7 @@ dravo_unity_group(dravo_outputs boards/availabledisplayboards.cpp boards/boardli
   boards/characterboardlayouts.cpp boards/characterboardlayouts2.cpp boards/emulatordisplayboardthread.cpp
   boards/functiondisplayboard.cpp boards/graphicbandclears.cpp)
 dravo_unity_group(dravo_outputs boards/boardrows.cpp boards/characterboardlayouts3.cpp boards/deviceboardgraphics.cpp
-  boards/otherboardwriters.cpp boards/runningdisplayboardclear.cpp boards/runningdisplayboardreenable.cpp
+  boards/othermakerlines.cpp boards/runningdisplayboardclear.cpp boards/runningdisplayboardreenable.cpp
   boards/showjumpingnamelayouts.cpp boards/storedboardvalue.cpp)
 dravo_unity_group(dravo_outputs boards/characterboardlayouts4.cpp boards/devicedisplayboard.cpp
   boards/othermakeralge.cpp boards/othermakerlaneranking.cpp boards/othermakerlayouts.cpp boards/othermakerosm6.cpp

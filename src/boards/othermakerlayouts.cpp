@@ -1,10 +1,11 @@
 // Other makers' layouts: the ids they are bound to, and the ALGE running
 // time, best time and gap lines.
 
+#include "boards/othermakerlayouts.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
-#include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningdisplayboard.h"
 
 #include "entities/ranking.h"
@@ -101,9 +102,9 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
         else if (command.bibNumber && *command.bibNumber != 0)
             number = int(*command.bibNumber);
         if (number && time)
-            writeBoardType4TimeLine(line, number, *time, rank, letter, ALGE_LINES);
+            otherMakerLines().writeBoardType4TimeLine(line, number, *time, rank, letter, ALGE_LINES);
         else
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
@@ -126,7 +127,7 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
         }
         if (!time) {
             endDisplayHold(group);
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
             break;
         }
         writeTime(time, rank, letter);
@@ -145,13 +146,13 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
                                               : &AvailableDisplayboards::runningTimePage18,
                                    group)) {
             clearPages(group);
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
         }
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(group);
-        writeBoardType4LineLetter(line);
+        otherMakerLines().writeBoardType4LineLetter(line);
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(group);
@@ -202,7 +203,7 @@ QVariant AvailableDisplayboards::algeStaticBestTimeLayouts(DisplayboardCommand c
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        writeBoardType4LineLetter(int(boardIndex));
+        otherMakerLines().writeBoardType4LineLetter(int(boardIndex));
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningtimepage.h"
 #include "boards/swimminglanes.h"
 #include "entities/ranking.h"
@@ -231,7 +232,7 @@ void AvailableDisplayboards::runningTimePage50(uint boardIndex)
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeGeminiTime(uint(boardState(boardIndex).bib), t.time, t.kind, t.running ? 'R' : 'S');
+    otherMakerLines().writeGeminiTime(uint(boardState(boardIndex).bib), t.time, t.kind, t.running ? 'R' : 'S');
 }
 
 namespace {
@@ -239,34 +240,34 @@ namespace {
 // The running-time displays of other makers: one writer each, all under
 // the first flag and timer 0.
 void runningTimeDisplayPage(AvailableDisplayboards &board, uint boardIndex,
-                            void (FunctionDisplayboard::*write)(qint64, int, bool, bool))
+                            void (OtherMakerLines::*write)(qint64, int, bool, bool))
 {
     if (!gateOpen(board, boardIndex, FLAG_1 | TIMER_0))
         return;
     const Time t = timeOf(board, boardIndex);
-    (board.*write)(t.time, t.kind, t.running, t.onlySeconds);
+    (board.otherMakerLines().*write)(t.time, t.kind, t.running, t.onlySeconds);
 }
 
 } // namespace
 
 void AvailableDisplayboards::runningTimePage51(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeStartClockTime);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeStartClockTime);
 }
 
 void AvailableDisplayboards::runningTimePage52(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeHl975Time);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeHl975Time);
 }
 
 void AvailableDisplayboards::runningTimePage53(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeLonginesTime);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeLonginesTime);
 }
 
 void AvailableDisplayboards::runningTimePage54(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeOmegaTime);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeOmegaTime);
 }
 
 void AvailableDisplayboards::runningTimePage55(uint boardIndex)
@@ -307,7 +308,7 @@ void AvailableDisplayboards::runningTimePage65(uint boardIndex)
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeTelecronTime(uint(boardState(boardIndex).bib), t.time, t.running ? '0' : '1');
+    otherMakerLines().writeTelecronTime(uint(boardState(boardIndex).bib), t.time, t.running ? '0' : '1');
 }
 
 } // namespace UI

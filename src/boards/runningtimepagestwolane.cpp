@@ -5,6 +5,7 @@
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningtimepage.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
@@ -35,7 +36,8 @@ void AvailableDisplayboards::runningTimePage18(uint boardIndex)
     if (!gateOpen(*this, boardIndex, FLAG_2 | TIMER_10))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, t.running ? algeLetter() : 'A', 7);
+    otherMakerLines().writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, t.running ? algeLetter() : 'A',
+                                              7);
 }
 
 void AvailableDisplayboards::runningTimePage19(uint boardIndex)
@@ -43,7 +45,7 @@ void AvailableDisplayboards::runningTimePage19(uint boardIndex)
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, algeLetter(), 7);
+    otherMakerLines().writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, algeLetter(), 7);
 }
 
 void AvailableDisplayboards::runningTimePage20(uint boardIndex)
@@ -51,7 +53,7 @@ void AvailableDisplayboards::runningTimePage20(uint boardIndex)
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeBoardType4ValueLine(uint(boardState(boardIndex).bib), t.time, t.extra, algeLetter());
+    otherMakerLines().writeBoardType4ValueLine(uint(boardState(boardIndex).bib), t.time, t.extra, algeLetter());
 }
 
 void AvailableDisplayboards::runningTimePage21(uint boardIndex)
@@ -60,15 +62,16 @@ void AvailableDisplayboards::runningTimePage21(uint boardIndex)
         return;
     const Time t = timeOf(*this, boardIndex);
     const BoardDataSource *race = boardData();
-    writeBoardType4TwoTimeLine(uint(boardState(boardIndex).bib), t.time, t.extra, t.running ? algeLetter() : 'A', 0,
-                               race->programType());
+    otherMakerLines().writeBoardType4TwoTimeLine(uint(boardState(boardIndex).bib), t.time, t.extra,
+                                                 t.running ? algeLetter() : 'A', 0, race->programType());
 }
 
 void AvailableDisplayboards::runningTimePage22(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1 | FIRST_FREE_ROW))
         return;
-    writeBoardType4ShortTimeLine(int(boardIndex), timeOf(*this, boardIndex).time, isRunningTimeWithDecimal);
+    otherMakerLines().writeBoardType4ShortTimeLine(int(boardIndex), timeOf(*this, boardIndex).time,
+                                                   isRunningTimeWithDecimal);
 }
 
 void AvailableDisplayboards::runningTimePage23(uint boardIndex)
@@ -82,12 +85,12 @@ void AvailableDisplayboards::runningTimePage23(uint boardIndex)
     const Time t = timeOf(*this, boardIndex);
     const BoardState state = boardState(boardIndex);
     if (!BoardProgram::of(kind).showsLanes()) {
-        NumberRankingEntry entry;
+        OtherMakerLines::NumberRankingEntry entry;
         entry.bib = state.bib;
         entry.run = state.run;
         entry.time = t.time;
         entry.line = int(boardIndex);
-        writeBoardType4NumberRanking(entry, state.displayMode);
+        otherMakerLines().writeBoardType4NumberRanking(entry, state.displayMode);
         return;
     }
     if (!gateOpen(*this, boardIndex, FIRST_FREE_ROW))
@@ -98,7 +101,8 @@ void AvailableDisplayboards::runningTimePage23(uint boardIndex)
     const QByteArray time = BoardLine::timeText(t.time, precision | visualizationMode | 768, race->isOnlySeconds(), 8);
     BoardDataSource *rankings = rankingSource();
     const uint lane = uint(rankings ? rankings->rankingRowCount() : 0) + 1;
-    writeBoardType4Line(int(boardIndex), BoardLine::format(12, "%01u   %s", lane % 10, time.constData()));
+    otherMakerLines().writeBoardType4Line(int(boardIndex),
+                                          BoardLine::format(12, "%01u   %s", lane % 10, time.constData()));
 }
 
 void AvailableDisplayboards::runningTimePage34(uint boardIndex)
@@ -135,7 +139,7 @@ void algeTrackPage(AvailableDisplayboards &board, uint boardIndex, const std::ar
     const auto times = trackTimes(board, boardIndex, gates);
     for (int lane = 0; lane < 2; ++lane)
         if (times[std::size_t(lane)])
-            board.writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
+            board.otherMakerLines().writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
 }
 
 // The graphic rows of the two tracks, the blue one 12 units lower.
