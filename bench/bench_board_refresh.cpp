@@ -78,7 +78,8 @@ int main(int argc, char **argv)
     const auto bareField = [&](int boardType) {
         return [&board, &race, boardType](uint index) {
             qint64 time = 0;
-            board.currentRunningTime(index, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+            board.runningTimeRefresh().currentRunningTime(index, &time, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                          true);
             const int kind = int(race.timePrecision());
             if (boardType == 0)
                 board.writeRunningTimeField(FunctionDisplayboard::lineAddress(int(index), 9), time, 2304u, kind, 0);
@@ -86,20 +87,20 @@ int main(int argc, char **argv)
                 board.drawRunningTimeField(boardType, 0, 24 * index, 0x80, kind, 2, 0, time, 0);
         };
     };
-    const auto page = [&board](void (CyclicDisplayboard::*member)(uint)) {
+    const auto page = [&board](void (AvailableDisplayboards::*member)(uint)) {
         return [&board, member](uint index) { (board.*member)(index); };
     };
     const Case cases[] = {
         {"bare field (baseline)", 0, bareField(0)},
         {"bare field (baseline)", 13, bareField(13)},
-        {"page 1 Nixel", 0, page(&CyclicDisplayboard::runningTimePage1)},
-        {"page 5 Nixel prefix", 0, page(&CyclicDisplayboard::runningTimePage5)},
-        {"page 14 lap counter", 0, page(&CyclicDisplayboard::runningTimePage14)},
-        {"page 24 Crandel", 1, page(&CyclicDisplayboard::runningTimePage24)},
-        {"page 32 Crandel", 1, page(&CyclicDisplayboard::runningTimePage32)},
-        {"page 31 vCrandLED", 13, page(&CyclicDisplayboard::runningTimePage31)},
-        {"page 19 ALGE", 4, page(&CyclicDisplayboard::runningTimePage19)},
-        {"page 65 Telecron", 0, page(&CyclicDisplayboard::runningTimePage65)},
+        {"page 1 Nixel", 0, page(&AvailableDisplayboards::runningTimePage1)},
+        {"page 5 Nixel prefix", 0, page(&AvailableDisplayboards::runningTimePage5)},
+        {"page 14 lap counter", 0, page(&AvailableDisplayboards::runningTimePage14)},
+        {"page 24 Crandel", 1, page(&AvailableDisplayboards::runningTimePage24)},
+        {"page 32 Crandel", 1, page(&AvailableDisplayboards::runningTimePage32)},
+        {"page 31 vCrandLED", 13, page(&AvailableDisplayboards::runningTimePage31)},
+        {"page 19 ALGE", 4, page(&AvailableDisplayboards::runningTimePage19)},
+        {"page 65 Telecron", 0, page(&AvailableDisplayboards::runningTimePage65)},
     };
     for (const Case &c : cases) {
         DisplayboardCommand command;
@@ -107,17 +108,17 @@ int main(int argc, char **argv)
         command.bibNumber = 7u;
         command.run = 1;
         for (uint index = 0; index < BOARDS; ++index)
-            board.startRunningTimeTask(command, c.boardType, index, c.page, 0, 0, CyclicDisplayboard::GROUP_0_TASK,
-                                       true);
-        const unsigned slot = *handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);
+            board.runningTimeRefresh().startRunningTimeTask(command, c.boardType, index, c.page, 0, 0,
+                                                            RunningTimeRefresh::GROUP_0_TASK, true);
+        const unsigned slot = *handler.cyclicEvent(RunningTimeRefresh::GROUP_0_TASK);
 
         QList<QByteArray> frames;
         const QMetaObject::Connection capture = QObject::connect(
             &board, &DeviceDisplayboard::sendSocketData, [&](const QByteArray &frame) { frames << frame; });
-        board.refreshGroup(slot);
+        board.runningTimeRefresh().refreshGroup(slot);
         QObject::disconnect(capture);
 
-        const double refresh = microsecondsPer(rounds, [&] { board.refreshGroup(slot); });
+        const double refresh = microsecondsPer(rounds, [&] { board.runningTimeRefresh().refreshGroup(slot); });
         const double framesOnly = microsecondsPer(rounds, [&] {
             for (const QByteArray &frame : qAsConst(frames))
                 emit board.sendSocketData(frame);

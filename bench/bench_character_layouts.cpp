@@ -59,14 +59,14 @@ Figures run(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClo
         board.layoutTable().setActiveLayout(int(index), id);
         layout(command, index);
     }
-    const unsigned slot = *handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);
+    const unsigned slot = *handler.cyclicEvent(RunningTimeRefresh::GROUP_0_TASK);
     long frames = 0;
     const QMetaObject::Connection count =
         QObject::connect(&board, &DeviceDisplayboard::sendSocketData, [&frames](const QByteArray &) { ++frames; });
     const double before = threadCpuMicroseconds();
     for (int round = 0; round < rounds; ++round) {
         clock.advance(PERIOD);
-        board.refreshGroup(slot);
+        board.runningTimeRefresh().refreshGroup(slot);
     }
     const double cpu = threadCpuMicroseconds() - before;
     QObject::disconnect(count);

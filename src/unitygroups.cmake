@@ -111,7 +111,7 @@ dravo_unity_group(dravo_intake intake/handleeventsdevicelink.cpp intake/journalb
 dravo_unity_group(dravo_intake intake/journaledinput.cpp intake/ostreltelegram.cpp
   intake/raweventslistmodeldecisions.cpp intake/takeninputs.cpp)
 dravo_unity_group(dravo_boards boards/athletegraphiclayouts.cpp boards/boardeventsubscriber.cpp boards/boardfonts.cpp
-  boards/boardtables.cpp boards/commandexecutor.cpp boards/cyclicdisplayboard.cpp boards/displayboardcommand.cpp
+  boards/boardtables.cpp boards/commandexecutor.cpp boards/runningtimerefresh.cpp boards/displayboardcommand.cpp
   boards/displayboardfields.cpp)
 dravo_unity_group(dravo_boards boards/athletegraphicranklayouts.cpp boards/athletegraphicwinnerlayout.cpp
   boards/boardformat.cpp boards/boardtwolanetables.cpp boards/raceboarddatasource.cpp boards/raceboardnotices.cpp
@@ -123,7 +123,7 @@ dravo_unity_group(dravo_boards boards/availabledisplayboards.cpp boards/boardlin
   boards/characterboardlayouts.cpp boards/characterboardlayouts2.cpp boards/emulatordisplayboardthread.cpp
   boards/functiondisplayboard.cpp boards/graphicbandclears.cpp)
 dravo_unity_group(dravo_boards boards/boardrows.cpp boards/characterboardlayouts3.cpp boards/deviceboardgraphics.cpp
-  boards/otherboardwriters.cpp boards/runningdisplayboardclear.cpp boards/runningdisplayboardreenable.cpp
+  boards/othermakerlines.cpp boards/runningdisplayboardclear.cpp boards/runningdisplayboardreenable.cpp
   boards/showjumpingnamelayouts.cpp boards/storedboardvalue.cpp)
 dravo_unity_group(dravo_boards boards/characterboardlayouts4.cpp boards/devicedisplayboard.cpp
   boards/othermakeralge.cpp boards/othermakerlaneranking.cpp boards/othermakerlayouts.cpp boards/othermakerosm6.cpp

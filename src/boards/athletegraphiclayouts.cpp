@@ -176,8 +176,9 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
         return QVariant();
     }
     case DisplayboardCommand::START_RUNNING_TIME: {
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage45(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage45(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearBand(*this, type, boardIndex, 90, 0, false);
         }

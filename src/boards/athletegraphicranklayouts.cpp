@@ -142,8 +142,9 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
             drawPoints(*this, type, y);
             return QVariant();
         }
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage24(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage24(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearBand(*this, type, boardIndex, 90, HOLD, false);
         }
@@ -207,7 +208,9 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback page = font == 4 ? PageCallback([this](uint b) { runningTimePage32(b); })
                                             : PageCallback([this](uint b) { runningTimePage43(b); });
-        if (startRunningTimeTask(command, type, boardIndex, page, 0, 0, GROUP_0_TASK, true) == 0) {
+        if (runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, page, 0, 0,
+                                                      RunningTimeRefresh::GROUP_0_TASK, true)
+            == 0) {
             clearBand(*this, type, boardIndex, 180, HOLD, true);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
@@ -299,10 +302,11 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
             drawPenaltyLine(board, command, type, boardIndex);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const CyclicDisplayboard::PageCallback page = layout.wide
-            ? CyclicDisplayboard::PageCallback([&board](uint b) { board.runningTimePage32(b); })
-            : CyclicDisplayboard::PageCallback([&board](uint b) { board.runningTimePage24(b); });
-        if (board.startRunningTimeTask(command, type, boardIndex, page, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true)
+        const FunctionDisplayboard::PageCallback page = layout.wide
+            ? FunctionDisplayboard::PageCallback([&board](uint b) { board.runningTimePage32(b); })
+            : FunctionDisplayboard::PageCallback([&board](uint b) { board.runningTimePage24(b); });
+        if (board.runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, page, 0, 0,
+                                                            RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearBand(board, type, boardIndex, bandWidth, HOLD, true);
         }
@@ -426,8 +430,9 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
         return QVariant();
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage42(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage42(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearBand(*this, type, boardIndex, 270, HOLD, true);
         }

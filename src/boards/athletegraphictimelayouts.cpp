@@ -95,12 +95,12 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
         board.clearPages(group);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const CyclicDisplayboard::PageCallback page = group == 0
-            ? CyclicDisplayboard::PageCallback([&board](uint b) { board.runningTimePage24(b); })
-            : CyclicDisplayboard::PageCallback([&board](uint b) { board.runningTimePage25(b); });
-        if (board.startRunningTimeTask(command, type, boardIndex, page, 0, group,
-                                       group == 0 ? CyclicDisplayboard::GROUP_0_TASK : CyclicDisplayboard::GROUP_1_TASK,
-                                       true)
+        const FunctionDisplayboard::PageCallback page = group == 0
+            ? FunctionDisplayboard::PageCallback([&board](uint b) { board.runningTimePage24(b); })
+            : FunctionDisplayboard::PageCallback([&board](uint b) { board.runningTimePage25(b); });
+        if (board.runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, page, 0, group,
+                group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
             == 0) {
             board.clearPages(group);
             clearRow();
@@ -188,8 +188,9 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
         drawLines(false);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage30(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage30(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearBand(*this, type, boardIndex, 90, 0, false);
         }
@@ -284,8 +285,9 @@ QVariant AvailableDisplayboards::graphicDynamicTimeLayouts(DisplayboardCommand c
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback page = font == 4 ? PageCallback([this](uint b) { runningTimePage36(b); })
                                             : PageCallback([this](uint b) { runningTimePage44(b); });
-        if (startRunningTimeTask(command, type, boardIndex, page, 0, group, group == 0 ? GROUP_0_TASK : GROUP_1_TASK,
-                                 true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, page, 0, group,
+                group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
             == 0) {
             clearPages(group);
             erase();

@@ -177,7 +177,9 @@ QVariant AvailableDisplayboards::crandelWinnerTimeLayout(DisplayboardCommand com
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback page = compares ? PageCallback([this](uint b) { runningTimePage60(b); })
                                            : PageCallback([this](uint b) { runningTimePage33(b); });
-        if (startRunningTimeTask(command, type, boardIndex, page, 0, 0, GROUP_0_TASK, true) == 0) {
+        if (runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, page, 0, 0,
+                                                      RunningTimeRefresh::GROUP_0_TASK, true)
+            == 0) {
             clearPages(0);
             erase();
         }

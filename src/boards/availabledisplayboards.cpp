@@ -11,7 +11,7 @@ using LayoutCatalogue::descriptorOf;
 using LayoutCatalogue::isNamedByLayout;
 
 AvailableDisplayboards::AvailableDisplayboards(RunningRace *race, QObject *parent)
-    : CyclicDisplayboard(race, parent)
+    : FunctionDisplayboard(race, parent)
 {
 }
 

@@ -1,16 +1,18 @@
 #pragma once
-// The fourth class of the race's displayboard object: the layouts of the
-// catalogue (LayoutCatalogue) bound to this board. catalogueLayout makes the
-// layout function of an id from its descriptor: the catalogue answers its
-// questions (family, element count, name, kind, program types, tag) in
-// group 0; every other code goes to what the id is built from: a static
-// renderer, the LED twin of another id, or a layout member of its own.
+// The third class of the race's displayboard object: the layouts of the
+// catalogue (LayoutCatalogue) bound to this board, and the running-time pages
+// their RunningTimeRefresh redraws. catalogueLayout makes the layout function
+// of an id from its descriptor: the catalogue answers its questions (family,
+// element count, name, kind, program types, tag) in group 0; every other code
+// goes to what the id is built from: a static renderer, the LED twin of
+// another id, or a layout member of its own.
 //
 // Thread rules: any thread; a question only reads the open race.
 
-#include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardlayout.h"
+#include "boards/functiondisplayboard.h"
 #include "boards/layoutcatalogue.h"
+#include "boards/runningtimerefresh.h"
 
 #include <vector>
 
@@ -23,7 +25,7 @@ namespace OtherMakerLayouts {
 struct TimeDisplay;
 }
 
-class AvailableDisplayboards : public CyclicDisplayboard
+class AvailableDisplayboards : public FunctionDisplayboard
 {
 public:
     static constexpr int LAYOUT_COUNT = LayoutCatalogue::LAYOUT_COUNT;
@@ -54,7 +56,91 @@ public:
         return LayoutCatalogue::answer(layoutId, command, boardData());
     }
 
+    // The cyclic refresh that keeps the layouts' running times alive.
+    RunningTimeRefresh &runningTimeRefresh() { return m_runningTimeRefresh; }
+
+    // --- running-time pages (runningtimepages.cpp): each takes the board
+    // index and draws the board's running time in its layout's form.
+    void runningTimePage1(uint boardIndex);
+    void runningTimePage2(uint boardIndex);
+    void runningTimePage3(uint boardIndex);
+    void runningTimePage4(uint boardIndex);
+    void runningTimePage5(uint boardIndex);
+    void runningTimePage6(uint boardIndex);
+    void runningTimePage7(uint boardIndex);
+    void runningTimePage8(uint boardIndex);
+    void runningTimePage9(uint boardIndex);
+    void runningTimePage10(uint boardIndex);
+    void runningTimePage11(uint boardIndex);
+    void runningTimePage12(uint boardIndex);
+    void runningTimePage13(uint boardIndex);
+    void runningTimePage14(uint boardIndex);
+    void runningTimePage15(uint boardIndex);
+    void runningTimePage16(uint boardIndex);
+    void runningTimePage17(uint boardIndex);
+    void runningTimePage18(uint boardIndex);
+    void runningTimePage19(uint boardIndex);
+    void runningTimePage20(uint boardIndex);
+    void runningTimePage21(uint boardIndex);
+    void runningTimePage22(uint boardIndex);
+    void runningTimePage23(uint boardIndex);
+    void runningTimePage24(uint boardIndex);
+    void runningTimePage25(uint boardIndex);
+    void runningTimePage26(uint boardIndex);
+    void runningTimePage27(uint boardIndex);
+    void runningTimePage28(uint boardIndex);
+    void runningTimePage29(uint boardIndex);
+    void runningTimePage30(uint boardIndex);
+    void runningTimePage31(uint boardIndex);
+    void runningTimePage32(uint boardIndex);
+    void runningTimePage33(uint boardIndex);
+    void runningTimePage34(uint boardIndex);
+    void runningTimePage35(uint boardIndex);
+    void runningTimePage36(uint boardIndex);
+    void runningTimePage37(uint boardIndex);
+    void runningTimePage38(uint boardIndex);
+    void runningTimePage39(uint boardIndex);
+    void runningTimePage40(uint boardIndex);
+    void runningTimePage41(uint boardIndex);
+    void runningTimePage42(uint boardIndex);
+    void runningTimePage43(uint boardIndex);
+    void runningTimePage44(uint boardIndex);
+    void runningTimePage45(uint boardIndex);
+    void runningTimePage46(uint boardIndex);
+    void runningTimePage47(uint boardIndex);
+    void runningTimePage48(uint boardIndex);
+    void runningTimePage49(uint boardIndex);
+    void runningTimePage50(uint boardIndex);
+    void runningTimePage51(uint boardIndex);
+    void runningTimePage52(uint boardIndex);
+    void runningTimePage53(uint boardIndex);
+    void runningTimePage54(uint boardIndex);
+    void runningTimePage55(uint boardIndex);
+    void runningTimePage56(uint boardIndex);
+    void runningTimePage57(uint boardIndex);
+    void runningTimePage58(uint boardIndex);
+    void runningTimePage59(uint boardIndex);
+    void runningTimePage60(uint boardIndex);
+    void runningTimePage61(uint boardIndex);
+    void runningTimePage62(uint boardIndex);
+    void runningTimePage63(uint boardIndex);
+    void runningTimePage64(uint boardIndex);
+    void runningTimePage65(uint boardIndex);
+
+    // The next position of the rotating ranking a board's ranking page
+    // shows; under the displayboard mutex.
+    int nextRankingPosition(uint boardIndex);
+
 protected:
+    // What the board's active layout answers to the command; empty here,
+    // where no layout table is held.
+    virtual QVariant askActiveLayout(const DisplayboardCommand &command, uint boardIndex);
+    // Whether the board's active layout answers code 47 with identity.
+    bool hasVisualIdentity(uint boardIndex, const char *identity);
+    // The ALGE time letter: '2' with decimals, else '1'.
+    char algeLetter() const;
+    void referenceTimePage(uint boardIndex, int row);
+
     // Each family lists its members in its own file; ownLayout reads every
     // list once. An id no family lists holds a null member.
     static const OwnLayout &ownLayout(int layoutId);
@@ -102,11 +188,11 @@ protected:
     // Files the board's running-time page on group; when nothing runs it
     // stops the group's pages and answers false.
     bool startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
-                                   void (CyclicDisplayboard::*page)(uint), int value, int group);
+                                   void (AvailableDisplayboards::*page)(uint), int value, int group);
     // As startCharacterRunningTime with value 0; when nothing runs the
     // 9-character row is blanked.
     void startShortRunningLine(const DisplayboardCommand &command, uint boardIndex,
-                               void (CyclicDisplayboard::*page)(uint), int group = 0);
+                               void (AvailableDisplayboards::*page)(uint), int group = 0);
     QVariant nixelRankedPlace(DisplayboardCommand command, uint boardIndex, int place);
     QVariant numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm);
     QVariant rankTimeLine(DisplayboardCommand command, uint boardIndex, bool lettered);
@@ -438,7 +524,7 @@ protected:
     static std::vector<OwnLayout> otherMakerLayouts();
     // Files the board's running-time page on group; false when nothing runs.
     bool startBoardRunningTime(const DisplayboardCommand &command, int boardType, uint boardIndex,
-                               void (CyclicDisplayboard::*page)(uint), int group);
+                               void (AvailableDisplayboards::*page)(uint), int group);
     bool startBoardRunningTime(const DisplayboardCommand &command, int boardType, uint boardIndex,
                                const PageCallback &refresh, int group);
     // The ALGE running time (rows 1) or rank, number and time (rows 2) of
@@ -484,6 +570,14 @@ protected:
     QVariant longinesRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant omegaTl5005RunningTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant telecronRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+
+private:
+    // Takes one of the race's pending ranking pages; false when none is.
+    bool takeRankingPage();
+    // The board's next position of the rotating ranking, at a line.
+    void drawRankingPage(uint boardIndex, int line, int boardType, int layout, uint operation, bool paged);
+    QMap<uint, int> m_rankingPositions;
+    RunningTimeRefresh m_runningTimeRefresh{*this};
 };
 
 } // namespace UI

@@ -1,5 +1,5 @@
 // The row builders of the board layouts: ranking and lane rows, running
-// times by board type, blanking, and the frames of the type-4 protocol.
+// times by board type, blanking.
 // A row the ranking or the heat does not hold is blanked and its cached
 // name forgotten, so the next name is drawn again.
 
@@ -7,6 +7,7 @@
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/othermakerlines.h"
 #include "boards/swimminglanes.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
@@ -308,7 +309,7 @@ void FunctionDisplayboard::writeRunningTime(int boardIndex, int boardType, int c
     } else if (boardType == 4) {
         const char letter = running ? (isRunningTimeWithDecimal ? '2' : '1') : 'D';
         Q_UNUSED(sign)
-        writeBoardType4TimeLine(boardIndex, boost::none, time, 0, letter, 7);
+        otherMakerLines().writeBoardType4TimeLine(boardIndex, boost::none, time, 0, letter, 7);
     }
 }
 
@@ -433,7 +434,7 @@ void FunctionDisplayboard::clearRowByType(int boardIndex, int boardType, int col
     else if ((boardType == 1 || boardType == 13) && (columns == 1 || columns == 2))
         clearRectInTextUnits(boardType, 0, uint(24 * boardIndex), uint(columns * COLUMN_WIDTH), 24, 0);
     else if (boardType == 4)
-        writeBoardType4LineLetter(boardIndex);
+        otherMakerLines().writeBoardType4LineLetter(boardIndex);
 }
 
 void FunctionDisplayboard::invalidateRowNames(int boardIndex, bool first, bool second, bool third)
@@ -443,47 +444,6 @@ void FunctionDisplayboard::invalidateRowNames(int boardIndex, bool first, bool s
     for (int r = 0; r < 3; ++r)
         if (flags[r])
             m_nameCache.remove(3 * boardIndex + r);
-}
-
-void FunctionDisplayboard::blankBoardType4Line()
-{
-    QMutexLocker locker(&m_displayboardMutex);
-    m_trackRecord.replace(0, TRACK_RECORD_SIZE - 1, QByteArray(TRACK_RECORD_SIZE - 1, ' '));
-    const QByteArray frame = m_trackRecord;
-    locker.unlock();
-    parseBoardInput(frame.size(), frame.constData());
-}
-
-void FunctionDisplayboard::clearBoardType4Screen()
-{
-    const char frame[] = {0x01, 0x02, 0x0C, 0x04};
-    parseBoardInput(4, frame);
-}
-
-void FunctionDisplayboard::writeBoardType4LineLetter(int line)
-{
-    const QByteArray frame = line > 0 ? BoardLine::format(24, "%c                      \r", 'A' + line - 1)
-                                      : QByteArray(23, ' ') + '\r';
-    parseBoardInput(frame.size(), frame.constData());
-}
-
-void FunctionDisplayboard::writeBoardType4Lane(const boost::optional<int> &lane)
-{
-    const QByteArray frame = lane ? BoardLine::format(22, "%c   C                \r", 'A' + *lane)
-                                  : QByteArray("L   C                \r");
-    parseBoardInput(frame.size(), frame.constData());
-}
-
-void FunctionDisplayboard::blankBoardType4LaneDigit(int laneIndex)
-{
-    BoardDataSource *race = boardData();
-    const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
-    if (swimming && laneIndex < swimming->raceLaneCount())
-        writeBoardType4Line(laneIndex,
-                            BoardLine::format(12, "%01u           ",
-                                              uint(swimming->shownLane(laneIndex + 1) % 10)));
-    else
-        writeBoardType4Line(laneIndex, QByteArray(12, ' '));
 }
 
 } // namespace UI
@@ -511,7 +471,7 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
     Entities::EntityPtr<Entities::Ranking> first;
     if (!race || !rankings || !rankings->isRankingValid()
         || !rankings->findRankInGroup(entryPosition, group, &found, &first) || !found) {
-        blankBoardType4LaneDigit(line);
+        otherMakerLines().blankBoardType4LaneDigit(line);
         return false;
     }
     qint64 g = 0;
@@ -566,7 +526,7 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
         text = BoardLine::format(RANKING_LINE, boardFormat("Number", "%dN   %s").constData(), rank,
                                  timeOf(g).constData());
     }
-    writeBoardType4Line(line, text);
+    otherMakerLines().writeBoardType4Line(line, text);
     return true;
 }
 

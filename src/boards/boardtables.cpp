@@ -7,12 +7,13 @@
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/othermakerlines.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "race/timingprogram.h"
-#include "race/twolanes.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/timingprogram.h"
+#include "race/twolanes.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -317,7 +318,7 @@ void FunctionDisplayboard::drawRankEntryBlank(int line, int row, const Entities:
         if (boardType == 0)
             writeTimeField(lineAddress(line, 0), gap, uint(NINE), precision, 0);
         else if (boardType == 4)
-            writeBoardType4TimeLine(line, int(entry->getBibNumber()), gap, 1, 'D', 7);
+            otherMakerLines().writeBoardType4TimeLine(line, int(entry->getBibNumber()), gap, 1, 'D', 7);
         else if ((boardType == 1 || boardType == 13) && layout == 2)
             drawLapsBehindColumn(boardType, int(entry->getBibNumber()), int(entry->getRun()), line, 2, row, 1, gap, 0,
                                  penalty, penaltyPrecision, false, operation, 0);
@@ -326,7 +327,7 @@ void FunctionDisplayboard::drawRankEntryBlank(int line, int row, const Entities:
     if (boardType == 0) {
         clearRowShort(line);
     } else if (boardType == 4) {
-        writeBoardType4LineLetter(line);
+        otherMakerLines().writeBoardType4LineLetter(line);
     } else if ((boardType == 1 || boardType == 13) && layout == 2) {
         invalidateRowNames(line, row == 0, row == 1, false);
         clearRectInTextUnits(boardType, 0, uint(24 * line + 12 * row), 180, 12, operation);

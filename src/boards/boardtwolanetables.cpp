@@ -2,6 +2,7 @@
 // slower of two times, the speed-track records, and the gap lines.
 
 #include "boards/functiondisplayboard.h"
+#include "boards/othermakerlines.h"
 
 #include "entities/vek3enum.h"
 #include "models/result.h"
@@ -92,14 +93,14 @@ void FunctionDisplayboard::drawTrackRecords(const DisplayboardCommand &command, 
     } else {
         return;
     }
-    std::array<TrackRecordEntry, 2> entries;
+    std::array<OtherMakerLines::TrackRecordEntry, 2> entries;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (!bibs[k])
             continue;
         const BibResult r = resultOf(*this, command, bibs[k]);
-        TrackRecordEntry &entry = entries[k];
+        OtherMakerLines::TrackRecordEntry &entry = entries[k];
         entry.bib = *bibs[k];
-        entry.lane = r.result.Lane ? uint(r.result.Lane) : NO_LANE_VALUE;
+        entry.lane = r.result.Lane ? uint(r.result.Lane) : OtherMakerLines::NO_LANE_VALUE;
         entry.runningTime = r.time;
         entry.gap = r.result.Gap;
         entry.lapTime = r.result.LapTime;
@@ -110,17 +111,18 @@ void FunctionDisplayboard::drawTrackRecords(const DisplayboardCommand &command, 
         }
         entry.lapCount = uint(qMax(0, lap));
     }
-    writeBoardType4TrackRecord(shortFlag, bibs[0] ? &entries[0] : nullptr, bibs[1] ? &entries[1] : nullptr);
+    otherMakerLines().writeBoardType4TrackRecord(shortFlag, bibs[0] ? &entries[0] : nullptr,
+                                                 bibs[1] ? &entries[1] : nullptr);
 }
 
 void FunctionDisplayboard::drawGapRunningGap(const boost::optional<int> &bib, const boost::optional<qint64> &gap,
                                              qint64 runningTime, const boost::optional<qint64> &secondGap)
 {
     if (gap)
-        writeBoardType4TimeLine(1, bib, *gap, 0, 'C', 7);
-    writeBoardType4TimeLine(2, bib, runningTime, 0, isRunningTimeWithDecimal ? '2' : '1', 7);
+        otherMakerLines().writeBoardType4TimeLine(1, bib, *gap, 0, 'C', 7);
+    otherMakerLines().writeBoardType4TimeLine(2, bib, runningTime, 0, isRunningTimeWithDecimal ? '2' : '1', 7);
     if (secondGap)
-        writeBoardType4TimeLine(3, bib, *secondGap, 0, 'C', 7);
+        otherMakerLines().writeBoardType4TimeLine(3, bib, *secondGap, 0, 'C', 7);
 }
 
 } // namespace UI

@@ -104,11 +104,12 @@ bool AvailableDisplayboards::stoppedAtFirstArrival() const
 }
 
 bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
-                                                       void (CyclicDisplayboard::*page)(uint), int value, int group)
+                                                       void (AvailableDisplayboards::*page)(uint), int value, int group)
 {
     const PageCallback refresh = [this, page](uint i) { (this->*page)(i); };
-    if (startRunningTimeTask(command, NIXEL, boardIndex, refresh, value, group, group == 0 ? GROUP_0_TASK : GROUP_1_TASK,
-                             true)
+    if (runningTimeRefresh().startRunningTimeTask(
+            command, NIXEL, boardIndex, refresh, value, group,
+            group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
         != 0)
         return true;
     clearPages(group);
@@ -116,7 +117,7 @@ bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand
 }
 
 void AvailableDisplayboards::startShortRunningLine(const DisplayboardCommand &command, uint boardIndex,
-                                                   void (CyclicDisplayboard::*page)(uint), int group)
+                                                   void (AvailableDisplayboards::*page)(uint), int group)
 {
     if (!startCharacterRunningTime(command, boardIndex, page, 0, group))
         clearRowShort(int(boardIndex));
@@ -172,7 +173,7 @@ QVariant AvailableDisplayboards::nixelRunningTimeLayout(DisplayboardCommand comm
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage1);
+        startShortRunningLine(command, boardIndex, &AvailableDisplayboards::runningTimePage1);
         break;
     case DisplayboardCommand::CLEAR_TRACKS:
         clearPages(0);
@@ -204,7 +205,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackTimeLayout(DisplayboardCommand 
         showCharacterTime(command, boardIndex, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage2, 1);
+        startShortRunningLine(command, boardIndex, &AvailableDisplayboards::runningTimePage2, 1);
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:
         if (stops(command.programValue1))
@@ -243,7 +244,7 @@ QVariant AvailableDisplayboards::nixelTimeSplitLapLayout(DisplayboardCommand com
         showCharacterTime(command, boardIndex, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage1);
+        startShortRunningLine(command, boardIndex, &AvailableDisplayboards::runningTimePage1);
         break;
     default:
         return characterLayoutAnswer(command.code, characterSampleTime(9), 14);
@@ -270,7 +271,7 @@ QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand comman
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage16);
+        startShortRunningLine(command, boardIndex, &AvailableDisplayboards::runningTimePage16);
         break;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         clearPages(0);
@@ -340,7 +341,7 @@ QVariant AvailableDisplayboards::nixelNameTimeLayout(DisplayboardCommand command
     case DisplayboardCommand::START_RUNNING_TIME:
         if (stoppedAtFirstArrival())
             break;
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage4, 9, 0)) {
+        if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage4, 9, 0)) {
             clearRowLong(int(boardIndex));
             invalidateRowNames(int(boardIndex), true, false, false);
         }

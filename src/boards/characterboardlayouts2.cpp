@@ -111,7 +111,7 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
         }
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage7);
+        startShortRunningLine(command, boardIndex, &AvailableDisplayboards::runningTimePage7);
         writeLine(lineAddress(i, 0), "%s",
                   command.displayMode == Vek3Enum::SHOW_GROUP ? "   " : threeDigitBib(bib).constData());
         break;
@@ -171,8 +171,8 @@ QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint 
         if (!lettered && stoppedAtFirstArrival())
             break;
         if (!startCharacterRunningTime(command, boardIndex,
-                                       lettered ? &CyclicDisplayboard::runningTimePage6
-                                                : &CyclicDisplayboard::runningTimePage5,
+                                       lettered ? &AvailableDisplayboards::runningTimePage6
+                                                : &AvailableDisplayboards::runningTimePage5,
                                        9, 0)) {
             clearRowLong(i);
         }

@@ -153,14 +153,15 @@ QVariant AvailableDisplayboards::nixelDynamicLapTimeLayout(DisplayboardCommand c
             break;
         }
         command.displayMode = Vek3Enum::SHOW_LAP;
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage13, 0, 1)) {
+        if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage13, 0, 1)) {
             clearRowShort(i);
             break;
         }
         // Group 0 keeps a page too, so that its clears end the lap time's
         // board as well; it draws nothing.
-        startRunningTimeTask(command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex, [](uint) {}, 0, 0,
-                             GROUP_0_TASK, true);
+        runningTimeRefresh().startRunningTimeTask(
+            command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex, [](uint) {}, 0, 0,
+            RunningTimeRefresh::GROUP_0_TASK, true);
         break;
     }
     case DisplayboardCommand::CLEAR:

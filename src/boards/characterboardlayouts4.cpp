@@ -94,7 +94,9 @@ QVariant AvailableDisplayboards::vNixPixNumberTimeLayout(DisplayboardCommand com
     switch (command.code) {
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback refresh = [this](uint b) { runningTimePage14(b); };
-        if (startRunningTimeTask(command, VNIX_PIX, boardIndex, refresh, 0, 0, GROUP_0_TASK, true) == 0) {
+        if (runningTimeRefresh().startRunningTimeTask(command, VNIX_PIX, boardIndex, refresh, 0, 0,
+                                                      RunningTimeRefresh::GROUP_0_TASK, true)
+            == 0) {
             clearPages(0);
             clearRowShort(i);
         }
@@ -136,7 +138,7 @@ QVariant AvailableDisplayboards::nixelNumberTimeWideLayout(DisplayboardCommand c
             writeLine(lineAddress(i, 0), "%-3.1u", *command.bibNumber);
         else
             writeLine(lineAddress(i, 0), "%s", "   ");
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage17, 0, 0))
+        if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage17, 0, 0))
             writeLine(lineAddress(i, 0), "%s", blanks.constData());
         break;
     }
@@ -187,7 +189,9 @@ QVariant AvailableDisplayboards::vNixLedNumberTimeRow(DisplayboardCommand comman
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback refresh = [this](uint b) { runningTimePage15(b); };
-        if (startRunningTimeTask(command, VNIX_LED, boardIndex, refresh, 0, 0, GROUP_0_TASK, true) == 0) {
+        if (runningTimeRefresh().startRunningTimeTask(command, VNIX_LED, boardIndex, refresh, 0, 0,
+                                                      RunningTimeRefresh::GROUP_0_TASK, true)
+            == 0) {
             clearPages(0);
             clearBand(0);
         }

@@ -13,6 +13,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
+#include "printouts/printfformat.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -446,6 +447,11 @@ void FunctionDisplayboard::showWinnerLane(const DisplayboardCommand &command)
         collectDisplayData(winner, time, 0, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
         return;
     }
+}
+
+QByteArray FunctionDisplayboard::boardFormat(const char *context, const char *source, const char *disambiguation)
+{
+    return checkedFormat(QCoreApplication::translate(context, source, disambiguation), source);
 }
 
 void FunctionDisplayboard::resetStateBlock()

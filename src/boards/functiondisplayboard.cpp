@@ -1,5 +1,6 @@
 #include "boards/functiondisplayboard.h"
 #include "boards/boardprogram.h"
+#include "boards/othermakerlines.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -32,6 +33,7 @@ const char *const NINE_BLANKS = "         ";
 
 FunctionDisplayboard::FunctionDisplayboard(RunningRace *race, QObject *parent)
     : DeviceDisplayboard(race, parent)
+    , m_otherMakerLines(std::make_unique<OtherMakerLines>(*this))
 {
     if (Application *application = applicationPointer.data()) {
         m_cyclicHandler = application->cyclicHandler();

@@ -50,6 +50,7 @@ class BoardProgram;
 class CyclicHandlerEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
+class OtherMakerLines;
 class PointsListModelEx;
 class Serial;
 class TimerSoftware;
@@ -63,6 +64,8 @@ public:
     // The two lanes of the race's program, which the hold keeps alive;
     // empty in the other programs.
     static std::shared_ptr<TwoLanes> twoLaneProgram(const BoardDataSource *race);
+    // Parallel slalom and dual timer: the programs with two lanes.
+    static bool isTwoLane(int kind);
 
     using EventPtr = Entities::EntityPtr<Entities::Event>;
     using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
@@ -200,60 +203,8 @@ public:
     // Character-board line address of a board index and a column.
     static uint lineAddress(int boardIndex, int column) { return (uint(boardIndex) << 8) | uint(column); }
 
-    // --- other makers' board lines (otherboardwriters.cpp). Every line
-    // is Latin-1 bytes of a fixed length; formatting is cut to its field.
-    struct TrackRecordEntry
-    {
-        boost::optional<uint> bib;
-        boost::optional<uint> lane;
-        boost::optional<qint64> runningTime;
-        boost::optional<qint64> gap;
-        boost::optional<qint64> lapTime;
-        boost::optional<uint> lapCount;
-    };
-    static constexpr uint NO_LANE_VALUE = 0xFFFD;
-    static constexpr int TRACK_RECORD_SIZE = 43;
-    // A 12-character time text of the board type 4 protocol.
-    QByteArray formatBoardType4Time(char letter, qint64 time, int count) const;
-    static QByteArray packDigitPairs(const QByteArray &digits);
-    static QByteArray reverseDigitPairs(const QByteArray &digits);
-    void writeBoardType4Line(int line, const QByteArray &text);
-    void writeBoardType4ShortTimeLine(int letterIndex, qint64 time, bool runningDecimals);
-    void writeBoardType4TimeLine(int line, const boost::optional<int> &bib, qint64 time, int place, char letter,
-                                 int count);
-    void writeBoardType4LaneTime(int letterIndex, int lane, qint64 time);
-    void writeBoardType4ValueLine(uint bib, qint64 time, qint64 value, char letter);
-    void writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter, int place,
-                                    int programType);
-    void writeBoardType4TrackRecord(bool shortFlag, const TrackRecordEntry *first, const TrackRecordEntry *second);
-    // The OSM6 and ARES lines of a bib.
-    struct NumberRankingEntry
-    {
-        int bib = 0;
-        int run = 0;
-        boost::optional<int> rank;
-        boost::optional<qint64> time;
-        boost::optional<qint64> penalty;
-        // The line of the two-lane form.
-        int line = 0;
-        // The ranking rows under the athlete (mode 0): the display mode and
-        // start group they are drawn for, and the row selector of the OSM6
-        // and ARES layouts (1: one line an entry, 2: two); 0 draws none.
-        int displayMode = 0;
-        boost::optional<int> group;
-        int rankingRows = 0;
-    };
-    void writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode);
-    void writeGeminiTime(uint bib, qint64 time, int kindValue, char letter);
-    void writeTelecronTime(uint bib, qint64 time, char letter);
-    void clearHl975();
-    void writeHl975Time(qint64 time, int kind, bool shortFlag, bool onlySeconds);
-    void clearStartClockDisplay();
-    void writeStartClockTime(qint64 time, int kind, bool shortFlag, bool onlySeconds);
-    void clearLonginesDisplay();
-    void writeLonginesTime(qint64 time, int kind, bool shortFlag, bool onlySeconds);
-    void clearOmegaDisplay();
-    void writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds);
+    // The lines of other makers' boards and of the start clock.
+    OtherMakerLines &otherMakerLines() { return *m_otherMakerLines; }
     // A translated board format whose conversions match its source, else
     // the source; context, source and disambiguation are the translation's.
     static QByteArray boardFormat(const char *context, const char *source, const char *disambiguation = nullptr);
@@ -282,12 +233,6 @@ public:
     void clearRowWide(int boardIndex);
     void clearRowByType(int boardIndex, int boardType, int columns);
     void invalidateRowNames(int boardIndex, bool first, bool second, bool third);
-    void blankBoardType4Line();
-    void clearBoardType4Screen();
-    void writeBoardType4LineLetter(int line);
-    void writeBoardType4Lane(const boost::optional<int> &lane);
-    void blankBoardType4LaneDigit(int laneIndex);
-    void clearTelecronTime();
 
     // --- rank, lap and lane tables (boardtables.cpp)
     void drawLapsBehind(int boardType, const boost::optional<int> &bib, int run, int line, int layoutArgument, int row,
@@ -390,6 +335,11 @@ public:
     std::atomic<bool> isRunningTimeWithDecimal{false};
     std::atomic<int> netPort{BoardLinkServer::DEFAULT_TCP_PORT};
     std::atomic<bool> isShowLapRank{false};
+    // The running times stop at the first arrival.
+    std::atomic<bool> stopAfterFirstArrival{false};
+    static constexpr qint64 DEFAULT_TICK_DELAY = 5000;
+    // Lag of every running time shown, in ticks.
+    std::atomic<qint64> tickDelay{DEFAULT_TICK_DELAY};
     // The per-group drawing state of the layouts; resetStateBlock zeroes the
     // first nine.
     static constexpr int GROUP_STATE_VALUES = 11;
@@ -421,6 +371,9 @@ signals:
     void isDisplayboardLockedChanged();
 
 protected:
+    // It files the running-time pages and board states below.
+    friend class RunningTimeRefresh;
+
     SideEffectObserver m_sideEffects;
     // The race's models; null before the first resetModels.
     std::atomic<bool> m_hasEvents{false};
@@ -431,17 +384,14 @@ protected:
     std::atomic<CyclicHandlerEx *> m_cyclicHandler{nullptr};
     // Set before the board runs, then only read.
     std::vector<TimerSoftware *> m_softwareTimers;
+    const std::unique_ptr<OtherMakerLines> m_otherMakerLines;
 
     // Under m_displayboardMutex.
     std::array<QMap<uint, PageCallback>, BOARD_GROUPS> m_pageMaps;
     QMap<uint, BoardState> m_boardStates;
     QMap<int, QString> m_nameCache;
-    // The two-entry record of the track layouts; kept between writes.
-    QByteArray m_trackRecord = QByteArray(TRACK_RECORD_SIZE, ' ');
     mutable QMutex m_displayboardMutex{QMutex::Recursive};
 
-    // Parallel slalom and dual timer: the programs with two lanes.
-    static bool isTwoLane(int kind);
     // Whether the race's running time is shown with one decimal fewer.
     int runningTimeDecimalDrop() const;
     // Whether a serial port sends ticks (ports 1, 2, 3, 5, 4 asked).

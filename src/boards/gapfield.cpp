@@ -55,9 +55,10 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
     const int index = int(boardIndex);
     const auto clearField = [&] { clearRowByType(index, boardType, widthKind); };
     const auto startRunningTime = [&](int group) {
-        const int task = group == 0 ? GROUP_0_TASK : GROUP_1_TASK;
+        const int task = group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK;
         const PageCallback refresh = [this, widthKind](uint b) { gapFieldRunningTime(*this, b, widthKind); };
-        if (startRunningTimeTask(command, boardType, boardIndex, refresh, 0, group, task, true) == 0) {
+        if (runningTimeRefresh().startRunningTimeTask(command, boardType, boardIndex, refresh, 0, group, task, true)
+            == 0) {
             clearPages(group);
             clearField();
         }

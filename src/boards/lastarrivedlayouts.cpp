@@ -211,8 +211,9 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
             drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "  \xFF%4.1u", *command.bibNumber);
         else
             drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "  \xFF----");
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage49(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage49(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
             clearRectInTextUnits(type, 0, y, 180, 8, HOLD);

@@ -6,7 +6,7 @@
 // "likely" marks a match read from what both draw; check it against the
 // layout before relying on it.
 //
-// Running-time refreshes (CyclicDisplayboard::runningTimePageN):
+// Running-time refreshes (AvailableDisplayboards::runningTimePageN):
 //
 //   runningTimeTick                   1   column 0, 9 characters
 //   secondTrackRunningTimeTick        2   as 1 for group 1 (timer 10)

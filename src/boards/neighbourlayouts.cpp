@@ -83,8 +83,8 @@ QVariant nixelNeighbourLayout(AvailableDisplayboards &board, const DisplayboardC
         const FunctionDisplayboard::PageCallback refresh = neighbour == Neighbour::Previous
             ? FunctionDisplayboard::PageCallback([&board](uint b) { board.previousInRankTick(b); })
             : FunctionDisplayboard::PageCallback([&board](uint b) { board.nextInRankTick(b); });
-        if (board.startRunningTimeTask(command, command.displayboardType, boardIndex, refresh, 0, 0,
-                                       CyclicDisplayboard::GROUP_0_TASK, true)
+        if (board.runningTimeRefresh().startRunningTimeTask(command, command.displayboardType, boardIndex, refresh, 0,
+                                                            0, RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             board.clearPages(0);
             board.clearRowWide(index);
@@ -148,8 +148,9 @@ QVariant AvailableDisplayboards::nixelRankNumberTimeNameLayout(DisplayboardComma
     case DisplayboardCommand::START_RUNNING_TIME:
         if (stoppedAtFirstArrival())
             return QVariant();
-        if (startRunningTimeTask(command, CHARACTER_BOARD, boardIndex, [this](uint b) { runningTimePage4(b); }, 9,
-                                 0, GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, CHARACTER_BOARD, boardIndex, [this](uint b) { runningTimePage4(b); }, 9, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
             writeLine(lineAddress(index, 9), "         ");
@@ -210,8 +211,9 @@ QVariant AvailableDisplayboards::crandelTimePreviousNextLayout(DisplayboardComma
             drawGraphicTextInTextUnits(type, 0, y + 8, HOLD, 1, "  \xFF%4.1u", *command.bibNumber);
         else
             drawGraphicTextInTextUnits(type, 0, y + 8, HOLD, 1, "  \xFF----");
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { crandelTimePrevNextTick(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { crandelTimePrevNextTick(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
             clearRectInTextUnits(type, 0, y, 180, 24, HOLD);

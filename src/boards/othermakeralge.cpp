@@ -6,6 +6,7 @@
 #include "boards/boardline.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningtimepage.h"
 
 #include "models/result.h"
@@ -91,11 +92,12 @@ QVariant AvailableDisplayboards::algeNumTimePointLayout(DisplayboardCommand comm
         double points = 0;
         collectDisplayData(command, time, ALGE, nullptr, 0, boost::none, result, nullptr, nullptr, &points);
         if (time && command.bibNumber)
-            writeBoardType4ValueLine(*command.bibNumber, *time, qint64(points) * DateTime::QSEC1, 'A');
+            otherMakerLines().writeBoardType4ValueLine(*command.bibNumber, *time, qint64(points) * DateTime::QSEC1,
+                                                       'A');
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startBoardRunningTime(command, ALGE, boardIndex, &CyclicDisplayboard::runningTimePage20, 0))
+        if (startBoardRunningTime(command, ALGE, boardIndex, &AvailableDisplayboards::runningTimePage20, 0))
             break;
         // Nothing to run: cleared as by code 64.
         command.code = DisplayboardCommand::CLEAR;
@@ -127,11 +129,12 @@ QVariant AvailableDisplayboards::algeNumRankPenTimeLayout(DisplayboardCommand co
                 lap = 0;
         }
         if (time && command.bibNumber && command.programValue1)
-            writeBoardType4TwoTimeLine(*command.bibNumber, *time, penalty, 'A', lap, *command.programValue1);
+            otherMakerLines().writeBoardType4TwoTimeLine(*command.bibNumber, *time, penalty, 'A', lap,
+                                                         *command.programValue1);
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME: {
-        if (!startBoardRunningTime(command, ALGE, boardIndex, &CyclicDisplayboard::runningTimePage21, 0)) {
+        if (!startBoardRunningTime(command, ALGE, boardIndex, &AvailableDisplayboards::runningTimePage21, 0)) {
             clearPages(0);
             parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
         }
@@ -186,18 +189,18 @@ QVariant AvailableDisplayboards::algeSpeedTrackLayout(DisplayboardCommand comman
     case DisplayboardCommand::STOP_RUNNING_TIME:
         stopTrackPages(*this, command, &FunctionDisplayboard::clearPages);
         if (command.code != DisplayboardCommand::STOP_RUNNING_TIME)
-            blankBoardType4Line();
+            otherMakerLines().blankBoardType4Line();
         break;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         clearPages(0);
-        blankBoardType4Line();
+        otherMakerLines().blankBoardType4Line();
         break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        blankBoardType4Line();
+        otherMakerLines().blankBoardType4Line();
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startBoardRunningTime(command, ANY_BOARD, boardIndex, &CyclicDisplayboard::runningTimePage58, 0))
-            blankBoardType4Line();
+        if (!startBoardRunningTime(command, ANY_BOARD, boardIndex, &AvailableDisplayboards::runningTimePage58, 0))
+            otherMakerLines().blankBoardType4Line();
         break;
     default:
         if (command.group != 0)
@@ -258,22 +261,22 @@ QVariant AvailableDisplayboards::algeGapRunningGapLayout(DisplayboardCommand com
         break;
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        writeBoardType4LineLetter(line);
+        otherMakerLines().writeBoardType4LineLetter(line);
         break;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         clearPages(0);
-        writeBoardType4LineLetter(line);
+        otherMakerLines().writeBoardType4LineLetter(line);
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::STOP_RUNNING_TIME:
         stopTrackPages(*this, command, &FunctionDisplayboard::clearPages);
         if (command.code != DisplayboardCommand::STOP_RUNNING_TIME)
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
         if (!startBoardRunningTime(command, ANY_BOARD, boardIndex, [this](uint i) { algeGapTick(i); }, 0))
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
         break;
     default:
         if (command.group != 0)

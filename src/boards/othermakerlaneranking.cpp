@@ -5,6 +5,7 @@
 #include "boards/boardline.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 #include "boards/swimminglanes.h"
 
 #include "entities/ranking.h"
@@ -83,22 +84,22 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         if (boardIndex > totalLanes)
             break;
         if (boardIndex == 0)
-            writeBoardType4LaneTime(0, 0, 0);
+            otherMakerLines().writeBoardType4LaneTime(0, 0, 0);
         else
-            writeBoardType4Lane(line);
+            otherMakerLines().writeBoardType4Lane(line);
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        writeBoardType4Lane(line);
+        otherMakerLines().writeBoardType4Lane(line);
         break;
     case DisplayboardCommand::CLEAR_NO_NAME: {
         const bool isStatic = swimming && swimming->keepsStaticRanking();
         if (boardIndex > totalLanes || !isStatic) {
-            writeBoardType4Lane(line);
+            otherMakerLines().writeBoardType4Lane(line);
             break;
         }
         if (laneOfPlace(SwimmingLanes::heat(swimming, command.run), int(boardIndex) + 1, command.bibNumber) != 0)
-            writeBoardType4Lane(line);
+            otherMakerLines().writeBoardType4Lane(line);
         break;
     }
     case DisplayboardCommand::SHOW_TIME: {
@@ -118,13 +119,13 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         Result result;
         collectDisplayData(command, time, ALGE, nullptr, 0, boost::none, result, nullptr, nullptr, nullptr);
         if (time)
-            writeBoardType4LaneTime(line, int(swimming->printedLane(uint(lane))), *time);
+            otherMakerLines().writeBoardType4LaneTime(line, int(swimming->printedLane(uint(lane))), *time);
         else
-            writeBoardType4Lane(line);
+            otherMakerLines().writeBoardType4Lane(line);
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        startBoardRunningTime(command, command.displayboardType, boardIndex, &CyclicDisplayboard::runningTimePage22,
+        startBoardRunningTime(command, command.displayboardType, boardIndex, &AvailableDisplayboards::runningTimePage22,
                               1);
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:

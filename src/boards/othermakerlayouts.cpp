@@ -1,10 +1,11 @@
 // Other makers' layouts: the ids they are bound to, and the ALGE running
 // time, best time and gap lines.
 
+#include "boards/othermakerlayouts.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
-#include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningdisplayboard.h"
 
 #include "entities/ranking.h"
@@ -48,8 +49,8 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::otherMake
     };
 }
 
-bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &command, int boardType,
-                                                   uint boardIndex, void (CyclicDisplayboard::*page)(uint), int group)
+bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &command, int boardType, uint boardIndex,
+                                                   void (AvailableDisplayboards::*page)(uint), int group)
 {
     return startBoardRunningTime(command, boardType, boardIndex, [this, page](uint i) { (this->*page)(i); }, group);
 }
@@ -57,8 +58,9 @@ bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &co
 bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &command, int boardType,
                                                    uint boardIndex, const PageCallback &refresh, int group)
 {
-    return startRunningTimeTask(command, boardType, boardIndex, refresh, 0, group,
-                                group == 0 ? GROUP_0_TASK : GROUP_1_TASK, true)
+    return runningTimeRefresh().startRunningTimeTask(
+               command, boardType, boardIndex, refresh, 0, group,
+               group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
         != 0;
 }
 
@@ -100,9 +102,9 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
         else if (command.bibNumber && *command.bibNumber != 0)
             number = int(*command.bibNumber);
         if (number && time)
-            writeBoardType4TimeLine(line, number, *time, rank, letter, ALGE_LINES);
+            otherMakerLines().writeBoardType4TimeLine(line, number, *time, rank, letter, ALGE_LINES);
         else
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
@@ -125,7 +127,7 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
         }
         if (!time) {
             endDisplayHold(group);
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
             break;
         }
         writeTime(time, rank, letter);
@@ -140,17 +142,17 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
     }
     case DisplayboardCommand::START_RUNNING_TIME:
         if (!startBoardRunningTime(command, ALGE, boardIndex,
-                                   track == 0 ? &CyclicDisplayboard::runningTimePage19
-                                              : &CyclicDisplayboard::runningTimePage18,
+                                   track == 0 ? &AvailableDisplayboards::runningTimePage19
+                                              : &AvailableDisplayboards::runningTimePage18,
                                    group)) {
             clearPages(group);
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
         }
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(group);
-        writeBoardType4LineLetter(line);
+        otherMakerLines().writeBoardType4LineLetter(line);
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(group);
@@ -201,7 +203,7 @@ QVariant AvailableDisplayboards::algeStaticBestTimeLayouts(DisplayboardCommand c
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        writeBoardType4LineLetter(int(boardIndex));
+        otherMakerLines().writeBoardType4LineLetter(int(boardIndex));
         break;
     default:
         break;

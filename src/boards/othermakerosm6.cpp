@@ -2,10 +2,11 @@
 // and in swimming the places of the heat, one line each.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/boardprogram.h"
 #include "boards/boardline.h"
+#include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 #include "boards/swimminglanes.h"
 
 #include "entities/ranking.h"
@@ -78,23 +79,23 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
         const auto laneOf = [&](int place) { return laneOfPlace(lanes, place, command.bibNumber); };
         switch (command.code) {
         case DisplayboardCommand::SHOW_BIB:
-            writeBoardType4Line(0, BoardLine::format(12, "1   %s", timeText(0).constData()));
+            otherMakerLines().writeBoardType4Line(0, BoardLine::format(12, "1   %s", timeText(0).constData()));
             for (int line = 1; line < PLACE_LINES; ++line)
-                blankBoardType4LaneDigit(line);
+                otherMakerLines().blankBoardType4LaneDigit(line);
             break;
         case DisplayboardCommand::CLEAR:
         case DisplayboardCommand::CLEAR_AFTER_STATUS:
             for (int line = 0; line < PLACE_LINES; ++line)
-                blankBoardType4LaneDigit(line);
+                otherMakerLines().blankBoardType4LaneDigit(line);
             break;
         case DisplayboardCommand::CLEAR_NO_NAME:
             for (int place = 1; place <= PLACE_LINES; ++place) {
                 if (!lapMode) {
-                    blankBoardType4LaneDigit(place - 1);
+                    otherMakerLines().blankBoardType4LaneDigit(place - 1);
                 } else if (place > swimming->raceLaneCount()) {
-                    blankBoardType4LaneDigit(place);
+                    otherMakerLines().blankBoardType4LaneDigit(place);
                 } else if (laneOf(place) != 0) {
-                    blankBoardType4LaneDigit(place - 1);
+                    otherMakerLines().blankBoardType4LaneDigit(place - 1);
                 }
             }
             break;
@@ -115,11 +116,12 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                 Result result;
                 collectDisplayData(shown, time, ALGE, nullptr, 0, boost::none, result, nullptr, nullptr, nullptr);
                 if (time)
-                    writeBoardType4Line(place - 1, BoardLine::format(12, "%01.1u %01.1u %s", uint(place % 10),
-                                                                     uint(swimming->shownLane(lane)) % 10,
-                                                                     timeText(*time).constData()));
+                    otherMakerLines().writeBoardType4Line(place - 1,
+                                                          BoardLine::format(12, "%01.1u %01.1u %s", uint(place % 10),
+                                                                            uint(swimming->shownLane(lane)) % 10,
+                                                                            timeText(*time).constData()));
                 else
-                    blankBoardType4LaneDigit(place - 1);
+                    otherMakerLines().blankBoardType4LaneDigit(place - 1);
             }
             break;
         }
@@ -137,7 +139,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                 command.bibNumber = uint(lanes[size_t(found - 1)].bib);
             }
             startBoardRunningTime(command, command.displayboardType, boardIndex,
-                                  &CyclicDisplayboard::runningTimePage23, 1);
+                                  &AvailableDisplayboards::runningTimePage23, 1);
             break;
         }
         case DisplayboardCommand::STOP_RUNNING_TIME:
@@ -190,7 +192,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                 lap = 0;
         }
         if (time && command.bibNumber) {
-            NumberRankingEntry entry;
+            OtherMakerLines::NumberRankingEntry entry;
             entry.bib = int(*command.bibNumber);
             entry.run = command.run;
             if (lap != 0)
@@ -202,21 +204,21 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             entry.displayMode = command.displayMode;
             entry.group = optionalInt(command.groupIndex);
             entry.rankingRows = rowSelector;
-            writeBoardType4NumberRanking(entry, 0);
+            otherMakerLines().writeBoardType4NumberRanking(entry, 0);
         }
         break;
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(group);
-        blankBoardType4LaneDigit(line);
+        otherMakerLines().blankBoardType4LaneDigit(line);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startBoardRunningTime(command, 12 + 2 * boardSelector, uint(line), &CyclicDisplayboard::runningTimePage23,
-                                   group)) {
+        if (!startBoardRunningTime(command, 12 + 2 * boardSelector, uint(line),
+                                   &AvailableDisplayboards::runningTimePage23, group)) {
             clearPages(group);
             // The line of the athlete, as every other step clears.
-            blankBoardType4LaneDigit(line);
+            otherMakerLines().blankBoardType4LaneDigit(line);
         }
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:

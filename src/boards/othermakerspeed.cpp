@@ -4,6 +4,7 @@
 #include "boards/boardline.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 
 #include "models/result.h"
 #include "race/runningrace.h"
@@ -46,7 +47,7 @@ QVariant AvailableDisplayboards::averageSpeedLayouts(DisplayboardCommand command
         if (selector == NIXEL)
             writeLine(lineAddress(line, 0), "%s", NO_SPEED);
         else
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
     };
     const auto showSpeed = [&] {
         boost::optional<qint64> time;
@@ -86,7 +87,7 @@ QVariant AvailableDisplayboards::averageSpeedLayouts(DisplayboardCommand command
         if (selector == NIXEL)
             clearRowLong(line);
         else
-            writeBoardType4LineLetter(line);
+            otherMakerLines().writeBoardType4LineLetter(line);
         break;
     default:
         return characterLayoutAnswer(command.code, speedSample(), SPEED_HEIGHT);

@@ -5,6 +5,7 @@
 #include "boards/boardprogram.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/othermakerlines.h"
 
 #include "models/result.h"
 #include "race/runningrace.h"
@@ -29,27 +30,61 @@ struct OtherMakerLayouts::TimeDisplay
     // programs only.
     bool variantOutsideTwoTrack;
     // The writer of a time without bib (TIME_ONLY).
-    void (FunctionDisplayboard::*writeTime)(qint64 time, int precision, bool running, bool onlySeconds);
-    void (FunctionDisplayboard::*clear)();
-    void (CyclicDisplayboard::*refresh)(uint boardIndex);
+    void (OtherMakerLines::*writeTime)(qint64 time, int precision, bool running, bool onlySeconds);
+    void (OtherMakerLines::*clear)();
+    void (AvailableDisplayboards::*refresh)(uint boardIndex);
 };
 
 namespace {
 
-const TimeDisplay GEMINI_DISPLAY{TimeDisplay::GEMINI, 11, 12, 24, true, nullptr,
-                                 &FunctionDisplayboard::clearBoardType4Screen,
-                                 &CyclicDisplayboard::runningTimePage50};
-const TimeDisplay TAVIX_DISPLAY{TimeDisplay::TIME_ONLY, 16, 9, 14, false, &FunctionDisplayboard::writeStartClockTime,
-                                &FunctionDisplayboard::clearStartClockDisplay, &CyclicDisplayboard::runningTimePage51};
-const TimeDisplay HL975_DISPLAY{TimeDisplay::TIME_ONLY, 17, 9, 14, false, &FunctionDisplayboard::writeHl975Time,
-                                &FunctionDisplayboard::clearHl975, &CyclicDisplayboard::runningTimePage52};
-const TimeDisplay LONGINES_DISPLAY{TimeDisplay::TIME_ONLY, 18, 6, 14, true, &FunctionDisplayboard::writeLonginesTime,
-                                   &FunctionDisplayboard::clearLonginesDisplay,
-                                   &CyclicDisplayboard::runningTimePage53};
-const TimeDisplay OMEGA_DISPLAY{TimeDisplay::TIME_ONLY, 19, 12, 14, true, &FunctionDisplayboard::writeOmegaTime,
-                                &FunctionDisplayboard::clearOmegaDisplay, &CyclicDisplayboard::runningTimePage54};
-const TimeDisplay TELECRON_DISPLAY{TimeDisplay::TELECRON, 2, 12, 7, false, nullptr,
-                                   &FunctionDisplayboard::clearTelecronTime, &CyclicDisplayboard::runningTimePage65};
+const TimeDisplay GEMINI_DISPLAY{TimeDisplay::GEMINI,
+                                 11,
+                                 12,
+                                 24,
+                                 true,
+                                 nullptr,
+                                 &OtherMakerLines::clearBoardType4Screen,
+                                 &AvailableDisplayboards::runningTimePage50};
+const TimeDisplay TAVIX_DISPLAY{TimeDisplay::TIME_ONLY,
+                                16,
+                                9,
+                                14,
+                                false,
+                                &OtherMakerLines::writeStartClockTime,
+                                &OtherMakerLines::clearStartClockDisplay,
+                                &AvailableDisplayboards::runningTimePage51};
+const TimeDisplay HL975_DISPLAY{TimeDisplay::TIME_ONLY,
+                                17,
+                                9,
+                                14,
+                                false,
+                                &OtherMakerLines::writeHl975Time,
+                                &OtherMakerLines::clearHl975,
+                                &AvailableDisplayboards::runningTimePage52};
+const TimeDisplay LONGINES_DISPLAY{TimeDisplay::TIME_ONLY,
+                                   18,
+                                   6,
+                                   14,
+                                   true,
+                                   &OtherMakerLines::writeLonginesTime,
+                                   &OtherMakerLines::clearLonginesDisplay,
+                                   &AvailableDisplayboards::runningTimePage53};
+const TimeDisplay OMEGA_DISPLAY{TimeDisplay::TIME_ONLY,
+                                19,
+                                12,
+                                14,
+                                true,
+                                &OtherMakerLines::writeOmegaTime,
+                                &OtherMakerLines::clearOmegaDisplay,
+                                &AvailableDisplayboards::runningTimePage54};
+const TimeDisplay TELECRON_DISPLAY{TimeDisplay::TELECRON,
+                                   2,
+                                   12,
+                                   7,
+                                   false,
+                                   nullptr,
+                                   &OtherMakerLines::clearTelecronTime,
+                                   &AvailableDisplayboards::runningTimePage65};
 
 constexpr int LONGINES_POSITION = 18;
 constexpr int CAPPED_PRECISION = 3;
@@ -64,7 +99,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
     const BoardDataSource *race = boardData();
     const BoardProgram &answers = BoardProgram::of(race ? race->programType() : -1);
     const bool timeOnly = display.writer == TimeDisplay::TIME_ONLY;
-    const auto clear = [&] { (this->*display.clear)(); };
+    const auto clear = [&] { (otherMakerLines().*display.clear)(); };
     // Collects the command's time and, for code 134, its second time.
     const auto collect = [&](const DisplayboardCommand &shown, qint64 *second, int *precision) {
         boost::optional<qint64> time;
@@ -74,9 +109,9 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
     };
     const auto writeWithBib = [&](qint64 time, int precision) {
         if (display.writer == TimeDisplay::GEMINI)
-            writeGeminiTime(*command.bibNumber, time, precision, 'S');
+            otherMakerLines().writeGeminiTime(*command.bibNumber, time, precision, 'S');
         else
-            writeTelecronTime(*command.bibNumber, time, '1');
+            otherMakerLines().writeTelecronTime(*command.bibNumber, time, '1');
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME_VARIANT:
@@ -88,7 +123,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
             if (command.bibNumber && isEliminated(command))
                 time = collect(command, nullptr, nullptr);
             if (time && command.bibNumber)
-                writeTelecronTime(*command.bibNumber, *time, '1');
+                otherMakerLines().writeTelecronTime(*command.bibNumber, *time, '1');
             else
                 clear();
             break;
@@ -103,7 +138,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
         const boost::optional<qint64> time = collect(command, nullptr, nullptr);
         if (timeOnly) {
             if (time)
-                (this->*display.writeTime)(*time, precisionOf(race), false, race && race->isOnlySeconds());
+                (otherMakerLines().*display.writeTime)(*time, precisionOf(race), false, race && race->isOnlySeconds());
             else
                 clear();
         } else if (time && command.bibNumber) {
@@ -119,7 +154,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
         const boost::optional<qint64> time = collect(command, &second, &precision);
         if (timeOnly) {
             if (time)
-                (this->*display.writeTime)(*time, precisionOf(race), false, race && race->isOnlySeconds());
+                (otherMakerLines().*display.writeTime)(*time, precisionOf(race), false, race && race->isOnlySeconds());
             else
                 clear();
         } else if (second != 0 && command.bibNumber) {

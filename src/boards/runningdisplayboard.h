@@ -19,7 +19,6 @@
 #include "boards/availabledisplayboards.h"
 #include "boards/boardcommandgroups.h"
 #include "boards/boardlayouttable.h"
-#include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardcommand.h"
 #include "boards/displayboardlayout.h"
 #include "boards/rollingrankstate.h"

@@ -55,7 +55,7 @@ void RunningDisplayboard::stopSerialTick()
     if (Serial *serial = serialLink())
         serial->runningTimeTickValue = 0;
     if (CyclicHandlerEx *handler = cyclicHandler())
-        handler->stopCyclicEvent(SERIAL_TASK);
+        handler->stopCyclicEvent(RunningTimeRefresh::SERIAL_TASK);
 }
 
 QVariant RunningDisplayboard::tickLayout(DisplayboardCommand command)
@@ -79,8 +79,8 @@ QVariant RunningDisplayboard::tickLayout(DisplayboardCommand command)
                            nullptr, nullptr);
     };
     const auto startTick = [this, &command] {
-        if (startRunningTimeTask(command, BOARD_TYPE_SUPPRESSED, SERIAL_BOARD, PageCallback(), 0, command.group,
-                                 SERIAL_TASK, false)
+        if (runningTimeRefresh().startRunningTimeTask(command, BOARD_TYPE_SUPPRESSED, SERIAL_BOARD, PageCallback(), 0,
+                                                      command.group, RunningTimeRefresh::SERIAL_TASK, false)
             == 0)
             stopSerialTick();
     };

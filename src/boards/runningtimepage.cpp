@@ -2,7 +2,7 @@
 #include "boards/boardprogram.h"
 
 #include "app/timersoftware.h"
-#include "boards/cyclicdisplayboard.h"
+#include "boards/availabledisplayboards.h"
 #include "boards/swimminglanes.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
@@ -19,7 +19,7 @@ namespace RunningTimePage {
 namespace {
 
 // Whether a software timer is idle: stopped, not counting down.
-bool timerIdle(const CyclicDisplayboard &board, int index)
+bool timerIdle(const AvailableDisplayboards &board, int index)
 {
     const TimerSoftware *timer = board.softwareTimer(index);
     return !timer || !timer->isRunning();
@@ -27,7 +27,7 @@ bool timerIdle(const CyclicDisplayboard &board, int index)
 
 // The board right after the ranked swimmers of the heat, while a lane of
 // the heat is still in the water and that lane is not left out.
-bool isFirstFreeRow(CyclicDisplayboard &board, BoardDataSource *race, uint boardIndex)
+bool isFirstFreeRow(AvailableDisplayboards &board, BoardDataSource *race, uint boardIndex)
 {
     const int ranked = race->hasRankings() ? race->rankingRowCount() : 0;
     if (int(boardIndex) != ranked)
@@ -45,7 +45,7 @@ bool isFirstFreeRow(CyclicDisplayboard &board, BoardDataSource *race, uint board
 
 } // namespace
 
-bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
+bool gateOpen(AvailableDisplayboards &board, uint boardIndex, uint gate)
 {
     BoardDataSource *race = board.boardData();
     if (!race)
@@ -75,16 +75,16 @@ bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
     return true;
 }
 
-Time timeOf(CyclicDisplayboard &board, uint boardIndex)
+Time timeOf(AvailableDisplayboards &board, uint boardIndex)
 {
     Time t;
-    board.currentRunningTime(boardIndex, &t.time, &t.extra, nullptr, &t.kind, &t.mark, &t.running, true,
-                             &t.onlySeconds);
+    board.runningTimeRefresh().currentRunningTime(boardIndex, &t.time, &t.extra, nullptr, &t.kind, &t.mark, &t.running,
+                                                  true, &t.onlySeconds);
     return t;
 }
 
-std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uint boardIndex,
-                                                   const std::array<uint, 2> &gates)
+std::array<boost::optional<qint64>, 2> trackTimes(AvailableDisplayboards &board, uint boardIndex,
+                                                  const std::array<uint, 2> &gates)
 {
     std::array<boost::optional<qint64>, 2> times;
     BoardDataSource *race = board.boardData();
@@ -102,7 +102,7 @@ std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uin
     return times;
 }
 
-bool hundredths(const CyclicDisplayboard &board)
+bool hundredths(const AvailableDisplayboards &board)
 {
     const BoardDataSource *race = board.boardData();
     return race && race->timePrecision() == Vek3Enum::TIME_PRECISION_CEN;

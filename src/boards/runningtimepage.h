@@ -12,7 +12,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class CyclicDisplayboard;
+class AvailableDisplayboards;
 
 namespace RunningTimePage {
 
@@ -34,7 +34,7 @@ enum Gate : uint {
     FIRST_FREE_ROW = 256,
 };
 
-bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate);
+bool gateOpen(AvailableDisplayboards &board, uint boardIndex, uint gate);
 
 // The running time of a board as currentRunningTime gives it.
 struct Time
@@ -46,20 +46,20 @@ struct Time
     bool running = true;
     bool onlySeconds = false;
 };
-Time timeOf(CyclicDisplayboard &board, uint boardIndex);
+Time timeOf(AvailableDisplayboards &board, uint boardIndex);
 
 // The time of each of the two tracks since its start, present while the
 // track's gate holds (red: first, blue: second).
-std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uint boardIndex,
+std::array<boost::optional<qint64>, 2> trackTimes(AvailableDisplayboards &board, uint boardIndex,
                                                    const std::array<uint, 2> &gates);
 
 // The time as the graphic pages draw it, at (x, y) of the board's line.
-void drawGraphicTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, uint x, uint y, uint font,
+void drawGraphicTime(AvailableDisplayboards &board, uint boardIndex, const Time &t, uint x, uint y, uint font,
                      int width);
 
 // Whether the race's precision is hundredths: the three-column pages then
 // move one column left.
-bool hundredths(const CyclicDisplayboard &board);
+bool hundredths(const AvailableDisplayboards &board);
 
 } // namespace RunningTimePage
 } // namespace UI

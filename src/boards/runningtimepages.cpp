@@ -2,10 +2,11 @@
 // boards. A page draws nothing while its gate is shut; most pages differ
 // only in that gate and in where the time goes.
 
-#include "boards/cyclicdisplayboard.h"
+#include "boards/availabledisplayboards.h"
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningtimepage.h"
 #include "boards/swimminglanes.h"
 #include "entities/ranking.h"
@@ -27,7 +28,7 @@ constexpr uint SIX = 1536;
 constexpr uint FIVE = 1280;
 
 // The time at a column: running, or standing when the board's time stands.
-void characterTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, int column, uint widthCode)
+void characterTime(AvailableDisplayboards &board, uint boardIndex, const Time &t, int column, uint widthCode)
 {
     BoardDataSource *race = board.boardData();
     const uint address = FunctionDisplayboard::lineAddress(int(boardIndex), column);
@@ -37,14 +38,14 @@ void characterTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, in
         board.writeTimeField(address, t.time, widthCode, t.kind, t.mark, t.onlySeconds, boost::none, false);
 }
 
-void characterPage(CyclicDisplayboard &board, uint boardIndex, uint gate, int column, uint widthCode)
+void characterPage(AvailableDisplayboards &board, uint boardIndex, uint gate, int column, uint widthCode)
 {
     if (gateOpen(board, boardIndex, gate))
         characterTime(board, boardIndex, timeOf(board, boardIndex), column, widthCode);
 }
 
 // Pages whose time moves one column left at hundredths.
-void shiftedPage(CyclicDisplayboard &board, uint boardIndex, uint gate)
+void shiftedPage(AvailableDisplayboards &board, uint boardIndex, uint gate)
 {
     const bool cen = hundredths(board);
     characterPage(board, boardIndex, gate, cen ? 3 : 4, cen ? SIX : FIVE);
@@ -52,27 +53,27 @@ void shiftedPage(CyclicDisplayboard &board, uint boardIndex, uint gate)
 
 } // namespace
 
-void CyclicDisplayboard::runningTimePage1(uint boardIndex)
+void AvailableDisplayboards::runningTimePage1(uint boardIndex)
 {
     characterPage(*this, boardIndex, FLAG_1 | TIMER_0_TWO_LANE, 0, NINE);
 }
 
-void CyclicDisplayboard::runningTimePage2(uint boardIndex)
+void AvailableDisplayboards::runningTimePage2(uint boardIndex)
 {
     characterPage(*this, boardIndex, FLAG_2 | TIMER_10, 0, NINE);
 }
 
-void CyclicDisplayboard::runningTimePage3(uint boardIndex)
+void AvailableDisplayboards::runningTimePage3(uint boardIndex)
 {
     shiftedPage(*this, boardIndex, FLAG_2 | TIMER_10);
 }
 
-void CyclicDisplayboard::runningTimePage4(uint boardIndex)
+void AvailableDisplayboards::runningTimePage4(uint boardIndex)
 {
     characterPage(*this, boardIndex, FLAG_1 | SWIM_ARRIVAL, 9, NINE);
 }
 
-void CyclicDisplayboard::runningTimePage5(uint boardIndex)
+void AvailableDisplayboards::runningTimePage5(uint boardIndex)
 {
     const BoardState state = boardState(boardIndex);
     if (state.bib > 9999 || state.displayMode == Vek3Enum::SHOW_GROUP)
@@ -82,7 +83,7 @@ void CyclicDisplayboard::runningTimePage5(uint boardIndex)
     runningTimePage4(boardIndex);
 }
 
-void CyclicDisplayboard::runningTimePage6(uint boardIndex)
+void AvailableDisplayboards::runningTimePage6(uint boardIndex)
 {
     const BoardState state = boardState(boardIndex);
     const bool swimming = boardData() && BoardProgram::of(boardData()->programType()).showsLanes();
@@ -96,26 +97,26 @@ void CyclicDisplayboard::runningTimePage6(uint boardIndex)
     runningTimePage4(boardIndex);
 }
 
-void CyclicDisplayboard::runningTimePage7(uint boardIndex)
+void AvailableDisplayboards::runningTimePage7(uint boardIndex)
 {
     shiftedPage(*this, boardIndex, FLAG_1 | TIMER_0_TWO_LANE);
 }
 
-QVariant CyclicDisplayboard::askActiveLayout(const DisplayboardCommand &command, uint boardIndex)
+QVariant AvailableDisplayboards::askActiveLayout(const DisplayboardCommand &command, uint boardIndex)
 {
     Q_UNUSED(command)
     Q_UNUSED(boardIndex)
     return QVariant();
 }
 
-bool CyclicDisplayboard::hasVisualIdentity(uint boardIndex, const char *identity)
+bool AvailableDisplayboards::hasVisualIdentity(uint boardIndex, const char *identity)
 {
     DisplayboardCommand command;
     command.code = 47;
     return askActiveLayout(command, boardIndex).toString() == QLatin1String(identity);
 }
 
-void CyclicDisplayboard::runningTimePage8(uint boardIndex)
+void AvailableDisplayboards::runningTimePage8(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
@@ -129,17 +130,17 @@ void CyclicDisplayboard::runningTimePage8(uint boardIndex)
     writeTimeField(lineAddress(int(i), 12), t.extra, SIX, Vek3Enum::TIME_PRECISION_SEC, 0, true);
 }
 
-void CyclicDisplayboard::runningTimePage9(uint boardIndex)
+void AvailableDisplayboards::runningTimePage9(uint boardIndex)
 {
     characterPage(*this, boardIndex, FLAG_1 | FIRST_FREE_ROW, 9, NINE);
 }
 
-void CyclicDisplayboard::runningTimePage10(uint boardIndex)
+void AvailableDisplayboards::runningTimePage10(uint boardIndex)
 {
     characterPage(*this, boardIndex, FLAG_1 | FIRST_FREE_ROW, 3, SIX);
 }
 
-int CyclicDisplayboard::nextRankingPosition(uint boardIndex)
+int AvailableDisplayboards::nextRankingPosition(uint boardIndex)
 {
     QMutexLocker locker(&m_displayboardMutex);
     int &position = m_rankingPositions[boardIndex];
@@ -149,14 +150,14 @@ int CyclicDisplayboard::nextRankingPosition(uint boardIndex)
     return position;
 }
 
-bool CyclicDisplayboard::takeRankingPage()
+bool AvailableDisplayboards::takeRankingPage()
 {
     BoardDataSource *race = boardData();
     return race && race->takeRankingPage();
 }
 
-void CyclicDisplayboard::drawRankingPage(uint boardIndex, int line, int boardType, int layout, uint operation,
-                                         bool paged)
+void AvailableDisplayboards::drawRankingPage(uint boardIndex, int line, int boardType, int layout, uint operation,
+                                             bool paged)
 {
     BoardDataSource *rankings = rankingSource();
     Entities::EntityPtr<Entities::Ranking> row;
@@ -170,19 +171,19 @@ void CyclicDisplayboard::drawRankingPage(uint boardIndex, int line, int boardTyp
         drawRankLines(line, 0, row, boardType, layout, first, operation);
 }
 
-void CyclicDisplayboard::runningTimePage11(uint boardIndex)
+void AvailableDisplayboards::runningTimePage11(uint boardIndex)
 {
     if (takeRankingPage())
         drawRankingPage(boardIndex, int(boardIndex), 0, 4, 0, true);
 }
 
-void CyclicDisplayboard::runningTimePage12(uint boardIndex)
+void AvailableDisplayboards::runningTimePage12(uint boardIndex)
 {
     if (takeRankingPage())
         drawRankingPage(boardIndex, int(boardIndex), 0, 4, 0, false);
 }
 
-void CyclicDisplayboard::runningTimePage13(uint boardIndex)
+void AvailableDisplayboards::runningTimePage13(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
@@ -195,7 +196,7 @@ void CyclicDisplayboard::runningTimePage13(uint boardIndex)
                           race->isOnlySeconds());
 }
 
-void CyclicDisplayboard::runningTimePage14(uint boardIndex)
+void AvailableDisplayboards::runningTimePage14(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1 | TIMER_0))
         return;
@@ -203,7 +204,7 @@ void CyclicDisplayboard::runningTimePage14(uint boardIndex)
     drawLapCounter(10, int(boardIndex), t.time, uint(boardState(boardIndex).bib), t.kind, 0, t.running, t.mark);
 }
 
-void CyclicDisplayboard::runningTimePage15(uint boardIndex)
+void AvailableDisplayboards::runningTimePage15(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1 | TIMER_0))
         return;
@@ -211,7 +212,7 @@ void CyclicDisplayboard::runningTimePage15(uint boardIndex)
     drawLapCounter(15, int(boardIndex), t.time, uint(boardState(boardIndex).bib), t.kind, 0, t.running, t.mark);
 }
 
-void CyclicDisplayboard::runningTimePage16(uint boardIndex)
+void AvailableDisplayboards::runningTimePage16(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
@@ -221,61 +222,61 @@ void CyclicDisplayboard::runningTimePage16(uint boardIndex)
     characterTime(*this, boardIndex, t, 3, SIX);
 }
 
-void CyclicDisplayboard::runningTimePage17(uint boardIndex)
+void AvailableDisplayboards::runningTimePage17(uint boardIndex)
 {
     characterPage(*this, boardIndex, FLAG_1 | SWIM_ARRIVAL, 3, NINE);
 }
 
-void CyclicDisplayboard::runningTimePage50(uint boardIndex)
+void AvailableDisplayboards::runningTimePage50(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeGeminiTime(uint(boardState(boardIndex).bib), t.time, t.kind, t.running ? 'R' : 'S');
+    otherMakerLines().writeGeminiTime(uint(boardState(boardIndex).bib), t.time, t.kind, t.running ? 'R' : 'S');
 }
 
 namespace {
 
 // The running-time displays of other makers: one writer each, all under
 // the first flag and timer 0.
-void runningTimeDisplayPage(CyclicDisplayboard &board, uint boardIndex,
-                            void (FunctionDisplayboard::*write)(qint64, int, bool, bool))
+void runningTimeDisplayPage(AvailableDisplayboards &board, uint boardIndex,
+                            void (OtherMakerLines::*write)(qint64, int, bool, bool))
 {
     if (!gateOpen(board, boardIndex, FLAG_1 | TIMER_0))
         return;
     const Time t = timeOf(board, boardIndex);
-    (board.*write)(t.time, t.kind, t.running, t.onlySeconds);
+    (board.otherMakerLines().*write)(t.time, t.kind, t.running, t.onlySeconds);
 }
 
 } // namespace
 
-void CyclicDisplayboard::runningTimePage51(uint boardIndex)
+void AvailableDisplayboards::runningTimePage51(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeStartClockTime);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeStartClockTime);
 }
 
-void CyclicDisplayboard::runningTimePage52(uint boardIndex)
+void AvailableDisplayboards::runningTimePage52(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeHl975Time);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeHl975Time);
 }
 
-void CyclicDisplayboard::runningTimePage53(uint boardIndex)
+void AvailableDisplayboards::runningTimePage53(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeLonginesTime);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeLonginesTime);
 }
 
-void CyclicDisplayboard::runningTimePage54(uint boardIndex)
+void AvailableDisplayboards::runningTimePage54(uint boardIndex)
 {
-    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeOmegaTime);
+    runningTimeDisplayPage(*this, boardIndex, &OtherMakerLines::writeOmegaTime);
 }
 
-void CyclicDisplayboard::runningTimePage55(uint boardIndex)
+void AvailableDisplayboards::runningTimePage55(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     BoardDataSource *race = boardData();
     if (isTwoLane(race->programType())) {
-        twoLaneRunningTime(boardIndex, 0, 2, 0);
+        runningTimeRefresh().twoLaneRunningTime(boardIndex, 0, 2, 0);
         return;
     }
     const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
@@ -293,21 +294,21 @@ void CyclicDisplayboard::runningTimePage55(uint boardIndex)
     }
 }
 
-void CyclicDisplayboard::runningTimePage57(uint boardIndex)
+void AvailableDisplayboards::runningTimePage57(uint boardIndex)
 {
     const auto times = trackTimes(*this, boardIndex, {FLAG_1 | TIMER_0, FLAG_2 | TIMER_10});
     const uint tracks[] = {uint(Vek3Enum::QPISTA_R), uint(Vek3Enum::QPISTA_B)};
     for (std::size_t lane = 0; lane < times.size(); ++lane)
         if (times[lane])
-            twoLaneTrackOutput(boardIndex, tracks[lane], 0, 0, *times[lane], boost::none, 0);
+            runningTimeRefresh().twoLaneTrackOutput(boardIndex, tracks[lane], 0, 0, *times[lane], boost::none, 0);
 }
 
-void CyclicDisplayboard::runningTimePage65(uint boardIndex)
+void AvailableDisplayboards::runningTimePage65(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeTelecronTime(uint(boardState(boardIndex).bib), t.time, t.running ? '0' : '1');
+    otherMakerLines().writeTelecronTime(uint(boardState(boardIndex).bib), t.time, t.running ? '0' : '1');
 }
 
 } // namespace UI

@@ -2,7 +2,7 @@
 // time, or the standing time, at a place of the board's line of 24 units.
 // Most of them differ only in their gate and in those places.
 
-#include "boards/cyclicdisplayboard.h"
+#include "boards/availabledisplayboards.h"
 
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
@@ -53,7 +53,7 @@ constexpr GraphicPage samePlace(uint gate, Place at)
     return GraphicPage{gate, at, at, false};
 }
 
-void drawAt(CyclicDisplayboard &board, uint boardIndex, const Time &t, const Place &p, bool running, qint64 time)
+void drawAt(AvailableDisplayboards &board, uint boardIndex, const Time &t, const Place &p, bool running, qint64 time)
 {
     BoardDataSource *race = board.boardData();
     const int boardType = board.boardState(boardIndex).boardType;
@@ -67,13 +67,13 @@ void drawAt(CyclicDisplayboard &board, uint boardIndex, const Time &t, const Pla
         board.drawTimeGraphic(boardType, p.x, y, p.flags, kind, p.font, p.width, time, sign, t.onlySeconds);
 }
 
-void drawTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, const GraphicPage &page)
+void drawTime(AvailableDisplayboards &board, uint boardIndex, const Time &t, const GraphicPage &page)
 {
     const bool running = t.running || page.alwaysRunning;
     drawAt(board, boardIndex, t, running ? page.running : page.standing, running, t.time);
 }
 
-void graphicPage(CyclicDisplayboard &board, uint boardIndex, const GraphicPage &page)
+void graphicPage(AvailableDisplayboards &board, uint boardIndex, const GraphicPage &page)
 {
     if (gateOpen(board, boardIndex, page.gate))
         drawTime(board, boardIndex, timeOf(board, boardIndex), page);
@@ -81,7 +81,7 @@ void graphicPage(CyclicDisplayboard &board, uint boardIndex, const GraphicPage &
 
 // The penalty next to the time: the standing time in the digit font, and
 // the translated penalty letter over it when the mark is that letter.
-void penaltyPage(CyclicDisplayboard &board, uint boardIndex, uint runningFont)
+void penaltyPage(AvailableDisplayboards &board, uint boardIndex, uint runningFont)
 {
     if (!gateOpen(board, boardIndex, GROUP_FLAG))
         return;
@@ -99,33 +99,33 @@ void penaltyPage(CyclicDisplayboard &board, uint boardIndex, uint runningFont)
 
 } // namespace
 
-void RunningTimePage::drawGraphicTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, uint x, uint y,
+void RunningTimePage::drawGraphicTime(AvailableDisplayboards &board, uint boardIndex, const Time &t, uint x, uint y,
                                       uint font, int width)
 {
     drawTime(board, boardIndex, t, samePlace(0, place(x, y, font, width)));
 }
 
-void CyclicDisplayboard::runningTimePage24(uint boardIndex)
+void AvailableDisplayboards::runningTimePage24(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1 | SWIM_ARRIVAL | TIMER_0_TWO_LANE, place(10, 12, 2)));
 }
 
-void CyclicDisplayboard::runningTimePage25(uint boardIndex)
+void AvailableDisplayboards::runningTimePage25(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_2 | TIMER_10, place(10, 12, 2)));
 }
 
-void CyclicDisplayboard::runningTimePage26(uint boardIndex)
+void AvailableDisplayboards::runningTimePage26(uint boardIndex)
 {
     graphicPage(*this, boardIndex, GraphicPage{FLAG_1, place(10, 3, 2), place(10, 3, 2), true});
 }
 
-void CyclicDisplayboard::runningTimePage27(uint boardIndex)
+void AvailableDisplayboards::runningTimePage27(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1 | FIRST_FREE_ROW, place(10, 12, 2)));
 }
 
-void CyclicDisplayboard::runningTimePage28(uint boardIndex)
+void AvailableDisplayboards::runningTimePage28(uint boardIndex)
 {
     const int boardType = boardState(boardIndex).boardType;
     if (takeRankingPage())
@@ -138,62 +138,62 @@ void CyclicDisplayboard::runningTimePage28(uint boardIndex)
     drawLapsBehindColumn(boardType, state.bib, state.run, int(boardIndex), 2, 1, 0, t.time, 0, 0, 0, true, 0, t.mark);
 }
 
-void CyclicDisplayboard::runningTimePage29(uint boardIndex)
+void AvailableDisplayboards::runningTimePage29(uint boardIndex)
 {
     if (takeRankingPage())
         drawRankingPage(boardIndex, int(boardIndex), boardState(boardIndex).boardType, 2, OVERWRITE, false);
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(42, 12, 2, 48)));
 }
 
-void CyclicDisplayboard::runningTimePage30(uint boardIndex)
+void AvailableDisplayboards::runningTimePage30(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(42, 0, 2, 48)));
 }
 
-void CyclicDisplayboard::runningTimePage31(uint boardIndex)
+void AvailableDisplayboards::runningTimePage31(uint boardIndex)
 {
     graphicPage(*this, boardIndex, GraphicPage{FLAG_1, place(10, 12, 2, 0, OVERWRITE), place(54, 0, 2, 40), false});
 }
 
-void CyclicDisplayboard::runningTimePage32(uint boardIndex)
+void AvailableDisplayboards::runningTimePage32(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(90, 0, 4, 90, 0, true)));
 }
 
-void CyclicDisplayboard::runningTimePage33(uint boardIndex)
+void AvailableDisplayboards::runningTimePage33(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(0, 0, 4)));
 }
 
-void CyclicDisplayboard::runningTimePage35(uint boardIndex)
+void AvailableDisplayboards::runningTimePage35(uint boardIndex)
 {
     graphicPage(*this, boardIndex,
                 GraphicPage{FLAG_1, place(54, 0, 4, 90), place(147, 12, 2, 40, OVERWRITE), false});
 }
 
-void CyclicDisplayboard::runningTimePage36(uint boardIndex)
+void AvailableDisplayboards::runningTimePage36(uint boardIndex)
 {
     penaltyPage(*this, boardIndex, 4);
 }
 
-void CyclicDisplayboard::runningTimePage38(uint boardIndex)
+void AvailableDisplayboards::runningTimePage38(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(114, 0, 4, 95)));
 }
 
-void CyclicDisplayboard::runningTimePage39(uint boardIndex)
+void AvailableDisplayboards::runningTimePage39(uint boardIndex)
 {
     if (takeRankingPage())
         drawRankingPage(boardIndex, int(boardIndex), boardState(boardIndex).boardType, 4, OVERWRITE, false);
 }
 
-void CyclicDisplayboard::runningTimePage40(uint boardIndex)
+void AvailableDisplayboards::runningTimePage40(uint boardIndex)
 {
     graphicPage(*this, boardIndex,
                 GraphicPage{FLAG_1, place(50, 0, 4, 90), place(150, 0, 4, 30, OVERWRITE, false, WHOLE_SECONDS), false});
 }
 
-void CyclicDisplayboard::runningTimePage41(uint boardIndex)
+void AvailableDisplayboards::runningTimePage41(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
@@ -206,37 +206,37 @@ void CyclicDisplayboard::runningTimePage41(uint boardIndex)
     drawTime(*this, boardIndex, t, samePlace(FLAG_1, place(0, 0, 4, 88)));
 }
 
-void CyclicDisplayboard::runningTimePage42(uint boardIndex)
+void AvailableDisplayboards::runningTimePage42(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(180, 0, 6, 90, 0, true)));
 }
 
-void CyclicDisplayboard::runningTimePage43(uint boardIndex)
+void AvailableDisplayboards::runningTimePage43(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(90, 0, 6, 90, 0, true)));
 }
 
-void CyclicDisplayboard::runningTimePage44(uint boardIndex)
+void AvailableDisplayboards::runningTimePage44(uint boardIndex)
 {
     penaltyPage(*this, boardIndex, 6);
 }
 
-void CyclicDisplayboard::runningTimePage45(uint boardIndex)
+void AvailableDisplayboards::runningTimePage45(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(12, 0, 1)));
 }
 
-void CyclicDisplayboard::runningTimePage46(uint boardIndex)
+void AvailableDisplayboards::runningTimePage46(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1 | FIRST_FREE_ROW, place(42, 0, 1, 48)));
 }
 
-void CyclicDisplayboard::runningTimePage47(uint boardIndex)
+void AvailableDisplayboards::runningTimePage47(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1 | FIRST_FREE_ROW, place(42, 0, 2, 48)));
 }
 
-void CyclicDisplayboard::runningTimePage48(uint boardIndex)
+void AvailableDisplayboards::runningTimePage48(uint boardIndex)
 {
     const int boardType = boardState(boardIndex).boardType;
     if (takeRankingPage()) {
@@ -246,7 +246,7 @@ void CyclicDisplayboard::runningTimePage48(uint boardIndex)
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(42, 8, 1, 48)));
 }
 
-void CyclicDisplayboard::runningTimePage49(uint boardIndex)
+void AvailableDisplayboards::runningTimePage49(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1, place(42, 0, 1, 48)));
 }

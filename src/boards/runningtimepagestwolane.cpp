@@ -1,10 +1,11 @@
 // The running-time pages of the ALGE, OSM6 and ARES boards and of the
 // two-lane layouts, whose two tracks each run under their own gate.
 
-#include "boards/cyclicdisplayboard.h"
+#include "boards/availabledisplayboards.h"
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/othermakerlines.h"
 #include "boards/runningtimepage.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
@@ -25,53 +26,55 @@ constexpr std::array<uint, 2> TRACK_GATES{{FLAG_1 | TIMER_0, FLAG_2 | TIMER_10}}
 
 } // namespace
 
-char CyclicDisplayboard::algeLetter() const
+char AvailableDisplayboards::algeLetter() const
 {
     return isRunningTimeWithDecimal ? '2' : '1';
 }
 
-void CyclicDisplayboard::runningTimePage18(uint boardIndex)
+void AvailableDisplayboards::runningTimePage18(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_2 | TIMER_10))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, t.running ? algeLetter() : 'A', 7);
+    otherMakerLines().writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, t.running ? algeLetter() : 'A',
+                                              7);
 }
 
-void CyclicDisplayboard::runningTimePage19(uint boardIndex)
+void AvailableDisplayboards::runningTimePage19(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, algeLetter(), 7);
+    otherMakerLines().writeBoardType4TimeLine(0, boardState(boardIndex).bib, t.time, 0, algeLetter(), 7);
 }
 
-void CyclicDisplayboard::runningTimePage20(uint boardIndex)
+void AvailableDisplayboards::runningTimePage20(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    writeBoardType4ValueLine(uint(boardState(boardIndex).bib), t.time, t.extra, algeLetter());
+    otherMakerLines().writeBoardType4ValueLine(uint(boardState(boardIndex).bib), t.time, t.extra, algeLetter());
 }
 
-void CyclicDisplayboard::runningTimePage21(uint boardIndex)
+void AvailableDisplayboards::runningTimePage21(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
     const BoardDataSource *race = boardData();
-    writeBoardType4TwoTimeLine(uint(boardState(boardIndex).bib), t.time, t.extra, t.running ? algeLetter() : 'A', 0,
-                               race->programType());
+    otherMakerLines().writeBoardType4TwoTimeLine(uint(boardState(boardIndex).bib), t.time, t.extra,
+                                                 t.running ? algeLetter() : 'A', 0, race->programType());
 }
 
-void CyclicDisplayboard::runningTimePage22(uint boardIndex)
+void AvailableDisplayboards::runningTimePage22(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1 | FIRST_FREE_ROW))
         return;
-    writeBoardType4ShortTimeLine(int(boardIndex), timeOf(*this, boardIndex).time, isRunningTimeWithDecimal);
+    otherMakerLines().writeBoardType4ShortTimeLine(int(boardIndex), timeOf(*this, boardIndex).time,
+                                                   isRunningTimeWithDecimal);
 }
 
-void CyclicDisplayboard::runningTimePage23(uint boardIndex)
+void AvailableDisplayboards::runningTimePage23(uint boardIndex)
 {
     BoardDataSource *race = boardData();
     if (!race)
@@ -82,12 +85,12 @@ void CyclicDisplayboard::runningTimePage23(uint boardIndex)
     const Time t = timeOf(*this, boardIndex);
     const BoardState state = boardState(boardIndex);
     if (!BoardProgram::of(kind).showsLanes()) {
-        NumberRankingEntry entry;
+        OtherMakerLines::NumberRankingEntry entry;
         entry.bib = state.bib;
         entry.run = state.run;
         entry.time = t.time;
         entry.line = int(boardIndex);
-        writeBoardType4NumberRanking(entry, state.displayMode);
+        otherMakerLines().writeBoardType4NumberRanking(entry, state.displayMode);
         return;
     }
     if (!gateOpen(*this, boardIndex, FIRST_FREE_ROW))
@@ -98,22 +101,23 @@ void CyclicDisplayboard::runningTimePage23(uint boardIndex)
     const QByteArray time = BoardLine::timeText(t.time, precision | visualizationMode | 768, race->isOnlySeconds(), 8);
     BoardDataSource *rankings = rankingSource();
     const uint lane = uint(rankings ? rankings->rankingRowCount() : 0) + 1;
-    writeBoardType4Line(int(boardIndex), BoardLine::format(12, "%01u   %s", lane % 10, time.constData()));
+    otherMakerLines().writeBoardType4Line(int(boardIndex),
+                                          BoardLine::format(12, "%01u   %s", lane % 10, time.constData()));
 }
 
-void CyclicDisplayboard::runningTimePage34(uint boardIndex)
+void AvailableDisplayboards::runningTimePage34(uint boardIndex)
 {
     referenceTimePage(boardIndex, 2);
 }
 
-void CyclicDisplayboard::runningTimePage37(uint boardIndex)
+void AvailableDisplayboards::runningTimePage37(uint boardIndex)
 {
     referenceTimePage(boardIndex, 1);
 }
 
 // The running time against the race's current reference record; the simple
 // stopwatch shows it unchanged.
-void CyclicDisplayboard::referenceTimePage(uint boardIndex, int row)
+void AvailableDisplayboards::referenceTimePage(uint boardIndex, int row)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
@@ -123,22 +127,23 @@ void CyclicDisplayboard::referenceTimePage(uint boardIndex, int row)
         return;
     const Time t = timeOf(*this, boardIndex);
     const qint64 time = BoardProgram::of(race->programType()).runsStopwatch() ? t.time : t.time - *record;
-    twoLaneTrackOutput(boardIndex, 0, boardState(boardIndex).boardType, row, time, boost::none, t.mark);
+    runningTimeRefresh().twoLaneTrackOutput(boardIndex, 0, boardState(boardIndex).boardType, row, time, boost::none,
+                                            t.mark);
 }
 
 namespace {
 
 // The ALGE lane lines of the two tracks: lane 1 red, lane 2 blue.
-void algeTrackPage(CyclicDisplayboard &board, uint boardIndex, const std::array<uint, 2> &gates)
+void algeTrackPage(AvailableDisplayboards &board, uint boardIndex, const std::array<uint, 2> &gates)
 {
     const auto times = trackTimes(board, boardIndex, gates);
     for (int lane = 0; lane < 2; ++lane)
         if (times[std::size_t(lane)])
-            board.writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
+            board.otherMakerLines().writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
 }
 
 // The graphic rows of the two tracks, the blue one 12 units lower.
-void graphicTrackPage(CyclicDisplayboard &board, uint boardIndex, uint x, uint font, int width)
+void graphicTrackPage(AvailableDisplayboards &board, uint boardIndex, uint x, uint font, int width)
 {
     const auto times = trackTimes(board, boardIndex, TRACK_GATES);
     const BoardDataSource *race = board.boardData();
@@ -151,42 +156,42 @@ void graphicTrackPage(CyclicDisplayboard &board, uint boardIndex, uint x, uint f
 
 } // namespace
 
-void CyclicDisplayboard::runningTimePage56(uint boardIndex)
+void AvailableDisplayboards::runningTimePage56(uint boardIndex)
 {
     algeTrackPage(*this, boardIndex, {FLAG_1 | TIMER_11, FLAG_2 | TIMER_10});
 }
 
-void CyclicDisplayboard::runningTimePage58(uint boardIndex)
+void AvailableDisplayboards::runningTimePage58(uint boardIndex)
 {
     algeTrackPage(*this, boardIndex, TRACK_GATES);
 }
 
-void CyclicDisplayboard::runningTimePage59(uint boardIndex)
+void AvailableDisplayboards::runningTimePage59(uint boardIndex)
 {
     graphicTrackPage(*this, boardIndex, 10, 1, 0);
 }
 
-void CyclicDisplayboard::runningTimePage60(uint boardIndex)
+void AvailableDisplayboards::runningTimePage60(uint boardIndex)
 {
-    twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 2, 0);
+    runningTimeRefresh().twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 2, 0);
 }
 
-void CyclicDisplayboard::runningTimePage61(uint boardIndex)
+void AvailableDisplayboards::runningTimePage61(uint boardIndex)
 {
-    twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 4, 0);
+    runningTimeRefresh().twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 4, 0);
 }
 
-void CyclicDisplayboard::runningTimePage62(uint boardIndex)
+void AvailableDisplayboards::runningTimePage62(uint boardIndex)
 {
-    twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 1, RED);
+    runningTimeRefresh().twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 1, RED);
 }
 
-void CyclicDisplayboard::runningTimePage63(uint boardIndex)
+void AvailableDisplayboards::runningTimePage63(uint boardIndex)
 {
-    twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 1, BLUE);
+    runningTimeRefresh().twoLaneRunningTime(boardIndex, boardState(boardIndex).boardType, 1, BLUE);
 }
 
-void CyclicDisplayboard::runningTimePage64(uint boardIndex)
+void AvailableDisplayboards::runningTimePage64(uint boardIndex)
 {
     graphicTrackPage(*this, boardIndex, 35, 2, 55);
 }

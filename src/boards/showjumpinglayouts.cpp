@@ -129,7 +129,9 @@ QVariant AvailableDisplayboards::numberTimePenaltyBand(DisplayboardCommand comma
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback refresh = wide ? PageCallback([this](uint b) { runningTimePage35(b); })
                                           : PageCallback([this](uint b) { runningTimePage40(b); });
-        if (startRunningTimeTask(command, type, boardIndex, refresh, 0, 0, GROUP_0_TASK, true) == 0)
+        if (runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 0,
+                                                      RunningTimeRefresh::GROUP_0_TASK, true)
+            == 0)
             AthleteGraphic::clearBand(*this, type, boardIndex, 180, 0, false);
         if (wide) {
             drawShowJumpingPenaltyLabel(type, boardIndex, wide);
@@ -198,7 +200,7 @@ QVariant AvailableDisplayboards::nixelNumberTimePointLayout(DisplayboardCommand 
         registerHeight(33, 33);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage8, 2, 0))
+        if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage8, 2, 0))
             clearRowLong(i);
         writeLine(lineAddress(i, 0), "%s", threeDigitBib(command.bibNumber.value_or(NO_BIB)).constData());
         return QVariant();
@@ -237,8 +239,9 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
         registerHeight(75, 75);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage41(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage41(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0)
             AthleteGraphic::clearBand(*this, type, boardIndex, 180, HOLD, false);
         drawPenaltyLabel();

@@ -62,8 +62,9 @@ QVariant AvailableDisplayboards::crandelPenaltyLayout(DisplayboardCommand comman
         registerHeight(31, 31);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage41(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage41(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0)
             AthleteGraphic::clearBand(*this, type, boardIndex, 90, HOLD, false);
         return QVariant();
@@ -93,7 +94,7 @@ QVariant AvailableDisplayboards::nixelPenaltyLayout(DisplayboardCommand command,
         registerHeight(33, 33);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage8, 2, 0))
+        if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage8, 2, 0))
             clearRowShort(i);
         return QVariant();
     default:
@@ -125,8 +126,9 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
         registerHeight(97, 97);
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage31(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint b) { runningTimePage31(b); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0)
             AthleteGraphic::clearBand(*this, type, boardIndex, 90, HOLD, false);
         drawPenaltyLetter();

@@ -233,7 +233,8 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
         if (hasPlace)
             placeCell();
         const PageCallback refresh = [this](uint i) { runningTimePage25(i); };
-        startRunningTimeTask(command, type, boardIndex, refresh, 0, 1, GROUP_1_TASK, true);
+        runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 1,
+                                                  RunningTimeRefresh::GROUP_1_TASK, true);
         break;
     }
     case DisplayboardCommand::CLEAR:

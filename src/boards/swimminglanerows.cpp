@@ -242,7 +242,9 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         }
         case DisplayboardCommand::START_RUNNING_TIME: {
             const PageCallback refresh = [this](uint i) { runningTimePage26(i); };
-            if (startRunningTimeTask(command, type, boardIndex, refresh, 0, 0, GROUP_0_TASK, true) == 0) {
+            if (runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 0,
+                                                          RunningTimeRefresh::GROUP_0_TASK, true)
+                == 0) {
                 clearPages(0);
                 clearRectInTextUnits(type, 0, y + 3, 90, 11, 0);
             }

@@ -255,9 +255,11 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
     case DisplayboardCommand::START_RUNNING_TIME: {
         if (stoppedAtFirstArrival())
             break;
-        auto page = lines == 1 ? &CyclicDisplayboard::runningTimePage7 : &CyclicDisplayboard::runningTimePage4;
+        auto page = lines == 1 ? &AvailableDisplayboards::runningTimePage7 : &AvailableDisplayboards::runningTimePage4;
         const PageCallback refresh = [this, page](uint i) { (this->*page)(i); };
-        const bool running = startRunningTimeTask(command, NIXEL, boardIndex, refresh, 9, 0, GROUP_0_TASK, true) != 0;
+        const bool running = runningTimeRefresh().startRunningTimeTask(command, NIXEL, boardIndex, refresh, 9, 0,
+                                                                       RunningTimeRefresh::GROUP_0_TASK, true)
+            != 0;
         writeLine(lineAddress(b, 0), "%s", (lines == 1 ? QByteArray("  ") : laneRankText(NO_LANE, 0)).constData());
         if (!running) {
             clearPages(0);
@@ -489,9 +491,10 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     case DisplayboardCommand::START_RUNNING_TIME: {
         if (lines != 1 && hasPlace)
             writeLine(lineAddress(n, 0), "%s", placeOnly.constData());
-        auto page = lines == 1 ? &CyclicDisplayboard::runningTimePage3 : &CyclicDisplayboard::runningTimePage4;
+        auto page = lines == 1 ? &AvailableDisplayboards::runningTimePage3 : &AvailableDisplayboards::runningTimePage4;
         const PageCallback refresh = [this, page](uint i) { (this->*page)(i); };
-        startRunningTimeTask(command, command.displayboardType, boardIndex, refresh, 9, 1, GROUP_1_TASK, true);
+        runningTimeRefresh().startRunningTimeTask(command, command.displayboardType, boardIndex, refresh, 9, 1,
+                                                  RunningTimeRefresh::GROUP_1_TASK, true);
         break;
     }
     case DisplayboardCommand::STOP_RUNNING_TIME:

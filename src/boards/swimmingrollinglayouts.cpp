@@ -52,7 +52,7 @@ RollingForm formOf(int layout)
 
 // The running time of the heat across the band, until its first arrival
 // on boards that stop there.
-void swimmingTimeTick(CyclicDisplayboard &board, uint boardIndex, uint font, int width)
+void swimmingTimeTick(AvailableDisplayboards &board, uint boardIndex, uint font, int width)
 {
     using namespace RunningTimePage;
     if (!gateOpen(board, boardIndex, FLAG_1 | SWIM_ARRIVAL))
@@ -209,7 +209,9 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
         const uint font = form.font;
         const int width = form.timeWidth;
         const PageCallback refresh = [this, font, width](uint i) { swimmingTimeTick(*this, i, font, width); };
-        if (startRunningTimeTask(command, type, boardIndex, refresh, 0, 0, GROUP_0_TASK, true) == 0) {
+        if (runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 0,
+                                                      RunningTimeRefresh::GROUP_0_TASK, true)
+            == 0) {
             clearPages(0);
             clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
         }

@@ -171,7 +171,8 @@ static QVariant halfTargetLayout(AvailableDisplayboards &board, DisplayboardComm
         const FunctionDisplayboard::PageCallback refresh = leader
             ? FunctionDisplayboard::PageCallback([&board](uint b) { board.timeToBeatTick(b); })
             : FunctionDisplayboard::PageCallback([&board](uint b) { board.nextToBeatTick(b); });
-        board.startRunningTimeTask(command, type, boardIndex, refresh, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true);
+        board.runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 0,
+                                                        RunningTimeRefresh::GROUP_0_TASK, true);
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE)
             board.clearRectInTextUnits(type, 0, y + 12, 40, 24, HOLD);
         else if (command.bibNumber && *command.bibNumber < 999)
@@ -232,8 +233,8 @@ static QVariant bigTargetLayout(AvailableDisplayboards &board, DisplayboardComma
         const FunctionDisplayboard::PageCallback refresh = own
             ? FunctionDisplayboard::PageCallback([&board](uint b) { board.runningTimePage38(b); })
             : FunctionDisplayboard::PageCallback([&board](uint b) { board.nextToBeatBigTick(b); });
-        const int started =
-            board.startRunningTimeTask(command, type, boardIndex, refresh, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true);
+        const int started = board.runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 0,
+                                                                            RunningTimeRefresh::GROUP_0_TASK, true);
         if (started == 0) {
             board.clearPages(0);
             clearBand();

@@ -205,8 +205,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
         clearLower(0, 2 * HALF, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const int answer = startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage59(i); },
-                                                0, 0, GROUP_0_TASK, true);
+        const int answer = runningTimeRefresh().startRunningTimeTask(
+            command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0, RunningTimeRefresh::GROUP_0_TASK,
+            true);
         clearTwoTrackRunning(command, answer, softwareTimerCounting(command.group == 0 ? 10 : 11), clearHalf,
                              [&](bool wholeRow) {
                                  if (wholeRow)
@@ -291,8 +292,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand co
         clearRectInTextUnits(type, command.group == 0 ? 0 : HALF, y, HALF, 24, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0)
             clearFirstTime();
         drawLabels();

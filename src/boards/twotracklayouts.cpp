@@ -233,16 +233,18 @@ QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, u
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
         if (group == 0) {
-            startRunningTimeTask(command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex, [](uint) {}, 9, 0,
-                                 GROUP_0_TASK, true);
+            runningTimeRefresh().startRunningTimeTask(
+                command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex, [](uint) {}, 9, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true);
             break;
         }
         for (int lane : lanes) {
             const SwimmingLanes::LaneState state = swimming ? laneState(lane) : SwimmingLanes::LaneState();
             if (!state.timed || (state.flags & SwimmingHeats::SIDE_ARRIVED))
                 continue;
-            if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage57(i); }, 0, 1,
-                                     GROUP_1_TASK, true)
+            if (runningTimeRefresh().startRunningTimeTask(
+                    command, NIXEL, boardIndex, [this](uint i) { runningTimePage57(i); }, 0, 1,
+                    RunningTimeRefresh::GROUP_1_TASK, true)
                 == 0) {
                 clearPages(1);
                 clearRowLong(b);
@@ -341,8 +343,9 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
         clearRowLong(b);
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const int answer = startRunningTimeTask(command, NIXEL, boardIndex,
-                                                [this](uint i) { runningTimePage57(i); }, 0, 0, GROUP_0_TASK, true);
+        const int answer = runningTimeRefresh().startRunningTimeTask(
+            command, NIXEL, boardIndex, [this](uint i) { runningTimePage57(i); }, 0, 0,
+            RunningTimeRefresh::GROUP_0_TASK, true);
         clearTwoTrackRunning(command, answer, softwareTimerCounting(command.group == 0 ? 10 : 11), clearGroup,
                              [&](bool wholeRow) {
                                  if (wholeRow)
@@ -408,8 +411,9 @@ QVariant AvailableDisplayboards::nixelGapRunningGapLayout(DisplayboardCommand co
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
         if ((program.dual && !program.isShowGap(command.run)) || program.currentRun == 0
-            || startRunningTimeTask(command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex,
-                                    [this](uint i) { runningTimePage1(i); }, 0, 0, GROUP_0_TASK, true)
+            || runningTimeRefresh().startRunningTimeTask(
+                   command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex,
+                   [this](uint i) { runningTimePage1(i); }, 0, 0, RunningTimeRefresh::GROUP_0_TASK, true)
                 == 0)
             clearRowShort(b);
         break;

@@ -178,7 +178,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCo
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage3, 0, 1))
+        if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage3, 0, 1))
             clearRowShort(b);
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE)
             writeLine(lineAddress(b, 0), "   ");

@@ -95,8 +95,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimeLayout(DisplayboardCommand c
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0,
-                                 GROUP_0_TASK, true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0,
+                RunningTimeRefresh::GROUP_0_TASK, true)
             == 0)
             clearRectInTextUnits(type, 35, y, 55, 24, 0);
         drawLetters();
@@ -201,8 +202,9 @@ QVariant AvailableDisplayboards::trackNumberTimeBand(DisplayboardCommand command
     case DisplayboardCommand::START_RUNNING_TIME: {
         const PageCallback page = group == 0 ? PageCallback([this](uint i) { runningTimePage24(i); })
                                              : PageCallback([this](uint i) { runningTimePage25(i); });
-        if (startRunningTimeTask(command, type, boardIndex, page, 0, group, group == 0 ? GROUP_0_TASK : GROUP_1_TASK,
-                                 true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, page, 0, group,
+                group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
             == 0) {
             clearPages(group);
             clearRectInTextUnits(type, 0, y, HALF, 24, 0);

@@ -87,8 +87,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
         }
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const int answer = startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0,
-                                                0, GROUP_0_TASK, true);
+        const int answer = runningTimeRefresh().startRunningTimeTask(
+            command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0, RunningTimeRefresh::GROUP_0_TASK,
+            true);
         clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
             clearRectInTextUnits(type, wholeRow ? 0 : groupX, y + 12, wholeRow ? 2 * HALF : HALF, 12, HOLD);
         });
@@ -142,8 +143,8 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
         drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const int answer =
-            startRunningTimeTask(command, type, boardIndex, [](uint) {}, 0, 0, GROUP_0_TASK, true);
+        const int answer = runningTimeRefresh().startRunningTimeTask(
+            command, type, boardIndex, [](uint) {}, 0, 0, RunningTimeRefresh::GROUP_0_TASK, true);
         clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
             clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, 24, HOLD);
         });
@@ -248,8 +249,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
             drawBothTimes();
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const int answer = startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage61(i); }, 0,
-                                                0, GROUP_0_TASK, true);
+        const int answer = runningTimeRefresh().startRunningTimeTask(
+            command, type, boardIndex, [this](uint i) { runningTimePage61(i); }, 0, 0, RunningTimeRefresh::GROUP_0_TASK,
+            true);
         const uint height = answer == 1 ? 24 : 0;
         clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
             clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, height, HOLD);
@@ -353,8 +355,9 @@ QVariant AvailableDisplayboards::crandelTrackTwoTimeLayout(DisplayboardCommand c
         const int track = twoTrackSetting ? 1 : 0;
         const PageCallback page = twoTrackSetting ? PageCallback([this](uint i) { runningTimePage63(i); })
                                                   : PageCallback([this](uint i) { runningTimePage33(i); });
-        if (startRunningTimeTask(command, type, boardIndex, page, 0, track, twoTrackSetting ? GROUP_1_TASK : GROUP_0_TASK,
-                                 true)
+        if (runningTimeRefresh().startRunningTimeTask(
+                command, type, boardIndex, page, 0, track,
+                twoTrackSetting ? RunningTimeRefresh::GROUP_1_TASK : RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(track);
             clearBand(24, 0);

@@ -1,5 +1,7 @@
 #include "boardsnapshot.h"
 
+#include "boards/othermakerlines.h"
+
 #include <QCoreApplication>
 #include <QMutexLocker>
 
@@ -97,7 +99,7 @@ bool BoardSnapshot::restore(RunningDisplayboard &board) const
     // The names the boards show and the track record are drawn again.
     for (int index = 0; index <= Board::RUNNING_TIME_ENTRY; ++index)
         board.invalidateRowNames(index, true, true, true);
-    board.blankBoardType4Line();
+    board.otherMakerLines().blankBoardType4Line();
     for (auto layout = m_layouts.cbegin(); layout != m_layouts.cend(); ++layout)
         board.layoutTable().setLayoutFunction(layout.key(), layout.value());
     board.layoutTable().replaceActiveLayouts(m_activeLayouts);

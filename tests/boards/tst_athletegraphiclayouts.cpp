@@ -894,11 +894,11 @@ void TestAthleteGraphicLayouts::runningRefreshes()
     });
     drawn(id, bibCommand(DisplayboardCommand::START_RUNNING_TIME));
     QVERIFY(board().hasPage(0, 1));
-    const boost::optional<unsigned> slot = handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);
+    const boost::optional<unsigned> slot = handler.cyclicEvent(RunningTimeRefresh::GROUP_0_TASK);
     QVERIFY(slot);
     race().runningTimeFlags[0] = true;
     Drawings refresh(board());
-    board().refreshGroup(*slot);
+    board().runningTimeRefresh().refreshGroup(*slot);
     race().runningTimeFlags[0] = false;
     QVERIFY2(std::any_of(refresh.lines.cbegin(), refresh.lines.cend(),
                          [&](const QString &line) { return line.startsWith(at); }),

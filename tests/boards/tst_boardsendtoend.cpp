@@ -170,10 +170,10 @@ void TestBoardsEndToEnd::startAndFinishReachEveryBoard()
     // start plus the tick delay) finds its phase, and runs once it is woken a
     // millisecond later.
     CyclicHandlerEx &handler = *line.open().app().cyclicHandler();
-    const boost::optional<unsigned> slot = handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);
+    const boost::optional<unsigned> slot = handler.cyclicEvent(RunningTimeRefresh::GROUP_0_TASK);
     QVERIFY(slot);
-    clock.advance(40 * TICKS_PER_SECOND + CyclicDisplayboard::DEFAULT_TICK_DELAY
-                  + CyclicDisplayboard::DEFAULT_TICK_DELAY / 2);
+    clock.advance(40 * TICKS_PER_SECOND + FunctionDisplayboard::DEFAULT_TICK_DELAY
+                  + FunctionDisplayboard::DEFAULT_TICK_DELAY / 2);
     DRAVO_TRY_COMPARE(handler.slotRecord(*slot).state, int(CyclicHandler::RUNNING));
     clock.advance(TICKS_PER_SECOND / 1000);
     QVERIFY(expectStep(QStringLiteral("refresh")));

@@ -287,10 +287,10 @@ void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup()
 
     // One refresh a second later writes the time in the layout's field.
     m_races.clock().advance(SECOND);
-    const boost::optional<unsigned> slot =
-        m_races.handler().cyclicEvent(group == 0 ? CyclicDisplayboard::GROUP_0_TASK : CyclicDisplayboard::GROUP_1_TASK);
+    const boost::optional<unsigned> slot = m_races.handler().cyclicEvent(group == 0 ? RunningTimeRefresh::GROUP_0_TASK
+                                                                                    : RunningTimeRefresh::GROUP_1_TASK);
     QVERIFY(slot);
-    const QList<QByteArray> frames = framesOf(board(), [&] { board().refreshGroup(*slot); });
+    const QList<QByteArray> frames = framesOf(board(), [&] { board().runningTimeRefresh().refreshGroup(*slot); });
     QVERIFY(!frames.isEmpty());
     const QByteArray &time = frames.last();
     // Only the characters that changed are sent: up to the field's end.

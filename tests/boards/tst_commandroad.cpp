@@ -286,8 +286,9 @@ void TestCommandRoad::tickCases()
     b.programStates.swimmingHeatFlags = [heatFlags] {
         return heatFlags < 0 ? boost::optional<int>() : boost::optional<int>(heatFlags);
     };
-    handler.startCyclicEvent(CyclicDisplayboard::SERIAL_TASK, 0, 0, 100, 1, [](unsigned) {}, 0);
-    QVERIFY(handler.cyclicEvent(CyclicDisplayboard::SERIAL_TASK));
+    handler.startCyclicEvent(
+        RunningTimeRefresh::SERIAL_TASK, 0, 0, 100, 1, [](unsigned) {}, 0);
+    QVERIFY(handler.cyclicEvent(RunningTimeRefresh::SERIAL_TASK));
 
     DisplayboardCommand command;
     command.group = group;
@@ -304,7 +305,7 @@ void TestCommandRoad::tickCases()
         && !(group == 1 && programType == RunningRace::SINGLE_START);
     QCOMPARE(b.tickLayout(query).toString(), served ? QStringLiteral("Tick") : QString());
     QVERIFY(!b.tickLayout(command).isValid());
-    QCOMPARE(!handler.cyclicEvent(CyclicDisplayboard::SERIAL_TASK), stopped);
+    QCOMPARE(!handler.cyclicEvent(RunningTimeRefresh::SERIAL_TASK), stopped);
     b.useCyclicHandler(nullptr);
     handler.quitHandler();
 }

@@ -5,7 +5,7 @@
 
 #include "boardframes.h"
 
-#include "boards/cyclicdisplayboard.h"
+#include "boards/functiondisplayboard.h"
 #include "models/result.h"
 
 #include <QSignalSpy>
@@ -44,7 +44,7 @@ void TestDisplayboardFields::fitNameText()
     QFETCH(int, width);
     QFETCH(QString, fitted);
     QFETCH(int, answer);
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QString out;
     QCOMPARE(board.fitNameText(name, &out, &width, 0, 0, false), answer);
     QCOMPARE(out, fitted);
@@ -77,7 +77,7 @@ void TestDisplayboardFields::timeFieldFlags()
     QFETCH(uint, flags);
     QFETCH(int, column);
     QFETCH(bool, leadingBlank);
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QCOMPARE(board.visualizationMode.load(), 8192u);
     const uint address = FunctionDisplayboard::lineAddress(2, 3);
     const QList<QByteArray> written =
@@ -99,7 +99,7 @@ void TestDisplayboardFields::namesAreValuesWithoutControlBytes()
     // A name with a format, a frame end and an escape stays one value.
     const QString name = QStringLiteral("%s%n\x03\x1b" "AB");
     QCOMPARE(FunctionDisplayboard::boardText(name), QStringLiteral("%s%n  AB"));
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QString out;
     int width = 8;
     board.fitNameText(name, &out, &width, 0, 0, false);
@@ -108,7 +108,7 @@ void TestDisplayboardFields::namesAreValuesWithoutControlBytes()
 
 void TestDisplayboardFields::nothingBeforeTheModels()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     DisplayboardCommand command;
     command.code = 128;
     command.bibNumber = 7u;

@@ -564,7 +564,7 @@ void TestLayoutGoldens::checkRefresh(RunningDisplayboard &board, CyclicHandlerEx
     QList<Item> refreshed;
     {
         FrameSink sink(board);
-        board.refreshGroup(*slot);
+        board.runningTimeRefresh().refreshGroup(*slot);
         refreshed = sink.take();
     }
     if (!refreshOps.isEmpty()) {
@@ -589,7 +589,8 @@ void TestLayoutGoldens::filedRunningTimeIsRefreshed()
         if (command.code != DisplayboardCommand::START_RUNNING_TIME)
             return QVariant();
         const FunctionDisplayboard::PageCallback page = [&b](uint index) { b.runningTimePage24(index); };
-        return QVariant(b.startRunningTimeTask(command, 1, boardIndex, page, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true));
+        return QVariant(b.runningTimeRefresh().startRunningTimeTask(command, 1, boardIndex, page, 0, 0,
+                                                                    RunningTimeRefresh::GROUP_0_TASK, true));
     });
     DisplayboardCommand command;
     command.code = DisplayboardCommand::START_RUNNING_TIME;
@@ -611,7 +612,7 @@ void TestLayoutGoldens::filedRunningTimeIsRefreshed()
     // A page that draws otherwise is told apart.
     m_races.clock().advance(SECOND);
     FrameSink sink(race());
-    b.refreshGroup(*m_races.handler().cyclicEvent(CyclicDisplayboard::GROUP_0_TASK));
+    b.runningTimeRefresh().refreshGroup(*m_races.handler().cyclicEvent(RunningTimeRefresh::GROUP_0_TASK));
     const QList<Item> refreshed = sink.take();
     QVERIFY(!refreshed.isEmpty());
     QVERIFY(callPage(b, QStringLiteral("runningTimePage36"), 2));

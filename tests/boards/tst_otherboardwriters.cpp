@@ -6,7 +6,8 @@
 #include "boardframes.h"
 
 #include "boards/boardline.h"
-#include "boards/cyclicdisplayboard.h"
+#include "boards/functiondisplayboard.h"
+#include "boards/othermakerlines.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -17,14 +18,14 @@ namespace {
 
 constexpr qint64 SECOND = 50000;
 
-QByteArray onlyFrame(CyclicDisplayboard &board, const std::function<void()> &write)
+QByteArray onlyFrame(FunctionDisplayboard &board, const std::function<void()> &write)
 {
     const QList<QByteArray> frames = framesOf(board, write);
     return frames.size() == 1 ? frames.first() : QByteArray("<" + QByteArray::number(frames.size()) + " frames>");
 }
 
 // The character-board text written at column 0 of board 0.
-QString lineText(CyclicDisplayboard &board, const std::function<void()> &write)
+QString lineText(FunctionDisplayboard &board, const std::function<void()> &write)
 {
     QSignalSpy spy(&board, &DeviceDisplayboard::displayboardDataInternal);
     write();
@@ -59,33 +60,34 @@ private slots:
 
 void TestOtherBoardWriters::telecron()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const qint64 time = ((1 * 60 + 2) * 60 + 3) * SECOND + 45 * 500;
-    QCOMPARE(onlyFrame(board, [&] { board.writeTelecronTime(7, time, '1'); }).toHex(' '),
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().writeTelecronTime(7, time, '1'); }).toHex(' '),
              QByteArray("1e 00 45 03 02 a1 7a aa f0"));
-    QCOMPARE(onlyFrame(board, [&] { board.clearTelecronTime(); }).toHex(' '),
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().clearTelecronTime(); }).toHex(' '),
              QByteArray("1e 00 aa aa aa aa aa aa f0"));
     // Letter '0' hides the hundredths.
-    QCOMPARE(onlyFrame(board, [&] { board.writeTelecronTime(7, time, '0'); }).toHex(' '),
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().writeTelecronTime(7, time, '0'); }).toHex(' '),
              QByteArray("1e 00 aa 03 02 a1 7a aa f0"));
     // A bib above 999 is four blanks.
-    QCOMPARE(onlyFrame(board, [&] { board.writeTelecronTime(1000, time, '1'); }).mid(6, 2).toHex(' '),
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().writeTelecronTime(1000, time, '1'); }).mid(6, 2).toHex(' '),
              QByteArray("aa aa"));
 }
 
 void TestOtherBoardWriters::omegaFramesCarryTwelveCharacters()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const auto textOf = [](const QByteArray &frame) {
         const int from = frame.indexOf("0000") + 4;
         return frame.mid(from, frame.indexOf('\x04', from) - from);
     };
-    const QByteArray blank = onlyFrame(board, [&] { board.clearOmegaDisplay(); });
+    const QByteArray blank = onlyFrame(board, [&] { board.otherMakerLines().clearOmegaDisplay(); });
     QVERIFY(blank.startsWith(QByteArray("\x01\x13N F$\x02\x10", 8)));
     QCOMPARE(textOf(blank), QByteArray(12, ' '));
     for (int kind : {2, 3, 5}) {
         for (bool running : {false, true}) {
-            const QByteArray frame = onlyFrame(board, [&] { board.writeOmegaTime(75 * SECOND, kind, running, false); });
+            const QByteArray frame
+                = onlyFrame(board, [&] { board.otherMakerLines().writeOmegaTime(75 * SECOND, kind, running, false); });
             QCOMPARE(frame.at(2), running ? 'R' : 'N');
             QCOMPARE(textOf(frame).size(), 12);
         }
@@ -94,9 +96,9 @@ void TestOtherBoardWriters::omegaFramesCarryTwelveCharacters()
 
 void TestOtherBoardWriters::boardType4LineWithEcho()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QSignalSpy echo(&board, &DeviceDisplayboard::displayboardDataInternal);
-    const QByteArray frame = onlyFrame(board, [&] { board.writeBoardType4Line(3, "ABCDEFGHIJKL"); });
+    const QByteArray frame = onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4Line(3, "ABCDEFGHIJKL"); });
     QCOMPARE(frame, QByteArray("\x01\x14S02\x02\x08\n\n\nA \x02") + "BCDEFGHIJKL \x04");
     QCOMPARE(echo.size(), 1);
     QCOMPARE(echo.at(0).at(0).toInt(), 3);
@@ -124,41 +126,47 @@ void TestOtherBoardWriters::boardType4TimeLine()
     QFETCH(int, place);
     QFETCH(char, letter);
     QFETCH(QByteArray, expected);
-    CyclicDisplayboard board(nullptr);
-    const QByteArray frame =
-        onlyFrame(board, [&] { board.writeBoardType4TimeLine(line, bib, 12 * SECOND + 34 * 500, place, letter, 7); });
+    FunctionDisplayboard board(nullptr);
+    const QByteArray frame = onlyFrame(board, [&] {
+        board.otherMakerLines().writeBoardType4TimeLine(line, bib, 12 * SECOND + 34 * 500, place, letter, 7);
+    });
     QCOMPARE(frame.size(), 24);
     QCOMPARE(frame, expected);
 }
 
 void TestOtherBoardWriters::trackRecord()
 {
-    CyclicDisplayboard board(nullptr);
-    FunctionDisplayboard::TrackRecordEntry entry;
+    FunctionDisplayboard board(nullptr);
+    OtherMakerLines::TrackRecordEntry entry;
     entry.bib = 12u;
     entry.lane = 3u;
     entry.runningTime = 12 * SECOND + 34 * 500;
     entry.gap = 5 * 500;
     entry.lapCount = 2u;
-    FunctionDisplayboard::TrackRecordEntry placeholder;
+    OtherMakerLines::TrackRecordEntry placeholder;
     placeholder.bib = uint(FunctionDisplayboard::TWO_LANE_PLACEHOLDER_BIB);
     placeholder.runningTime = SECOND;
-    QByteArray frame = onlyFrame(board, [&] { board.writeBoardType4TrackRecord(false, &entry, &placeholder); });
+    QByteArray frame
+        = onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4TrackRecord(false, &entry, &placeholder); });
     QCOMPARE(frame.size(), 129);
     QCOMPARE(frame.mid(0, 43), frame.mid(43, 43));
     QCOMPARE(frame.mid(1, 20), QByteArray("123   1234 0 5    2 "));
     QCOMPARE(frame.mid(22, 20), QByteArray(20, ' '));
-    frame = onlyFrame(board, [&] { board.writeBoardType4TrackRecord(true, &entry, nullptr); });
+    frame = onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4TrackRecord(true, &entry, nullptr); });
     QCOMPARE(frame.mid(5, 6), QByteArray("  12  "));
 }
 
 void TestOtherBoardWriters::lineLetters()
 {
-    CyclicDisplayboard board(nullptr);
-    QCOMPARE(onlyFrame(board, [&] { board.writeBoardType4LineLetter(0); }), QByteArray(23, ' ') + '\r');
-    QCOMPARE(onlyFrame(board, [&] { board.writeBoardType4LineLetter(2); }), 'B' + QByteArray(22, ' ') + '\r');
-    QCOMPARE(onlyFrame(board, [&] { board.clearBoardType4Screen(); }), QByteArray("\x01\x02\x0C\x04"));
-    QCOMPARE(onlyFrame(board, [&] { board.writeBoardType4Lane(boost::none); }), QByteArray("L   C                \r"));
+    FunctionDisplayboard board(nullptr);
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4LineLetter(0); }),
+             QByteArray(23, ' ') + '\r');
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4LineLetter(2); }),
+             'B' + QByteArray(22, ' ') + '\r');
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().clearBoardType4Screen(); }),
+             QByteArray("\x01\x02\x0C\x04"));
+    QCOMPARE(onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4Lane(boost::none); }),
+             QByteArray("L   C                \r"));
 }
 
 void TestOtherBoardWriters::sampleTime_data()
@@ -202,7 +210,7 @@ void TestOtherBoardWriters::rankLaneHeader()
     QFETCH(int, rank);
     QFETCH(bool, labels);
     QFETCH(QString, expected);
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     QCOMPARE(lineText(board, [&] { board.drawRankLaneHeader(bib, 0, 1, nullptr, 0, 0, rank, labels, false); }),
              expected);
     QVERIFY(framesOf(board, [&] { board.drawRankLaneHeader(boost::none, 0, 1, nullptr, 0, 0, 5, false, false); })
@@ -211,7 +219,7 @@ void TestOtherBoardWriters::rankLaneHeader()
 
 void TestOtherBoardWriters::lapCounterOverThousand()
 {
-    CyclicDisplayboard board(nullptr);
+    FunctionDisplayboard board(nullptr);
     const QString text = lineText(board, [&] { board.drawLapCounter(0, 0, 75 * SECOND, 1000, 2, 0, false, 0); });
     QVERIFY2(text.startsWith(QLatin1String("---")), qPrintable(text));
     QVERIFY(lineText(board, [&] { board.drawLapCounter(0, 0, 75 * SECOND, 12, 2, 0, false, 0); })

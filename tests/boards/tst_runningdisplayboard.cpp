@@ -682,10 +682,8 @@ private slots:
         QCOMPARE(methodsOf(function, QMetaMethod::Signal),
                  (QStringList{"isClearedChanged()", "isDisplayboardLockedChanged()"}));
         QCOMPARE(methodsOf(function, QMetaMethod::Method), QStringList{"refreshEthernetConnections()"});
-        for (const QMetaObject *empty : {&CyclicDisplayboard::staticMetaObject, &AvailableDisplayboards::staticMetaObject}) {
-            QCOMPARE(empty->methodCount(), empty->methodOffset());
-            QCOMPARE(empty->propertyCount(), empty->propertyOffset());
-        }
+        // The layouts' level adds nothing to the meta-object.
+        QCOMPARE(running.superClass(), &FunctionDisplayboard::staticMetaObject);
         const QMetaObject &emulator = EmulatorDisplayboardThread::staticMetaObject;
         QCOMPARE(methodsOf(emulator, QMetaMethod::Signal), (QStringList{"quit()", "finished()"}));
         QCOMPARE(methodsOf(emulator, QMetaMethod::Slot),

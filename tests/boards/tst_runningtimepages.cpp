@@ -30,12 +30,12 @@ namespace {
 constexpr qint64 START = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 
-using Page = void (CyclicDisplayboard::*)(uint);
+using Page = void (AvailableDisplayboards::*)(uint);
 
 // Everything a page sent: board frames, character texts and graphic texts.
 struct Output
 {
-    explicit Output(CyclicDisplayboard &board)
+    explicit Output(AvailableDisplayboards &board)
     {
         connections << QObject::connect(&board, &DeviceDisplayboard::sendSocketData, [this](const QByteArray &) { ++count; });
         connections << QObject::connect(&board, &DeviceDisplayboard::displayboardDataInternal,
@@ -101,7 +101,7 @@ private:
         command.bibNumber = bib;
         command.run = 1;
         const FunctionDisplayboard::PageCallback none = [](uint) {};
-        QCOMPARE(board().startRunningTimeTask(command, boardType, 0, none, 0, 0, 3, true), 1);
+        QCOMPARE(board().runningTimeRefresh().startRunningTimeTask(command, boardType, 0, none, 0, 0, 3, true), 1);
     }
 
     BoardsTest::CyclicBoardRace m_races{START + SECOND};
@@ -126,22 +126,22 @@ void TestRunningTimePages::falseFlagWritesNothing_data()
 {
     QTest::addColumn<Page>("page");
     QTest::addColumn<int>("boardType");
-    QTest::newRow("1 Nixel") << Page(&CyclicDisplayboard::runningTimePage1) << 0;
-    QTest::newRow("4 Nixel") << Page(&CyclicDisplayboard::runningTimePage4) << 0;
-    QTest::newRow("8 identity") << Page(&CyclicDisplayboard::runningTimePage8) << 0;
-    QTest::newRow("13 own time") << Page(&CyclicDisplayboard::runningTimePage13) << 0;
-    QTest::newRow("14 lap counter") << Page(&CyclicDisplayboard::runningTimePage14) << 0;
-    QTest::newRow("16 extra") << Page(&CyclicDisplayboard::runningTimePage16) << 0;
-    QTest::newRow("19 ALGE") << Page(&CyclicDisplayboard::runningTimePage19) << 4;
-    QTest::newRow("23 OSM6") << Page(&CyclicDisplayboard::runningTimePage23) << 4;
-    QTest::newRow("24 Crandel") << Page(&CyclicDisplayboard::runningTimePage24) << 1;
-    QTest::newRow("31 two forms") << Page(&CyclicDisplayboard::runningTimePage31) << 1;
-    QTest::newRow("36 group flag") << Page(&CyclicDisplayboard::runningTimePage36) << 1;
-    QTest::newRow("41 identity") << Page(&CyclicDisplayboard::runningTimePage41) << 1;
-    QTest::newRow("50 Gemini") << Page(&CyclicDisplayboard::runningTimePage50) << 0;
-    QTest::newRow("52 HL975") << Page(&CyclicDisplayboard::runningTimePage52) << 0;
-    QTest::newRow("54 Omega") << Page(&CyclicDisplayboard::runningTimePage54) << 0;
-    QTest::newRow("65 Telecron") << Page(&CyclicDisplayboard::runningTimePage65) << 0;
+    QTest::newRow("1 Nixel") << Page(&AvailableDisplayboards::runningTimePage1) << 0;
+    QTest::newRow("4 Nixel") << Page(&AvailableDisplayboards::runningTimePage4) << 0;
+    QTest::newRow("8 identity") << Page(&AvailableDisplayboards::runningTimePage8) << 0;
+    QTest::newRow("13 own time") << Page(&AvailableDisplayboards::runningTimePage13) << 0;
+    QTest::newRow("14 lap counter") << Page(&AvailableDisplayboards::runningTimePage14) << 0;
+    QTest::newRow("16 extra") << Page(&AvailableDisplayboards::runningTimePage16) << 0;
+    QTest::newRow("19 ALGE") << Page(&AvailableDisplayboards::runningTimePage19) << 4;
+    QTest::newRow("23 OSM6") << Page(&AvailableDisplayboards::runningTimePage23) << 4;
+    QTest::newRow("24 Crandel") << Page(&AvailableDisplayboards::runningTimePage24) << 1;
+    QTest::newRow("31 two forms") << Page(&AvailableDisplayboards::runningTimePage31) << 1;
+    QTest::newRow("36 group flag") << Page(&AvailableDisplayboards::runningTimePage36) << 1;
+    QTest::newRow("41 identity") << Page(&AvailableDisplayboards::runningTimePage41) << 1;
+    QTest::newRow("50 Gemini") << Page(&AvailableDisplayboards::runningTimePage50) << 0;
+    QTest::newRow("52 HL975") << Page(&AvailableDisplayboards::runningTimePage52) << 0;
+    QTest::newRow("54 Omega") << Page(&AvailableDisplayboards::runningTimePage54) << 0;
+    QTest::newRow("65 Telecron") << Page(&AvailableDisplayboards::runningTimePage65) << 0;
 }
 
 void TestRunningTimePages::falseFlagWritesNothing()
@@ -149,7 +149,7 @@ void TestRunningTimePages::falseFlagWritesNothing()
     QFETCH(Page, page);
     QFETCH(int, boardType);
     fileBoard(7, boardType);
-    CyclicDisplayboard &b = board();
+    AvailableDisplayboards &b = board();
     race().runningTimeFlags[0] = false;
     race().runningTimeFlags[1] = false;
     {
@@ -242,9 +242,9 @@ void TestRunningTimePages::rankingPagesAcrossTaskThreads_data()
 {
     QTest::addColumn<int>("pending");
     QTest::addColumn<Page>("page");
-    QTest::newRow("none, paged") << 0 << Page(&CyclicDisplayboard::runningTimePage11);
-    QTest::newRow("two, paged") << 2 << Page(&CyclicDisplayboard::runningTimePage11);
-    QTest::newRow("two, whole") << 2 << Page(&CyclicDisplayboard::runningTimePage12);
+    QTest::newRow("none, paged") << 0 << Page(&AvailableDisplayboards::runningTimePage11);
+    QTest::newRow("two, paged") << 2 << Page(&AvailableDisplayboards::runningTimePage11);
+    QTest::newRow("two, whole") << 2 << Page(&AvailableDisplayboards::runningTimePage12);
 }
 
 void TestRunningTimePages::rankingPagesAcrossTaskThreads()
@@ -252,7 +252,7 @@ void TestRunningTimePages::rankingPagesAcrossTaskThreads()
     QFETCH(int, pending);
     QFETCH(Page, page);
     race().rankingPageCount.set(pending);
-    CyclicDisplayboard &b = board();
+    AvailableDisplayboards &b = board();
     std::atomic<int> drawn{0};
     const QMetaObject::Connection counting = QObject::connect(
         &b, &DeviceDisplayboard::displayboardDataInternal, [&] { ++drawn; });

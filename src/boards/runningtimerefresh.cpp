@@ -1,4 +1,4 @@
-#include "boards/cyclicdisplayboard.h"
+#include "boards/runningtimerefresh.h"
 #include "boards/boardprogram.h"
 
 #include "entities/event.h"
@@ -20,6 +20,9 @@ namespace UI {
 
 namespace {
 
+using BoardState = FunctionDisplayboard::BoardState;
+using EventPtr = FunctionDisplayboard::EventPtr;
+
 constexpr uint FAST_PERIOD_MS = 100;
 constexpr uint SLOW_PERIOD_MS = 1000;
 constexpr qint64 GROUP_WINDOW = 5000;
@@ -40,27 +43,27 @@ QString kindLetter(int displayMode)
 
 } // namespace
 
-uint CyclicDisplayboard::groupPeriodMs(int boardType) const
+uint RunningTimeRefresh::groupPeriodMs(int boardType) const
 {
-    return boardType == 16 || runningTimeDecimalDrop() != 0 ? SLOW_PERIOD_MS : FAST_PERIOD_MS;
+    return boardType == 16 || m_board.runningTimeDecimalDrop() != 0 ? SLOW_PERIOD_MS : FAST_PERIOD_MS;
 }
 
-int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int boardType, uint boardIndex,
+int RunningTimeRefresh::startRunningTimeTask(DisplayboardCommand command, int boardType, uint boardIndex,
                                              const PageCallback &pageCallback, int extraArgument, int boardGroup,
                                              int taskId, bool markRunning)
 {
     Q_UNUSED(extraArgument)
-    QMutexLocker locker(&m_displayboardMutex);
-    BoardDataSource *race = boardData();
-    BoardDataSource *events = eventSource();
-    CyclicHandlerEx *handler = m_cyclicHandler;
+    QMutexLocker locker(&m_board.m_displayboardMutex);
+    BoardDataSource *race = m_board.boardData();
+    BoardDataSource *events = m_board.eventSource();
+    CyclicHandlerEx *handler = m_board.cyclicHandler();
     if (!race)
         return 0;
     const int kind = race->programType();
     const BoardProgram &answers = BoardProgram::of(kind);
     const qint64 now = DateTime::getDateTime();
     qint64 reference = 0;
-    BoardState &state = m_boardStates[boardIndex];
+    BoardState &state = m_board.m_boardStates[boardIndex];
 
     if (boardType != NO_SEARCH_BOARD_TYPE) {
         if (!answers.takesPartnerTimes() && !events)
@@ -117,15 +120,15 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         state.boardType = boardType;
         state.boardGroup = boardGroup;
     }
-    const qint64 delay = tickDelay;
+    const qint64 delay = m_board.tickDelay;
     const qint64 boardBase = command.displayMode == Vek3Enum::SHOW_TOTAL ? state.base.value_or(0) : 0;
 
     if (taskId == SERIAL_TASK) {
-        if (BoardDataSource *rankings = rankingSource())
+        if (BoardDataSource *rankings = m_board.rankingSource())
             rankings->setRankingFilter(command.groupIndex ? boost::optional<int>(int(*command.groupIndex))
                                                           : boost::optional<int>());
         if (handler && handler->cyclicEvent(SERIAL_TASK) && !answers.showsLanes()) {
-            if (isTwoLane(kind) && delay == 0)
+            if (FunctionDisplayboard::isTwoLane(kind) && delay == 0)
                 serialRunningTimeOutput(0);
             return 1;
         }
@@ -143,54 +146,54 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         handler->startCyclicEvent(SERIAL_TASK, phase, phase, FAST_PERIOD_MS, 1,
                                   [this](unsigned slot) { serialRunningTimeOutput(slot); }, SERIAL_WINDOW);
         setTrackFlag(command);
-        const std::shared_ptr<TwoLanes> lanes = twoLaneProgram(race);
+        const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
         if (markRunning && !(lanes && lanes->holdsRunningTimeFlag()))
             race->setRunningTimeFlag(0, true);
         return 1;
     }
 
-    QMap<uint, PageCallback> &pages = m_pageMaps.at(std::size_t(boardGroup));
+    QMap<uint, PageCallback> &pages = m_board.m_pageMaps.at(std::size_t(boardGroup));
     int answer = 1;
     const auto filed = pages.constFind(boardIndex);
     if (filed != pages.constEnd() && filed->target_type() == pageCallback.target_type())
         answer = 2;
     pages.insert(boardIndex, pageCallback);
-    if (m_sideEffects.runningTimeTaskStarted)
-        m_sideEffects.runningTimeTaskStarted(boardGroup, taskId, boardIndex);
+    if (m_board.m_sideEffects.runningTimeTaskStarted)
+        m_board.m_sideEffects.runningTimeTaskStarted(boardGroup, taskId, boardIndex);
     const qint64 phase = reference + delay - boardBase;
     if (delay == 0 && now >= phase)
         pageCallback(boardIndex);
     if (handler && !handler->cyclicEvent(taskId)) {
         handler->startCyclicEvent(taskId, delay, phase, groupPeriodMs(boardType), 0,
                                   [this](unsigned slot) { refreshGroup(slot); }, GROUP_WINDOW);
-        Serial *serial = serialLink();
-        bool ticksOff = !anySerialTicks();
+        Serial *serial = m_board.serialLink();
+        bool ticksOff = !m_board.anySerialTicks();
         const int otherTask = taskId == GROUP_0_TASK ? GROUP_1_TASK : GROUP_0_TASK;
         if (ticksOff && serial && !handler->cyclicEvent(otherTask))
             setTrackFlag(command);
-        if (markRunning && !isTwoLane(kind))
+        if (markRunning && !FunctionDisplayboard::isTwoLane(kind))
             race->setRunningTimeFlag(0, true);
     }
     return answer;
 }
 
-void CyclicDisplayboard::setTrackFlag(const DisplayboardCommand &command)
+void RunningTimeRefresh::setTrackFlag(const DisplayboardCommand &command)
 {
-    BoardDataSource *race = boardData();
-    if (!race || !isTwoLane(race->programType()))
+    BoardDataSource *race = m_board.boardData();
+    if (!race || !FunctionDisplayboard::isTwoLane(race->programType()))
         return;
-    if (const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race))
+    if (const std::shared_ptr<TwoLanes> dual = FunctionDisplayboard::twoLaneProgram(race))
         dual->setCurrentTrackFlag(command.bibNumber == command.secondTrackBib ? uint(Vek3Enum::QPISTA_R)
                                                                               : uint(Vek3Enum::QPISTA_B));
 }
 
-void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint64 *further1, qint64 *further2,
+void RunningTimeRefresh::currentRunningTime(uint boardIndex, qint64 *time, qint64 *further1, qint64 *further2,
                                             int *precisionKind, char *mark, bool *running, bool subtractDelay,
                                             bool *onlySeconds, double *real1, double *real2)
 {
     Q_UNUSED(further2)
     Q_UNUSED(real2)
-    BoardDataSource *race = boardData();
+    BoardDataSource *race = m_board.boardData();
     const qint64 now = DateTime::getDateTime();
     if (running)
         *running = true;
@@ -219,7 +222,7 @@ void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint6
         } else {
             value = phase->currentTime;
             if ((phase->state == 8 || phase->state == 9) && value >= 0
-                && !(subtractDelay && value < tickDelay)) {
+                && !(subtractDelay && value < m_board.tickDelay)) {
                 value = 0;
                 if (running)
                     *running = false;
@@ -230,7 +233,7 @@ void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint6
         if (real1)
             *real1 = phase->penalty;
     } else {
-        const BoardState state = boardState(boardIndex);
+        const BoardState state = m_board.boardState(boardIndex);
         if (!state.reference) {
             if (time)
                 *time = now;
@@ -241,15 +244,15 @@ void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint6
             value += *state.base;
     }
     if (subtractDelay)
-        value -= tickDelay;
+        value -= m_board.tickDelay;
     if (time)
         *time = value;
 }
 
-void CyclicDisplayboard::refreshGroup(unsigned slot)
+void RunningTimeRefresh::refreshGroup(unsigned slot)
 {
-    QMutexLocker locker(&m_displayboardMutex);
-    CyclicHandlerEx *handler = m_cyclicHandler;
+    QMutexLocker locker(&m_board.m_displayboardMutex);
+    CyclicHandlerEx *handler = m_board.cyclicHandler();
     if (!handler)
         return;
     int group = -1;
@@ -259,34 +262,34 @@ void CyclicDisplayboard::refreshGroup(unsigned slot)
         group = 1;
     if (group < 0)
         return;
-    emit lockEmulatorDisplayboardImage(true);
+    emit m_board.lockEmulatorDisplayboardImage(true);
     // A copy: a page may clear its own group.
-    const QMap<uint, PageCallback> pages = m_pageMaps.at(std::size_t(group));
+    const QMap<uint, PageCallback> pages = m_board.m_pageMaps.at(std::size_t(group));
     for (auto page = pages.constBegin(); page != pages.constEnd(); ++page)
-        if (page.key() < SERIAL_BOARD && page.value())
+        if (page.key() < FunctionDisplayboard::SERIAL_BOARD && page.value())
             page.value()(page.key());
-    emit lockEmulatorDisplayboardImage(false);
+    emit m_board.lockEmulatorDisplayboardImage(false);
 }
 
-void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
+void RunningTimeRefresh::serialRunningTimeOutput(unsigned slot)
 {
-    BoardDataSource *race = boardData();
-    Serial *serial = serialLink();
-    if (!race || !serial || !anySerialTicks())
+    BoardDataSource *race = m_board.boardData();
+    Serial *serial = m_board.serialLink();
+    if (!race || !serial || !m_board.anySerialTicks())
         return;
     const int kind = race->programType();
     const BoardProgram &answers = BoardProgram::of(kind);
-    if (isTwoLane(kind)) {
+    if (FunctionDisplayboard::isTwoLane(kind)) {
         twoLaneRunningTime(slot, DisplayboardCommand::BOARD_TYPE_NOT_SET, 0, 0);
         return;
     }
     if (!race->runningTimeFlag(0) && !answers.takesPartnerTimes())
         return;
     const SerialResultLine line = serialRunningTimeLine();
-    const int displayMode = boardState(SERIAL_BOARD).displayMode;
+    const int displayMode = m_board.boardState(FunctionDisplayboard::SERIAL_BOARD).displayMode;
     QString letter = kindLetter(race->displayMode());
     const ProgramHold program = answers.runsStopwatch() ? race->program() : ProgramHold();
-    if (program && stopAfterFirstArrival) {
+    if (program && m_board.stopAfterFirstArrival) {
         const EventPtr current = program->stopwatchCurrentEvent();
         if (current && current->getLogicalChannel() == Vek3Enum::QSTOP && !current->getAux())
             letter = QStringLiteral("T");
@@ -296,18 +299,18 @@ void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
     serial->serialOutResult(line, letter, gap, 0, false, shortBib);
 }
 
-SerialResultLine CyclicDisplayboard::serialRunningTimeLine()
+SerialResultLine RunningTimeRefresh::serialRunningTimeLine()
 {
     // startRunningTimeTask rewrites the state under the mutex: the bib and
     // the time must come from the same state.
-    QMutexLocker locker(&m_displayboardMutex);
-    const BoardState state = boardState(SERIAL_BOARD);
+    QMutexLocker locker(&m_board.m_displayboardMutex);
+    const BoardState state = m_board.boardState(FunctionDisplayboard::SERIAL_BOARD);
     SerialResultLine line;
     qint64 time = 0;
     double real1 = 0;
     double real2 = 0;
-    currentRunningTime(SERIAL_BOARD, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true, nullptr, &real1,
-                       &real2);
+    currentRunningTime(FunctionDisplayboard::SERIAL_BOARD, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true,
+                       nullptr, &real1, &real2);
     line.time = time;
     line.bib = uint(state.bib);
     line.run = uint(state.run);
@@ -317,16 +320,16 @@ SerialResultLine CyclicDisplayboard::serialRunningTimeLine()
     return line;
 }
 
-void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int row, uint flags)
+void RunningTimeRefresh::twoLaneRunningTime(unsigned slot, int boardType, int row, uint flags)
 {
     Q_UNUSED(slot)
-    BoardDataSource *race = boardData();
+    BoardDataSource *race = m_board.boardData();
     if (!race)
         return;
-    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+    const std::shared_ptr<TwoLanes> dual = FunctionDisplayboard::twoLaneProgram(race);
     if (!dual)
         return;
-    const qint64 now = DateTime::getDateTime() - tickDelay;
+    const qint64 now = DateTime::getDateTime() - m_board.tickDelay;
     const uint tracks[] = {uint(Vek3Enum::QPISTA_R), uint(Vek3Enum::QPISTA_B)};
     for (int lane = 0; lane < TwoLanes::LANES; ++lane) {
         if (flags != 0 && flags != tracks[lane])
@@ -340,36 +343,36 @@ void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int ro
     }
 }
 
-void CyclicDisplayboard::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int boardType, int row, qint64 time,
+void RunningTimeRefresh::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int boardType, int row, qint64 time,
                                             const boost::optional<qint64> &secondTime, int mark)
 {
     Q_UNUSED(mark)
-    BoardDataSource *race = boardData();
+    BoardDataSource *race = m_board.boardData();
     if (!race)
         return;
-    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+    const std::shared_ptr<TwoLanes> dual = FunctionDisplayboard::twoLaneProgram(race);
     const bool first = dual && dual->currentTrackFlag() == trackFlag;
     const int kind = int(race->timePrecision());
     if (boardType == 0) {
         const int column = trackFlag == 0 ? 4 : first ? 0 : 9;
-        writeRunningTimeField(lineAddress(int(boardIndex), column), time, 2304u, kind, 0);
+        m_board.writeRunningTimeField(FunctionDisplayboard::lineAddress(int(boardIndex), column), time, 2304u, kind, 0);
         return;
     }
     if (boardType != DisplayboardCommand::BOARD_TYPE_NOT_SET) {
         const uint i = boardIndex;
         if (row == 2)
-            drawRunningTimeField(boardType, trackFlag == 0 ? 45 : first ? 8 : 98, 24 * i + 12, 0x80, kind, 2, 0,
-                                 time, 0);
+            m_board.drawRunningTimeField(boardType, trackFlag == 0 ? 45 : first ? 8 : 98, 24 * i + 12, 0x80, kind, 2,
+                                         0, time, 0);
         else if (row == 4)
-            drawRunningTimeField(boardType, trackFlag == 0 ? 135 : first ? 0 : 180, 24 * i, 0x80, kind, 4, 0, time,
-                                 0);
+            m_board.drawRunningTimeField(boardType, trackFlag == 0 ? 135 : first ? 0 : 180, 24 * i, 0x80, kind, 4,
+                                         0, time, 0);
         else if (row == 1)
-            drawRunningTimeField(boardType, 0, 24 * i, 0x80, kind, 4, 0, time, 0);
+            m_board.drawRunningTimeField(boardType, 0, 24 * i, 0x80, kind, 4, 0, time, 0);
         else
-            drawRunningTimeField(boardType, 0, 0, 0x80, kind, 4, 0, time, 0);
+            m_board.drawRunningTimeField(boardType, 0, 0, 0x80, kind, 4, 0, time, 0);
         return;
     }
-    Serial *serial = serialLink();
+    Serial *serial = m_board.serialLink();
     if (!serial || !dual)
         return;
     SerialResultLine line;

@@ -2,18 +2,16 @@
 // formats into a field of fixed width: a value wider than its field is cut
 // to it, never written past it.
 
-#include "boards/functiondisplayboard.h"
+#include "boards/othermakerlines.h"
 #include "boards/boardprogram.h"
 
 #include "boards/boardline.h"
+#include "boards/functiondisplayboard.h"
 #include "boards/swimminglanes.h"
 #include "entities/vek3enum.h"
-#include "printouts/printfformat.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "race/twolanes.h"
-
-#include <QCoreApplication>
 
 #include <array>
 #include <cstdlib>
@@ -72,20 +70,15 @@ char nibble(char digit)
 
 } // namespace
 
-QByteArray FunctionDisplayboard::boardFormat(const char *context, const char *source, const char *disambiguation)
+QByteArray OtherMakerLines::formatBoardType4Time(char letter, qint64 time, int count) const
 {
-    return checkedFormat(QCoreApplication::translate(context, source, disambiguation), source);
-}
-
-QByteArray FunctionDisplayboard::formatBoardType4Time(char letter, qint64 time, int count) const
-{
-    const BoardDataSource *race = boardData();
+    const BoardDataSource *race = m_board.boardData();
     TimeFields fields;
     DateTime::ticksToTimeFields(time, fields, 0);
     QByteArray text;
     if (race && race->isOnlySeconds()) {
         const qint64 s = std::llabs(time) / TICKS_PER_SECOND;
-        if (isTimeWithoutPoint)
+        if (m_board.isTimeWithoutPoint)
             text = BoardLine::format(14, "  %6.6u.%04u ", uint(s), fields.tenThousandths);
         else
             text = BoardLine::format(14, "%02u:%02u:%02u.%04u ", uint(s / 10000), uint((s / 100) % 100),
@@ -94,7 +87,7 @@ QByteArray FunctionDisplayboard::formatBoardType4Time(char letter, qint64 time, 
         text = BoardLine::format(14, "%02u:%02u:%02u.%04u ", fields.hours, fields.minutes, fields.seconds,
                                  fields.tenThousandths);
     }
-    if (visualizationMode == RUNNING_MODE) {
+    if (m_board.visualizationMode == RUNNING_MODE) {
         const QByteArray source = text;
         int last = -1;
         for (int i = 0; i < text.size() && i < count; ++i) {
@@ -125,7 +118,7 @@ QByteArray FunctionDisplayboard::formatBoardType4Time(char letter, qint64 time, 
     return text;
 }
 
-QByteArray FunctionDisplayboard::packDigitPairs(const QByteArray &digits)
+QByteArray OtherMakerLines::packDigitPairs(const QByteArray &digits)
 {
     QByteArray packed;
     for (int i = 0; i + 1 < digits.size(); i += 2)
@@ -133,7 +126,7 @@ QByteArray FunctionDisplayboard::packDigitPairs(const QByteArray &digits)
     return packed;
 }
 
-QByteArray FunctionDisplayboard::reverseDigitPairs(const QByteArray &digits)
+QByteArray OtherMakerLines::reverseDigitPairs(const QByteArray &digits)
 {
     QByteArray reversed;
     for (int i = digits.size() - 2; i >= 0; i -= 2)
@@ -141,7 +134,7 @@ QByteArray FunctionDisplayboard::reverseDigitPairs(const QByteArray &digits)
     return reversed;
 }
 
-void FunctionDisplayboard::writeBoardType4Line(int line, const QByteArray &text)
+void OtherMakerLines::writeBoardType4Line(int line, const QByteArray &text)
 {
     QByteArray frame;
     frame.append(SOH).append(DC4).append("S02").append(STX).append(BS);
@@ -149,17 +142,17 @@ void FunctionDisplayboard::writeBoardType4Line(int line, const QByteArray &text)
     frame.append(text.isEmpty() ? ' ' : text.at(0)).append(' ').append(STX);
     frame.append(BoardLine::format(11, "%-11.11s", text.mid(1).constData()));
     frame.append(' ').append(EOT);
-    parseBoardInput(frame.size(), frame.constData());
+    m_board.parseBoardInput(frame.size(), frame.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4ShortTimeLine(int letterIndex, qint64 time, bool runningDecimals)
+void OtherMakerLines::writeBoardType4ShortTimeLine(int letterIndex, qint64 time, bool runningDecimals)
 {
     const QByteArray text = formatBoardType4Time(runningDecimals ? '2' : '1', time, 7).mid(3, 7);
     const QByteArray line = BoardLine::format(20, "%c   .       %7s\r", 'A' + letterIndex, text.constData());
-    parseBoardInput(line.size(), line.constData());
+    m_board.parseBoardInput(line.size(), line.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4TimeLine(int line, const boost::optional<int> &bib, qint64 time, int place,
+void OtherMakerLines::writeBoardType4TimeLine(int line, const boost::optional<int> &bib, qint64 time, int place,
                                                    char letter, int count)
 {
     const QByteArray text = formatBoardType4Time(letter == '0' ? 'A' : letter, time, count);
@@ -187,27 +180,27 @@ void FunctionDisplayboard::writeBoardType4TimeLine(int line, const boost::option
             out = hasPlace && letterShown ? BoardLine::format(24, "   %c    %12s%02u \r", c, t, f)
                                           : BoardLine::format(24, "   %c    %12s   \r", c, t);
     }
-    parseBoardInput(out.size(), out.constData());
+    m_board.parseBoardInput(out.size(), out.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4LaneTime(int letterIndex, int lane, qint64 time)
+void OtherMakerLines::writeBoardType4LaneTime(int letterIndex, int lane, qint64 time)
 {
     const QByteArray text = formatBoardType4Time('C', time, 7).mid(3, 9);
     const char laneChar = lane == 0 ? ' ' : lane == 10 ? '0' : char('0' + lane % 10);
     const QByteArray line =
         BoardLine::format(22, "%c   C     %c %9s\r", 'A' + letterIndex, laneChar, text.constData());
-    parseBoardInput(line.size(), line.constData());
+    m_board.parseBoardInput(line.size(), line.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4ValueLine(uint bib, qint64 time, qint64 value, char letter)
+void OtherMakerLines::writeBoardType4ValueLine(uint bib, qint64 time, qint64 value, char letter)
 {
     const QByteArray text = formatBoardType4Time(letter == '0' ? 'A' : letter, time, 7);
     const QByteArray line = BoardLine::format(24, "%03u%c    %12s%02u \r", bib % 1000, letter >= 'A' ? letter : '.',
                                               text.constData(), uint(std::llabs(value / TICKS_PER_SECOND) % 100));
-    parseBoardInput(line.size(), line.constData());
+    m_board.parseBoardInput(line.size(), line.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter,
+void OtherMakerLines::writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter,
                                                       int place, int programType)
 {
     char c = BoardProgram::of(programType).trains() ? '3'
@@ -237,13 +230,13 @@ void FunctionDisplayboard::writeBoardType4TwoTimeLine(uint bib, qint64 time, qin
         line.append(BoardLine::format(23, "%3u     %12s%02u\r", h, text.constData(), hundredths));
         line.append('\0');
     }
-    parseBoardInput(line.size(), line.constData());
+    m_board.parseBoardInput(line.size(), line.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4TrackRecord(bool shortFlag, const TrackRecordEntry *first,
+void OtherMakerLines::writeBoardType4TrackRecord(bool shortFlag, const TrackRecordEntry *first,
                                                       const TrackRecordEntry *second)
 {
-    QMutexLocker locker(&m_displayboardMutex);
+    QMutexLocker locker(&m_board.displayboardMutex());
     const auto place = [this](int offset, const QByteArray &field) {
         m_trackRecord.replace(offset, field.size(), field);
     };
@@ -254,7 +247,7 @@ void FunctionDisplayboard::writeBoardType4TrackRecord(bool shortFlag, const Trac
         const int o = starts[e];
         if (!entry)
             continue;
-        if (entry->bib && *entry->bib == uint(TWO_LANE_PLACEHOLDER_BIB)) {
+        if (entry->bib && *entry->bib == uint(FunctionDisplayboard::TWO_LANE_PLACEHOLDER_BIB)) {
             place(o, QByteArray(20, ' '));
             continue;
         }
@@ -288,27 +281,27 @@ void FunctionDisplayboard::writeBoardType4TrackRecord(bool shortFlag, const Trac
     }
     const QByteArray frame = m_trackRecord + m_trackRecord + m_trackRecord;
     locker.unlock();
-    parseBoardInput(frame.size(), frame.constData());
+    m_board.parseBoardInput(frame.size(), frame.constData());
 }
 
-void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode)
+void OtherMakerLines::writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode)
 {
-    BoardDataSource *race = boardData();
+    BoardDataSource *race = m_board.boardData();
     if (!race)
         return;
     const int kind = race->programType();
     const BoardProgram &answers = BoardProgram::of(kind);
     const uint precision = qMax<uint>(2, uint(race->timePrecision()));
-    QByteArray time = entry.time ? BoardLine::timeText(*entry.time, visualizationMode | precision,
+    QByteArray time = entry.time ? BoardLine::timeText(*entry.time, m_board.visualizationMode | precision,
                                                        race->isOnlySeconds(), TIME_TEXT)
                                  : QByteArray(TIME_TEXT, ' ');
-    if (isTwoLane(kind)) {
+    if (FunctionDisplayboard::isTwoLane(kind)) {
         if (mode == 3)
             return;
         if (mode != 0)
             time = time.left(TIME_TEXT - 4) + QByteArray(4, ' ');
         int lane = 0;
-        if (const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race))
+        if (const std::shared_ptr<TwoLanes> dual = FunctionDisplayboard::twoLaneProgram(race))
             for (int k = 0; k < TwoLanes::LANES; ++k)
                 if (dual->laneBib(k) == entry.bib)
                     lane = k + 1;
@@ -323,14 +316,14 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
     if (answers.showsLanes())
         return;
     if (mode != 1) {
-        const QByteArray format = entry.rank ? boardFormat("Number & Ranking", "N %4u R %3u")
-                                             : boardFormat("Number & Ranking", "N %4u R    ");
+        const QByteArray format = entry.rank ? FunctionDisplayboard::boardFormat("Number & Ranking", "N %4u R %3u")
+                                             : FunctionDisplayboard::boardFormat("Number & Ranking", "N %4u R    ");
         writeBoardType4Line(0, BoardLine::format(12, format.constData(), uint(entry.bib),
                                                  uint(entry.rank ? *entry.rank % 1000 : 0)));
     }
     if (mode != 3) {
         if (answers.showsPenalties() && entry.penalty) {
-            const QByteArray format = boardFormat("Penalty", "%s P%c%3lld");
+            const QByteArray format = FunctionDisplayboard::boardFormat("Penalty", "%s P%c%3lld");
             const qint64 seconds = (std::llabs(*entry.penalty) / TICKS_PER_SECOND) % 1000;
             writeBoardType4Line(1, BoardLine::format(12, format.constData(), time.trimmed().constData(),
                                                      *entry.penalty < 0 ? '-' : ' ', seconds));
@@ -340,24 +333,25 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
     }
     if (mode == 0 || mode == 3) {
         QString name;
-        athleteNameText(0, entry.bib, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &name, false);
+        m_board.athleteNameText(0, entry.bib, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &name, false);
         writeBoardType4Line(2, name.left(12).toLatin1());
         if (answers.showsPenalties()) {
             QString horse;
-            athleteNameText(0, entry.bib + 1000, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &horse, false);
+            m_board.athleteNameText(0, entry.bib + 1000, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &horse,
+                                    false);
             writeBoardType4Line(3, horse.left(12).toLatin1());
         }
     }
     if (mode == 0 && entry.rankingRows != 0) {
         for (int position = 1; position <= RANKING_ROWS; ++position)
-            drawRankingLine(entry.displayMode, position, FIRST_RANKING_LINE + position - 1, entry.group,
+            m_board.drawRankingLine(entry.displayMode, position, FIRST_RANKING_LINE + position - 1, entry.group,
                             entry.rankingRows);
     }
 }
 
-void FunctionDisplayboard::writeGeminiTime(uint bib, qint64 time, int kindValue, char letter)
+void OtherMakerLines::writeGeminiTime(uint bib, qint64 time, int kindValue, char letter)
 {
-    const BoardDataSource *race = boardData();
+    const BoardDataSource *race = m_board.boardData();
     QByteArray text = BoardLine::leadingTimeText(time, 0x4020, race && race->isOnlySeconds(), TIME_TEXT);
     if (letter == 'R')
         text.replace(9, 3, "   ");
@@ -366,12 +360,12 @@ void FunctionDisplayboard::writeGeminiTime(uint bib, qint64 time, int kindValue,
     frame.append(BoardLine::format(2, "%02.2u", kindValue == 0 || kindValue == 1 ? 3u : 2u));
     frame.append(STX).append(BS).append(BoardLine::format(3, "%03.3u", bib % 1000)).append(STX);
     frame.append(text).append(EOT);
-    parseBoardInput(frame.size(), frame.constData());
+    m_board.parseBoardInput(frame.size(), frame.constData());
 }
 
-void FunctionDisplayboard::writeTelecronTime(uint bib, qint64 time, char letter)
+void OtherMakerLines::writeTelecronTime(uint bib, qint64 time, char letter)
 {
-    const BoardDataSource *race = boardData();
+    const BoardDataSource *race = m_board.boardData();
     TimeFields fields;
     DateTime::ticksToTimeFields(time, fields, 0);
     const uint hundredths = fields.tenThousandths / 100;
@@ -384,7 +378,7 @@ void FunctionDisplayboard::writeTelecronTime(uint bib, qint64 time, char letter)
         digits = BoardLine::format(8, "%02.2u%02.2u%02.2u%02.2u", fields.hours, fields.minutes, fields.seconds,
                                    hundredths);
     }
-    if (visualizationMode == RUNNING_MODE)
+    if (m_board.visualizationMode == RUNNING_MODE)
         for (int i = 0; i < 5 && i < digits.size() && digits.at(i) == '0'; ++i)
             digits[i] = ' ';
     const int hidden = letter == '0' ? 2 : telecronHiddenDigits(race ? race->timePrecision() : 0u);
@@ -394,14 +388,14 @@ void FunctionDisplayboard::writeTelecronTime(uint bib, qint64 time, char letter)
     const QByteArray packed = packDigitPairs(reverseDigitPairs(digits) + reverseDigitPairs(bibText));
     QByteArray frame;
     frame.append(char(0x1E)).append('\0').append(packed).append(char(0xF0));
-    parseBoardInput(frame.size(), frame.constData());
+    m_board.parseBoardInput(frame.size(), frame.constData());
 }
 
-void FunctionDisplayboard::clearTelecronTime()
+void OtherMakerLines::clearTelecronTime()
 {
     QByteArray frame;
     frame.append(char(0x1E)).append('\0').append(packDigitPairs(QByteArray(12, ' '))).append(char(0xF0));
-    parseBoardInput(frame.size(), frame.constData());
+    m_board.parseBoardInput(frame.size(), frame.constData());
 }
 
 namespace {
@@ -427,37 +421,37 @@ ShortTimeFlags shortTimeFlags(int kind, bool shortFlag, const std::array<uint, 5
 
 } // namespace
 
-void FunctionDisplayboard::clearHl975()
+void OtherMakerLines::clearHl975()
 {
     QByteArray frame;
     frame.append(STX).append("13").append(QByteArray(8, ' ')).append(LF);
-    sendRawFrame(frame.constData());
+    m_board.sendRawFrame(frame.constData());
 }
 
-void FunctionDisplayboard::writeHl975Time(qint64 time, int kind, bool shortFlag, bool onlySeconds)
+void OtherMakerLines::writeHl975Time(qint64 time, int kind, bool shortFlag, bool onlySeconds)
 {
     const ShortTimeFlags f = shortTimeFlags(kind, shortFlag, {0x500, 0x400, 0x300, 0x200, 0x5});
     QByteArray frame;
     frame.append(STX).append("13");
     frame.append(BoardLine::timeText(time, f.flags | 0x2000, onlySeconds, 8 - f.blanks));
     frame.append(QByteArray(f.blanks, ' ')).append(LF);
-    sendRawFrame(frame.constData());
+    m_board.sendRawFrame(frame.constData());
 }
 
-void FunctionDisplayboard::clearStartClockDisplay()
+void OtherMakerLines::clearStartClockDisplay()
 {
-    showOnStartClock(QString(6, QLatin1Char(' ')));
+    m_board.showOnStartClock(QString(6, QLatin1Char(' ')));
 }
 
-void FunctionDisplayboard::writeStartClockTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
+void OtherMakerLines::writeStartClockTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
 {
     const ShortTimeFlags f = shortTimeFlags(kind, shortFlag, {0x700, 0x600, 0x400, 0x300, 0x105});
     const int blanks = f.blanks;
     QByteArray text = BoardLine::timeText(time, f.flags | 0x2000, onlySeconds, 6 - blanks);
     for (int i : {2, 5})
         if (i < text.size() && text.at(i) == ' ')
-            text[i] = BLANK_DIGIT;
-    showOnStartClock(QString::fromLatin1(text + QByteArray(blanks, ' ')));
+            text[i] = FunctionDisplayboard::BLANK_DIGIT;
+    m_board.showOnStartClock(QString::fromLatin1(text + QByteArray(blanks, ' ')));
 }
 
 namespace {
@@ -475,18 +469,18 @@ QByteArray longinesFrame(const QByteArray &text)
 
 } // namespace
 
-void FunctionDisplayboard::clearLonginesDisplay()
+void OtherMakerLines::clearLonginesDisplay()
 {
     QByteArray frame = longinesFrame(QByteArray(6, ' '));
-    sendData(frame, 0, nullptr, true);
+    m_board.sendData(frame, 0, nullptr, true);
 }
 
-void FunctionDisplayboard::writeLonginesTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
+void OtherMakerLines::writeLonginesTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
 {
     uint flags = 0x202;
     int blanks = 0;
     if (kind == 3 || kind == 5 || shortFlag) {
-        const bool two = kind == 5 || (shortFlag && !isRunningTimeWithDecimal);
+        const bool two = kind == 5 || (shortFlag && !m_board.isRunningTimeWithDecimal);
         flags = two ? 0x204 : 0x203;
         blanks = two ? 2 : 1;
     }
@@ -495,7 +489,7 @@ void FunctionDisplayboard::writeLonginesTime(qint64 time, int kind, bool shortFl
         if (i < text.size() && (i != 4 || kind != 5))
             text[i] = char(text.at(i) | 0x80);
     QByteArray frame = longinesFrame(text + QByteArray(blanks, ' '));
-    sendData(frame, 0, nullptr, false);
+    m_board.sendData(frame, 0, nullptr, false);
 }
 
 namespace {
@@ -510,13 +504,13 @@ QByteArray omegaFrame(char state, const QByteArray &text)
 
 } // namespace
 
-void FunctionDisplayboard::clearOmegaDisplay()
+void OtherMakerLines::clearOmegaDisplay()
 {
     QByteArray frame = omegaFrame('N', QByteArray(12, ' '));
-    sendData(frame, 0, nullptr, true);
+    m_board.sendData(frame, 0, nullptr, true);
 }
 
-void FunctionDisplayboard::writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds)
+void OtherMakerLines::writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds)
 {
     uint r = 2;
     int blanks = 1;
@@ -525,12 +519,53 @@ void FunctionDisplayboard::writeOmegaTime(qint64 time, int kind, bool running, b
     else if (kind == 5)
         r = 4, blanks = 3;
     if (running && kind != 5) {
-        r = isRunningTimeWithDecimal ? 3 : 4;
-        blanks = isRunningTimeWithDecimal ? 2 : 3;
+        r = m_board.isRunningTimeWithDecimal ? 3 : 4;
+        blanks = m_board.isRunningTimeWithDecimal ? 2 : 3;
     }
     const QByteArray text = BoardLine::timeText(time, 0x2000 + r, onlySeconds, 12 - blanks);
     QByteArray frame = omegaFrame(running ? 'R' : 'N', text + QByteArray(blanks, ' '));
-    sendData(frame, 0, nullptr, false);
+    m_board.sendData(frame, 0, nullptr, false);
+}
+
+void OtherMakerLines::blankBoardType4Line()
+{
+    QMutexLocker locker(&m_board.displayboardMutex());
+    m_trackRecord.replace(0, TRACK_RECORD_SIZE - 1, QByteArray(TRACK_RECORD_SIZE - 1, ' '));
+    const QByteArray frame = m_trackRecord;
+    locker.unlock();
+    m_board.parseBoardInput(frame.size(), frame.constData());
+}
+
+void OtherMakerLines::clearBoardType4Screen()
+{
+    const char frame[] = {0x01, 0x02, 0x0C, 0x04};
+    m_board.parseBoardInput(4, frame);
+}
+
+void OtherMakerLines::writeBoardType4LineLetter(int line)
+{
+    const QByteArray frame = line > 0 ? BoardLine::format(24, "%c                      \r", 'A' + line - 1)
+                                      : QByteArray(23, ' ') + '\r';
+    m_board.parseBoardInput(frame.size(), frame.constData());
+}
+
+void OtherMakerLines::writeBoardType4Lane(const boost::optional<int> &lane)
+{
+    const QByteArray frame = lane ? BoardLine::format(22, "%c   C                \r", 'A' + *lane)
+                                  : QByteArray("L   C                \r");
+    m_board.parseBoardInput(frame.size(), frame.constData());
+}
+
+void OtherMakerLines::blankBoardType4LaneDigit(int laneIndex)
+{
+    BoardDataSource *race = m_board.boardData();
+    const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
+    if (swimming && laneIndex < swimming->raceLaneCount())
+        writeBoardType4Line(laneIndex,
+                            BoardLine::format(12, "%01u           ",
+                                              uint(swimming->shownLane(laneIndex + 1) % 10)));
+    else
+        writeBoardType4Line(laneIndex, QByteArray(12, ' '));
 }
 
 } // namespace UI

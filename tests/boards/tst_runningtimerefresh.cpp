@@ -38,7 +38,7 @@ constexpr qint64 SECOND = 50000;
 
 } // namespace
 
-class TestCyclicDisplayboard : public QObject
+class TestRunningTimeRefresh : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private:
                                                     [this](RunningRace &race) { closing(race); }}};
 };
 
-BoardsTest::RaceRecipe TestCyclicDisplayboard::recipeOf(const QByteArray &test)
+BoardsTest::RaceRecipe TestRunningTimeRefresh::recipeOf(const QByteArray &test)
 {
     using namespace EventBits;
     const QVector<QByteArray> bib7Started{"runningTimeRefresh", "serialPhase", "slowPortRefreshesOnceASecond",
@@ -113,7 +113,7 @@ BoardsTest::RaceRecipe TestCyclicDisplayboard::recipeOf(const QByteArray &test)
     return recipe;
 }
 
-void TestCyclicDisplayboard::init()
+void TestRunningTimeRefresh::init()
 {
     const BoardsTest::RaceRecipe recipe = recipeOf(QTest::currentTestFunction());
     m_races.use(recipe);
@@ -121,14 +121,14 @@ void TestCyclicDisplayboard::init()
         race().setProgramType(RunningRace::SINGLE_START);
 }
 
-void TestCyclicDisplayboard::opened(RunningRace &race)
+void TestRunningTimeRefresh::opened(RunningRace &race)
 {
     m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
     m_handler->process();
     race.displayboard.load()->useCyclicHandler(m_handler.get());
 }
 
-void TestCyclicDisplayboard::cleanup()
+void TestRunningTimeRefresh::cleanup()
 {
     board().clearPages(0);
     board().clearPages(1);
@@ -137,19 +137,19 @@ void TestCyclicDisplayboard::cleanup()
     m_races.release();
 }
 
-void TestCyclicDisplayboard::cleanupTestCase()
+void TestRunningTimeRefresh::cleanupTestCase()
 {
     m_races.close();
 }
 
-void TestCyclicDisplayboard::closing(RunningRace &race)
+void TestRunningTimeRefresh::closing(RunningRace &race)
 {
     race.displayboard.load()->useCyclicHandler(nullptr);
     m_handler->quitHandler();
     m_handler.reset();
 }
 
-void TestCyclicDisplayboard::runningTimeRefresh()
+void TestRunningTimeRefresh::runningTimeRefresh()
 {
     // Three ticks of 1 ms: armed, in phase, drawn at 1.0 s after the start.
     SteppedTickClock clock(S + SECOND - 150);
@@ -159,15 +159,15 @@ void TestCyclicDisplayboard::runningTimeRefresh()
     std::atomic<qint64> shown{-1};
     const FunctionDisplayboard::PageCallback page = [&](uint index) {
         qint64 time = 0;
-        b.currentRunningTime(index, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+        b.runningTimeRefresh().currentRunningTime(index, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
         shown = time;
     };
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 1);
     QVERIFY(race().runningTimeFlags[0]);
     const unsigned slot = *m_handler->cyclicEvent(3);
     QCOMPARE(m_handler->slotRecord(slot).period, 100u);
     // The same page again: 2, and the task stays as it was.
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 2);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 2);
     QCOMPARE(*m_handler->cyclicEvent(3), slot);
 
     for (int tick = 0; tick < 3; ++tick) {
@@ -178,50 +178,50 @@ void TestCyclicDisplayboard::runningTimeRefresh()
 
     // A board without a reference shows the time of day.
     qint64 time = 0;
-    b.currentRunningTime(9, &time, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    b.runningTimeRefresh().currentRunningTime(9, &time, nullptr, nullptr, nullptr, nullptr, nullptr, false);
     QCOMPARE(time, DateTime::getDateTime());
 
     // Without decimals the group refreshes once a second.
     b.clearPages(0);
     QVERIFY(!m_handler->cyclicEvent(3));
     b.isRunningTimeWithDecimal = false;
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 1);
     QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(3)).period, 1000u);
 
     // Nobody running: 0, and nothing is filed.
     b.clearPages(1);
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(8), 0, 1, page, 0, 1, 4, true), 0);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(8), 0, 1, page, 0, 1, 4, true), 0);
     QVERIFY(!b.hasPage(1, 1));
 }
 
-void TestCyclicDisplayboard::serialPhase()
+void TestRunningTimeRefresh::serialPhase()
 {
     SteppedTickClock clock(S + SECOND);
     RunningDisplayboard &b = board();
     const FunctionDisplayboard::PageCallback none = [](uint) {};
     // A tickDelay of 5000 ticks or more moves the phase 5000 ticks earlier.
     b.tickDelay = 5000;
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
     QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(5)).referenceTime, S);
     m_handler->stopCyclicEvent(5);
     b.tickDelay = 4000;
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
     QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(5)).referenceTime, S + 4000);
     QCOMPARE(b.boardState(16).bib, 7);
 }
 
-void TestCyclicDisplayboard::slowPortRefreshesOnceASecond()
+void TestRunningTimeRefresh::slowPortRefreshesOnceASecond()
 {
     SteppedTickClock clock(S + SECOND);
     RunningDisplayboard &b = board();
     b.isRunningTimeWithDecimal = true;
     race().serial->serialSpeed.insert(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_1200);
     const FunctionDisplayboard::PageCallback none = [](uint) {};
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, none, 0, 0, 3, true), 1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, 2, none, 0, 0, 3, true), 1);
     QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(3)).period, 1000u);
 }
 
-void TestCyclicDisplayboard::totalAddsTheBaseTime()
+void TestRunningTimeRefresh::totalAddsTheBaseTime()
 {
     SteppedTickClock clock(S + SECOND);
     race().setDisplayMode(Vek3Enum::SHOW_TOTAL);
@@ -230,14 +230,14 @@ void TestCyclicDisplayboard::totalAddsTheBaseTime()
     command.run = 2;
     command.displayMode = Vek3Enum::SHOW_TOTAL;
     const FunctionDisplayboard::PageCallback none = [](uint) {};
-    QCOMPARE(b.startRunningTimeTask(command, 0, 2, none, 0, 0, 3, true), 1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(command, 0, 2, none, 0, 0, 3, true), 1);
     QCOMPARE(b.boardState(2).base, boost::optional<qint64>(60 * SECOND));
     qint64 time = 0;
-    b.currentRunningTime(2, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+    b.runningTimeRefresh().currentRunningTime(2, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
     QCOMPARE(time, 60 * SECOND + SECOND - 5000);
 }
 
-void TestCyclicDisplayboard::showJumpingStartDurationMovesTheReference()
+void TestRunningTimeRefresh::showJumpingStartDurationMovesTheReference()
 {
     // A start with the duration flag counts from the start of the duration.
     SteppedTickClock clock(S + SECOND);
@@ -254,12 +254,12 @@ void TestCyclicDisplayboard::showJumpingStartDurationMovesTheReference()
     for (const auto &c : cases) {
         DisplayboardCommand command = runningTimeCommand(c.bib);
         command.run = c.run;
-        QCOMPARE(b.startRunningTimeTask(command, 0, c.boardIndex, none, 0, 0, 3, true), 1);
+        QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(command, 0, c.boardIndex, none, 0, 0, 3, true), 1);
         QCOMPARE(b.boardState(c.boardIndex).reference, c.reference);
     }
 }
 
-void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
+void TestRunningTimeRefresh::serialOutputReadsOneBoardState()
 {
     // Bib 7 started at S, bib 8 ten minutes earlier: while the board-16
     // state is rewritten for one and the other, each running-time line
@@ -270,16 +270,20 @@ void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
     b.tickDelay = 0;
     const FunctionDisplayboard::PageCallback none = [](uint) {};
     // The board takes bib 8 once its start is known as running.
-    DRAVO_TRY_COMPARE(b.startRunningTimeTask(runningTimeCommand(8), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
-                                             CyclicDisplayboard::SERIAL_TASK, true), 1);
-    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
-                                    CyclicDisplayboard::SERIAL_TASK, true), 1);
+    DRAVO_TRY_COMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(8), 0,
+                                                                  FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
+                                                                  RunningTimeRefresh::SERIAL_TASK, true),
+                      1);
+    QCOMPARE(b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), 0, FunctionDisplayboard::SERIAL_BOARD,
+                                                         none, 0, 0, RunningTimeRefresh::SERIAL_TASK, true),
+             1);
     std::atomic<bool> stop{false};
     std::atomic<uint> rewrites{0};
     std::thread writer([&] {
         for (uint round = 0; !stop; ++round) {
-            if (b.startRunningTimeTask(runningTimeCommand(7 + round % 2), 0, FunctionDisplayboard::SERIAL_BOARD, none,
-                                       0, 0, CyclicDisplayboard::SERIAL_TASK, true))
+            if (b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7 + round % 2), 0,
+                                                            FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
+                                                            RunningTimeRefresh::SERIAL_TASK, true))
                 ++rewrites;
         }
     });
@@ -299,7 +303,7 @@ void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
         }
         if (bibs.size() < 2 && freshReads > 200)
             break;
-        const SerialResultLine line = b.serialRunningTimeLine();
+        const SerialResultLine line = b.runningTimeRefresh().serialRunningTimeLine();
         bibs << line.bib.value_or(0);
         const qint64 expected = line.bib == 7u ? 60 * SECOND : 660 * SECOND;
         if (line.time != expected)
@@ -311,7 +315,7 @@ void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
     QCOMPARE(bibs, (QSet<uint>{7, 8}));
 }
 
-void TestCyclicDisplayboard::clearPagesRacingTheRefresh()
+void TestRunningTimeRefresh::clearPagesRacingTheRefresh()
 {
     SteppedTickClock clock(S);
     RunningDisplayboard &b = board();
@@ -345,8 +349,8 @@ void TestCyclicDisplayboard::clearPagesRacingTheRefresh()
         for (int round = 0; round < 3000; ++round, ++roundsDone) {
             cleared = false;
             const int before = drawn;
-            b.startRunningTimeTask(runningTimeCommand(7), CyclicDisplayboard::NO_SEARCH_BOARD_TYPE, 0, page, 0, 0,
-                                   3, true);
+            b.runningTimeRefresh().startRunningTimeTask(runningTimeCommand(7), RunningTimeRefresh::NO_SEARCH_BOARD_TYPE,
+                                                        0, page, 0, 0, 3, true);
             // Clear right after the refresh drew, most rounds.
             {
                 std::unique_lock<std::mutex> drawLock(drawMutex);
@@ -372,5 +376,5 @@ void TestCyclicDisplayboard::clearPagesRacingTheRefresh()
     QVERIFY(drawn.load() > 0);
 }
 
-template struct DravoTest::Registration<TestCyclicDisplayboard>;
-#include "tst_cyclicdisplayboard.moc"
+template struct DravoTest::Registration<TestRunningTimeRefresh>;
+#include "tst_runningtimerefresh.moc"
