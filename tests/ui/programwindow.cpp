@@ -7,6 +7,8 @@
 #include "app/application.h"
 #include "entities/vek3enum.h"
 #include "models/dualtimeritemslistmodelex.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/runningrace.h"
 #include "trywait.h"
@@ -144,10 +146,33 @@ QStringList ProgramWindow::rankingShown(int run)
     // The page ranks again as it opens; the rows come once that is done.
     (void)DravoTest::waitFor([&] { return !rankingRowsShown(page).isEmpty(); }, WAIT_MS);
     const QStringList rows = rankingRowsShown(page);
+    if (rows.isEmpty())
+        qInfo().noquote() << "No rows on the rankings page:" << rankingState();
     picture(QStringLiteral("rankings-") + page->property("raceName").toString().toLower());
     window.press(Qt::Key_Escape);
     (void)window.waitForPage("mainMenu");
     return rows;
+}
+
+QString ProgramWindow::rankingState()
+{
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_session.fixture().app().getRunningRace();
+    Wenlo::Vek3::UI::RankingsListModelEx *rankings = race ? race->rankingModel : nullptr;
+    if (!rankings)
+        return QStringLiteral("no rankings model");
+    // A calculation holds its lock from its start to its stored set.
+    const bool calculating = !rankings->calculationMutex().tryLock();
+    if (!calculating)
+        rankings->calculationMutex().unlock();
+    return QStringLiteral("valid %1, run %2, rows shown %3, rows stored %4, calculation under way %5, "
+                          "reload waiting %6, events %7")
+        .arg(rankings->isRankingValid())
+        .arg(rankings->rankRun())
+        .arg(rankings->rowCount())
+        .arg(rankings->loadRankingList().size())
+        .arg(calculating)
+        .arg(rankings->requestWaits())
+        .arg(race->eventsModel ? race->eventsModel->count(false) : -1);
 }
 
 void ProgramWindow::holdResultsOnBoards()

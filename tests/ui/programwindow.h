@@ -53,6 +53,8 @@ public:
     void leaveTimingPage(int key);
     // "position|bib|name" of each row the rankings page shows for the run.
     QStringList rankingShown(int run = 1);
+    // What the rankings model holds and does now, for a failure's message.
+    QString rankingState();
     // From the displayboards page: the boards hold a result for a minute.
     void holdResultsOnBoards();
     // How many pixels of the boards' emulator view are lit, for the text

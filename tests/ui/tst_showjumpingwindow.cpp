@@ -6,6 +6,7 @@
 // The rows are read back from the race's events.
 
 #include "appfixture.h"
+#include "crossthreadspy.h"
 #include "hubclient.h"
 #include "operatorrace.h"
 #include "printedtext.h"
@@ -23,7 +24,6 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -117,13 +117,15 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
     EventsListModelEx &events = *race->eventsModel;
     DRAVO_TRY_VERIFY_WITH_TIMEOUT(PrgShowJumping::getPenalty(worker.getCurrentStartEvent()) == 4.0, WAIT_MS);
     run.passTime(60 * SECOND);
-    QSignalSpy printed(app.printer(), &Printer::newText);
+    // The worker prints on its own thread, and prints again after the test
+    // has read its line (the confirmed result).
+    DravoTest::CrossThreadSpy printed(app.printer(), &Printer::newText);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_ARRIVED), WAIT_MS);
     // The finish's own line: its list number, run 1 and STOP.
     const QRegularExpression stopLine(QStringLiteral("#\\d+ +R1 .*STOP "));
-    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(UiTest::printedText(printed).contains(stopLine),
-                                   qPrintable(UiTest::printedText(printed)), WAIT_MS);
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(UiTest::printedText(printed.calls()).contains(stopLine),
+                                   qPrintable(UiTest::printedText(printed.calls())), WAIT_MS);
 
     const auto rows = [&events] {
         QStringList shown;
