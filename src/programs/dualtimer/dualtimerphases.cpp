@@ -8,7 +8,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
-#include "printouts/printfformat.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "race/runningrace.h"
 
@@ -16,20 +15,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-namespace {
-
-constexpr int LAST_RUN = 999;
-constexpr int RUNS_IN_PHASE = DTEnum::QMAX_RUN_NUMBER_PHASE_PARALLEL;
-const char *const RUN_FORMAT = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::PrgDualTimer", "Run N.%3d");
-
-} // namespace
-
 QString PrgDualTimer::getPhaseName(int run) const
 {
-    if (!isUsePhaseBracket)
-        return QString();
-    const char *source = phaseSource(run / 10 * 10);
-    return source ? tr(source) : QString();
+    return ownPhaseName(run);
 }
 
 void PrgDualTimer::setBaseRun(int value)
@@ -49,43 +37,20 @@ bool PrgDualTimer::setRun(const QVariant &run)
     RunningRace *const open = race();
     if (!m_worker || !open)
         return false;
-    const boost::optional<int> entered = enteredRun(run);
-    const int highest = isUsePhaseBracket ? RUNS_IN_PHASE : LAST_RUN;
-    if (!entered || *entered < 0 || *entered > highest)
+    const boost::optional<int> value = acceptedRun(run);
+    if (!value)
         return false;
-    const int value = *entered;
     if (isUsePhaseBracket) {
         setRunsForTotal();
         if (m_printer)
             m_printer->printText(1, 0, getBasePhaseName() + QStringLiteral("\r\n"));
     }
-    const int target = getBaseRun() + value;
-    if (value != 0) {
-        if (m_printer) {
-            const QByteArray format = checkedFormat(tr(RUN_FORMAT), RUN_FORMAT) + "\r\n";
-            m_printer->printFormattedText(0, 0, format.constData(), value);
-        }
-        if (target != int(open->currentRun())) {
-            open->setCurrentRun(target);
-            resetWorkerForRun();
-        }
-    } else if (open->currentRun() != 0) {
-        open->setCurrentRun(0);
+    if (moveToRun(*value, m_printer))
         resetWorkerForRun();
-    }
     m_worker->saveBibNumbers();
     if (RankingsListModelEx *rankings = open->realTimeRankingModel)
         rankings->redoRanking(false, false);
     return true;
-}
-
-QString PrgDualTimer::getRun()
-{
-    RunningRace *const open = race();
-    if (!open || open->currentRun() == 0)
-        return QString();
-    const int bracket = isUsePhaseBracket ? getPhaseBracket() : 0;
-    return QString::number(int(open->currentRun()) - bracket);
 }
 
 bool PrgDualTimer::isShowGap(int run) const
@@ -109,8 +74,10 @@ void PrgDualTimer::resetWorkerForRun()
     for (const auto bibChanged : {&PrgDualTimer::bibNumber1Changed, &PrgDualTimer::bibNumber2Changed,
                                   &PrgDualTimer::bibNumber3Changed, &PrgDualTimer::bibNumber4Changed})
         emit(this->*bibChanged)(QString());
-    for (const auto gapChanged : {&PrgDualTimer::gap1Changed, &PrgDualTimer::gap2Changed, &PrgDualTimer::gap3Changed,
-                                  &PrgDualTimer::gap4Changed})
+    using GapSignal = void (PrgDualTimer::*)(QString);
+    for (const GapSignal gapChanged : std::initializer_list<GapSignal>{
+             &PrgDualTimer::gap1Changed, &PrgDualTimer::gap2Changed, &PrgDualTimer::gap3Changed,
+             &PrgDualTimer::gap4Changed})
         emit(this->*gapChanged)(QString());
     if (StartingListsListModelEx *view = open->nextStartingListModel)
         view->setRun(run);

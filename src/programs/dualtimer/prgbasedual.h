@@ -24,6 +24,8 @@
 #include "race/twolanes.h"
 
 #include <QChar>
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +33,7 @@
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -38,7 +41,9 @@ namespace UI {
 
 class RunningRace;
 class CyclicHandlerEx;
+class Printer;
 class Sema;
+class StartingListsListModelEx;
 class PrgBaseDual : public TimingProgram, public TwoLanes
 {
     Q_OBJECT
@@ -50,6 +55,8 @@ public:
     // The track bits of Vek3Enum::EventFlag (QPISTA_R, QPISTA_B).
     static constexpr int TRACK_RED = 0x20000000;
     static constexpr int TRACK_BLUE = 0x40000000;
+    // The bib of a track without one.
+    static constexpr int NO_BIB = 64999;
 
     explicit PrgBaseDual(RunningRace *race = nullptr, QObject *parent = nullptr);
 
@@ -102,6 +109,8 @@ public:
     Q_INVOKABLE virtual QString getBasePhaseName() const;
     Q_INVOKABLE virtual QString getPhaseName(int run) const;
     Q_INVOKABLE virtual bool getIsRankingByChallenges() const;
+    // The current run within its phase as text; empty for run 0.
+    Q_INVOKABLE QString getRun();
 
     // Asks the running worker to reload its view (code 13 to queue 3); the
     // message waits there when no worker runs.
@@ -186,6 +195,28 @@ public:
     std::atomic<bool> isUsePhaseBracket{false};
     bool isBreakLineAfterEvent = false;
     std::atomic<bool> isRankingByChallenges{false};
+    // The open program's configuration (DTEnum or PSEnum) and the page's
+    // right menu (0: fast edit).
+    std::atomic<int> configuration{0};
+    std::atomic<int> rightMenuMode{0};
+
+    // The options' accessors; a program's properties read and write them.
+    int getConfiguration() const { return configuration; }
+    void setConfiguration(int value);
+    qint64 getMaxGap() const { return maxGap; }
+    void setMaxGap(qint64 value) { maxGap = value; }
+    bool getIsAutoMaxGap() const { return isAutoMaxGap; }
+    void setIsAutoMaxGap(bool value) { isAutoMaxGap = value; }
+    void setLeftTrackSide(uint value);
+    void setLeftTrackSideDisplayboard(uint value) { leftTrackSideDisplayboard = value; }
+    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
+    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
+    void setIsUsePhaseBracket(bool value);
+    bool getIsBreakLineAfterEvent() const { return isBreakLineAfterEvent; }
+    void setIsBreakLineAfterEvent(bool value) { isBreakLineAfterEvent = value; }
+    void setIsRankingByChallenges(bool value);
+    int getRightMenuMode() const { return rightMenuMode; }
+    void setRightMenuMode(int value);
 
     // what the boards ask (prgbasedualboards.cpp)
     TwoLanes *twoLanes() override { return this; }
@@ -221,8 +252,37 @@ public:
     WorkerCatchUp &workerCatchUp() { return m_workerCatchUp; }
     QObject *workerCatchUpObject() { return &m_workerCatchUp; }
 
+    // One pass of the lamp poll (a cyclic task thread); emits only.
+    void pollSema(unsigned slot = 0);
+
 signals:
     void runningTimeRefreshed(unsigned slot);
+    // The page's signals both programs give alike.
+    void runChanged(QString run, QString phase);
+    void time1Changed(QString text);
+    void time2Changed(QString text);
+    void gap1Changed(QString text);
+    void gap2Changed(QString text);
+    void timerGaugeChanged(int value, int maxValue);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void closing();
+    void setFocusOnRun();
+    void resetFocusOnRun();
+    void setFocusOnBibNumber1();
+    void resetFocusOnBibNumber1();
+    void setFocusOnBibNumber2();
+    void resetFocusOnBibNumber2();
+    void uiStatusRefresh();
+    void semaGreenChanged(bool isOn);
+    void semaYellowChanged(bool isOn);
+    void semaRedChanged(bool isOn);
+    void semaTimeChanged(QString text);
+    // The options' change signals (the programs' properties notify with them).
+    void configurationChanged();
+    void leftTrackSideChanged();
+    void isUsePhaseBracketChanged();
+    void isRankingByChallengesChanged();
+    void rightMenuModeChanged();
 
 public slots:
     // The page's settings closed or its events table changed: the worker
@@ -233,6 +293,20 @@ public slots:
     void onHandleBDispKey(bool altPressed);
     // Alt with the lamp key opens the automatic start sequence.
     void onHandleLampKey(bool altPressed);
+    void onQmlDestroyed(QObject *obj);
+    // A line locked or unlocked, and the operator's handling of a locked
+    // line: nothing here (the emulator shows no line-lock notice); a program
+    // may show the line's locked events.
+    virtual void onLineStatusStartLockedChanged(bool isLocked);
+    virtual void onLineStatusLapLockedChanged(bool isLocked);
+    virtual void onLineStatusStopLockedChanged(bool isLocked);
+    virtual void onLineStatusAuxLockedChanged(bool isLocked);
+    virtual void onLineStatusStartLockedHandle();
+    virtual void onLineStatusLapLockedHandle();
+    virtual void onLineStatusStopLockedHandle();
+    virtual void onLineStatusAuxLockedHandle();
+    // The locked events of all lines have their dialog.
+    void onAllLineStatusLockedHandle();
 
 protected:
     Sema *startLight() const;
@@ -240,6 +314,41 @@ protected:
     CyclicHandlerEx *cyclicHandler() const;
     // Returns once no lamp poll runs any more.
     void stopLampPoll();
+    // Polls the lamps from scratch: every lamp and the text are emitted on
+    // the first pass.
+    void restartLampPoll();
+    // The page's signals (quit, settings, events table, board and lamp
+    // keys, its end) and the hardware's line locks to this program's slots.
+    void linkPageAndLines(QObject *form, QList<QMetaObject::Connection> &connections);
+    // The close's middle, after the worker saved its values: the lamp poll
+    // stopped, then the running time stopped between two pauses.
+    void stopLampsAndRunningTime();
+    // The page shows itself: a race that is not new counts as left once
+    // (its worker reloads), a new one as just opened.
+    void markShown(RunningRace &open);
+    // A worker shown again: the held events are sent again (recovery) or
+    // their buffering is asked for.
+    static void askForHeldEvents();
+    // The phase name of run in the program's own translation context while
+    // phase brackets are used; empty otherwise.
+    QString ownPhaseName(int run) const;
+    // The run the operator entered within the phase: a whole number within
+    // 0 to 3 (phase mode) or 0 to 999; none otherwise.
+    boost::optional<int> acceptedRun(const QVariant &run) const;
+    // Run value of the phase becomes the race's current run (run 0 clears
+    // it); a value other than 0 is printed first. True when the race's run
+    // changed.
+    bool moveToRun(int value, Printer *printer);
+    // The view's starting list follows the race's current run (refreshed
+    // when it already does).
+    void followCurrentRun(StartingListsListModelEx *view) const;
+    // The next bib after bib in the start order (refresh: the list first).
+    QString nextStartAfter(int bib, bool refresh) const;
+    // The first of the bibs that is not NO_BIB; 0 when all are.
+    static int firstBib(std::initializer_list<int> bibs);
+    // The lap of an event as text: its logical channel 1 to the highest lap;
+    // empty for none, a start or a stop.
+    static QString lapTextOf(const Entities::EntityPtr<Entities::Event> &last);
     // The defaults both programs give an opened race before its preset:
     // board layout 22, the four lines' maps, no skipped output, 6 s board
     // holds, no multibase, one lap to the stop, the start light's
@@ -252,6 +361,9 @@ protected:
 
 private:
     WorkerCatchUp m_workerCatchUp{this};
+    // Cleared by restartLampPoll; the lamp poll's thread only otherwise.
+    boost::optional<int> m_lastLightState;
+    boost::optional<QString> m_lastSemaText;
 };
 
 } // namespace UI

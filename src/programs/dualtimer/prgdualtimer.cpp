@@ -1,26 +1,17 @@
 #include "programs/dualtimer/prgdualtimer.h"
-#include "programs/programlinks.h"
 #include "programs/unconfirmedentry.h"
 
-#include "app/application.h"
-#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
-#include "devices/sema.h"
-#include "programs/startlightpoll.h"
-#include "devices/systemhw.h"
 #include "entities/dtenum.h"
 #include "entities/configuration.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
-#include "intake/raweventslistmodel.h"
 #include "models/dualtimeritemslistmodelex.h"
-#include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/dualtimer/dualtimerlogging.h"
 #include "programs/dualtimer/dualtimerthread.h"
-#include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
 #include <QThread>
@@ -31,18 +22,9 @@ namespace UI {
 
 namespace {
 
-// The worker's close waits this long before and after the running time stops.
-constexpr int CLOSE_PAUSE_MS = 150;
-constexpr int NO_BIB = DualTimerThread::NO_BIB;
-
 QString framed(const char *text)
 {
     return QStringLiteral("********%1********").arg(QLatin1String(text));
-}
-
-Application *application()
-{
-    return applicationPointer.data();
 }
 
 } // namespace
@@ -88,9 +70,7 @@ void PrgDualTimer::init(QObject *form)
     RunningRace *const open = race();
     if (!open)
         return;
-    const Vek3Enum::RaceStatus status = open->isNewRace();
-    open->setIsExitProgram(status != Vek3Enum::NEW_RACE);
-    open->isJustOpened = status == Vek3Enum::NEW_RACE;
+    markShown(*open);
     m_form = form;
     m_rankingsModel = open->realTimeRankingModel;
     m_challengeListModel = open->startingListModel;
@@ -98,12 +78,7 @@ void PrgDualTimer::init(QObject *form)
     if (!m_worker) {
         makeWorker(form);
     } else {
-        if (Application *app = application()) {
-            if (app->raceRecovery())
-                RawEventsListModel::resendAllEventsMessages();
-            else
-                app->isBufferedEvent(true, true);
-        }
+        askForHeldEvents();
         if (isUsePhaseBracket)
             setRunsForTotal();
         Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
@@ -112,10 +87,7 @@ void PrgDualTimer::init(QObject *form)
     // Every showing ends with the worker running and the lamps polled, the
     // first one too: otherwise nothing is timed until the page shows again.
     m_worker->resumeWorker();
-    stopLampPoll();
-    m_lastSemaState = boost::none;
-    m_lastSemaTime = boost::none;
-    startLampPoll();
+    restartLampPoll();
     open->setIsNewRace(Vek3Enum::OLD_RACE);
     // Behind the worker's start or reload, which rewrite the bib fields.
     workerCatchUp().post(DualTimerThread::QUEUE);
@@ -126,20 +98,7 @@ void PrgDualTimer::makeWorker(QObject *form)
     // A worker gone before it answered answers no more.
     workerCatchUp().forget();
     m_worker = Utils::createWorker<DualTimerThread>(QStringLiteral("DualTimerThread"), this, form);
-    if (form) {
-        linkPageSignals(form, this,
-                        {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-                         {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-                         {SIGNAL(setQuit()), SLOT(onSetQuit())},
-                         {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
-                         {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-                         {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
-                        m_connections);
-    }
-    if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
-        linkLineLockChanges(*hardware, this, m_connections);
-        linkLineLockHandles(*hardware, this, m_connections);
-    }
+    linkPageAndLines(form, m_connections);
     m_worker->thread()->start(QThread::InheritPriority);
 }
 
@@ -175,11 +134,7 @@ void PrgDualTimer::closeThreads()
     m_connections.clear();
     if (m_worker)
         m_worker->saveBibNumbers();
-    stopLampPoll();
-    ProgramPause::pause(CLOSE_PAUSE_MS);
-    if (CyclicHandlerEx *cyclic = cyclicHandler())
-        cyclic->stopRunningTime();
-    ProgramPause::pause(CLOSE_PAUSE_MS);
+    stopLampsAndRunningTime();
     if (m_worker) {
         emit m_worker->quit();
         m_worker->resumeWorker();
@@ -194,73 +149,12 @@ void PrgDualTimer::saveCurrentValues()
         m_worker->saveBibNumbers();
 }
 
-// --- the lamps
-
-void PrgDualTimer::startLampPoll()
-{
-    startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollLamps(slot); });
-}
-
-void PrgDualTimer::pollLamps(unsigned)
-{
-    Sema *const light = startLight();
-    if (!light)
-        return;
-    const QPair<QString, int> shown = light->getSemaTime();
-    const StartLightChange change = updateStartLight(shown, m_lastSemaState, m_lastSemaTime);
-    emitStartLightChange(*this, change, shown);
-}
-
-// --- slots
-
-void PrgDualTimer::onQmlDestroyed(QObject *) {}
-
-// The emulator has no line-lock notice: the hardware's line signals are
-// heard and show nothing; the locked events of all lines have their dialog.
-void PrgDualTimer::onLineStatusStartLockedChanged(bool) {}
-void PrgDualTimer::onLineStatusLapLockedChanged(bool) {}
-void PrgDualTimer::onLineStatusStopLockedChanged(bool) {}
-void PrgDualTimer::onLineStatusAuxLockedChanged(bool) {}
-void PrgDualTimer::onLineStatusStartLockedHandle() {}
-void PrgDualTimer::onLineStatusLapLockedHandle() {}
-void PrgDualTimer::onLineStatusStopLockedHandle() {}
-void PrgDualTimer::onLineStatusAuxLockedHandle() {}
-
-void PrgDualTimer::onAllLineStatusLockedHandle()
-{
-    RawEventsListModel::handleAllLocked(RawEventsListModel::EventPtr());
-}
-
 // --- properties
-
-void PrgDualTimer::setConfiguration(int value)
-{
-    if (configuration.exchange(value) != value)
-        emit configurationChanged();
-}
 
 void PrgDualTimer::setIsReverseTrack(bool value)
 {
     if (isReverseTrack.exchange(value) != value)
         emit isReverseTrackChanged();
-}
-
-void PrgDualTimer::setLeftTrackSide(uint value)
-{
-    if (leftTrackSide.exchange(value) != value)
-        emit leftTrackSideChanged();
-}
-
-void PrgDualTimer::setIsUsePhaseBracket(bool value)
-{
-    if (isUsePhaseBracket.exchange(value) != value)
-        emit isUsePhaseBracketChanged();
-}
-
-void PrgDualTimer::setRightMenuMode(int value)
-{
-    if (rightMenuMode.exchange(value) != value)
-        emit rightMenuModeChanged();
 }
 
 void PrgDualTimer::setTrackColor(const QVariantMap &value)
@@ -279,12 +173,6 @@ void PrgDualTimer::setIsUseBibNumberInFlag(bool value)
 {
     if (isUseBibNumberInFlag.exchange(value) != value)
         emit isUseBibNumberInFlagChanged();
-}
-
-void PrgDualTimer::setIsRankingByChallenges(bool value)
-{
-    if (isRankingByChallenges.exchange(value) != value)
-        emit isRankingByChallengesChanged();
 }
 
 bool PrgDualTimer::isQuadConfiguration() const
@@ -398,11 +286,7 @@ bool PrgDualTimer::setBibNumber4(const QString &bibNumberStr)
 
 QString PrgDualTimer::lastLapOf(int index) const
 {
-    const Entities::EntityPtr<Entities::Event> last = workerLast(index);
-    if (!last)
-        return QString();
-    const qint64 channel = last->getLogicalChannel();
-    return channel >= 1 && channel <= Vek3Enum::QMAX_LAP_NUMBER ? QString::number(channel) : QString();
+    return lapTextOf(workerLast(index));
 }
 
 QString PrgDualTimer::getLastLap1() const
@@ -441,40 +325,13 @@ boost::optional<int> PrgDualTimer::challengeBib(int track)
     return bib;
 }
 
-QString PrgDualTimer::nextStartAfter(int bib, bool refresh)
-{
-    EventsListModelEx *events = race() ? race()->eventsModel : nullptr;
-    if (!events)
-        return QString();
-    return QString::number(events->nextStart(refresh, bib, false, false, nullptr));
-}
-
-namespace {
-
-// The first of the bibs that is not the no-bib value; 0 when all are.
-int firstBib(std::initializer_list<int> bibs)
-{
-    for (int bib : bibs) {
-        if (bib != NO_BIB)
-            return bib;
-    }
-    return 0;
-}
-
-} // namespace
-
 QString PrgDualTimer::getNextBibNumber1()
 {
     RunningRace *const open = race();
     if (!m_worker || !open || open->isForerunnerEnabled() || open->currentRun() == 0)
         return QString();
     if (const boost::optional<int> bib = challengeBib(0)) {
-        if (m_viewListModel) {
-            if (m_viewListModel->run().toUInt() != open->currentRun())
-                m_viewListModel->setRun(open->currentRun());
-            else
-                m_viewListModel->refresh();
-        }
+        followCurrentRun(m_viewListModel);
         return QString::number(*bib);
     }
     return nextStartAfter(firstBib({m_worker->lastBibNumber, m_worker->trackBib[0]}), true);

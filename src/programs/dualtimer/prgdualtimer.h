@@ -128,8 +128,6 @@ public:
     // changed, without a worker or for a run outside 0 to 3 (phase mode) or
     // 0 to 999.
     bool setRun(const QVariant &run) override;
-    // The current run within its phase as text; empty for run 0.
-    Q_INVOKABLE QString getRun();
     bool isShowGap(int run) const override;
     int getCurrentBaseRun() const override { return getBaseRun(); }
     QString getPhaseName(int run) const override;
@@ -245,44 +243,25 @@ public:
     void attachWorker(DualTimerThread *worker) { m_worker = worker; }
 
     // --- the properties' accessors
-    int getConfiguration() const { return configuration; }
-    void setConfiguration(int value);
     int getTimeLapBlocked() const { return timeLapBlocked; }
     void setTimeLapBlocked(int value) { timeLapBlocked = value; }
-    qint64 getMaxGap() const { return maxGap; }
-    void setMaxGap(qint64 value) { maxGap = value; }
-    bool getIsAutoMaxGap() const { return isAutoMaxGap; }
-    void setIsAutoMaxGap(bool value) { isAutoMaxGap = value; }
     bool getIsReverseTrack() const { return isReverseTrack; }
     void setIsReverseTrack(bool value);
-    void setLeftTrackSide(uint value);
-    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
-    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
-    void setLeftTrackSideDisplayboard(uint value) { leftTrackSideDisplayboard = value; }
-    void setIsUsePhaseBracket(bool value);
-    bool getIsBreakLineAfterEvent() const { return isBreakLineAfterEvent; }
-    void setIsBreakLineAfterEvent(bool value) { isBreakLineAfterEvent = value; }
     bool getIsHandleHalfTurn() const { return isHandleHalfTurn; }
     void setIsHandleHalfTurn(bool value) { isHandleHalfTurn = value; }
-    int getRightMenuMode() const { return rightMenuMode; }
-    void setRightMenuMode(int value);
     QVariantMap getTrackColor() const { return trackColor.get(); }
     void setTrackColor(const QVariantMap &value);
     bool getIsChangeTrackAfterStart() const { return isChangeTrackAfterStart; }
     void setIsChangeTrackAfterStart(bool value) { isChangeTrackAfterStart = value; }
     bool getIsUseBibNumberInFlag() const { return isUseBibNumberInFlag; }
     void setIsUseBibNumberInFlag(bool value);
-    void setIsRankingByChallenges(bool value);
 
     int timeLapBlocked = DEFAULT_TIME_LAP_BLOCKED;
-    // A DTEnum::Configuration; the layouts offered depend on it.
-    std::atomic<int> configuration{0};
     // Read by the intake and the boards' executors too, as is isReverseTrack.
     std::atomic<bool> isHandleHalfTurn{false};
     std::atomic<bool> isChangeTrackAfterStart{false};
     std::atomic<bool> isUseBibNumberInFlag{false};
     std::atomic<bool> isReverseTrack{false};
-    std::atomic<int> rightMenuMode{0};
     // Colour code by track index as text "0" to "3".
     Guarded<QVariantMap> trackColor;
     // The intake reads the first icon of before-down (stop) and before-up (lap).
@@ -315,80 +294,41 @@ signals:
     void bibNumber2Changed(QString text);
     void bibNumber3Changed(QString text);
     void bibNumber4Changed(QString text);
-    void runChanged(QString run, QString phase);
-    void time1Changed(QString text);
-    void time2Changed(QString text);
     void time3Changed(QString text);
     void time4Changed(QString text);
     void lap1Changed(QString text);
     void lap2Changed(QString text);
     void lap3Changed(QString text);
     void lap4Changed(QString text);
-    void gap1Changed(QString text);
-    void gap2Changed(QString text);
     void gap3Changed(QString text);
     void gap4Changed(QString text);
-    void timerGaugeChanged(int value, int maxValue);
     void statusChanged(Wenlo::Vek3::UI::DTEnum::Status status);
     void status1Changed(Wenlo::Vek3::UI::DTEnum::Status status);
     void status2Changed(Wenlo::Vek3::UI::DTEnum::Status status);
     void status3Changed(Wenlo::Vek3::UI::DTEnum::Status status);
     void status4Changed(Wenlo::Vek3::UI::DTEnum::Status status);
-    void lapNumberChanged(QString lapNumber, QString totalLap);
-    void closing();
-    void setFocusOnRun();
-    void resetFocusOnRun();
-    void setFocusOnBibNumber1();
-    void resetFocusOnBibNumber1();
-    void setFocusOnBibNumber2();
-    void resetFocusOnBibNumber2();
     void setFocusOnBibNumber3();
     void resetFocusOnBibNumber3();
     void setFocusOnBibNumber4();
     void resetFocusOnBibNumber4();
     void uiStatusChanged(Wenlo::Vek3::UI::DTEnum::UiStatus uiStatus);
-    void uiStatusRefresh();
-    void semaGreenChanged(bool isOn);
-    void semaYellowChanged(bool isOn);
-    void semaRedChanged(bool isOn);
-    void semaTimeChanged(QString text);
-    void rightMenuModeChanged();
     void runCleared();
     void isReverseTrackChanged();
-    void leftTrackSideChanged();
-    void isUsePhaseBracketChanged();
-    void configurationChanged();
     void isDeletedAChanged();
     void isDeletedBChanged();
     void trackColorChanged();
     void isUseBibNumberInFlagChanged();
-    void isRankingByChallengesChanged();
 
 public slots:
     void onSetQuit();
-    void onQmlDestroyed(QObject *obj);
-    void onLineStatusStartLockedChanged(bool isLocked);
-    void onLineStatusLapLockedChanged(bool isLocked);
-    void onLineStatusStopLockedChanged(bool isLocked);
-    void onLineStatusAuxLockedChanged(bool isLocked);
-    void onLineStatusStartLockedHandle();
-    void onLineStatusLapLockedHandle();
-    void onLineStatusStopLockedHandle();
-    void onLineStatusAuxLockedHandle();
-    void onAllLineStatusLockedHandle();
 
 private:
     // The first init after the race opened: the worker, its thread and the
     // page's and hardware's connections.
     void makeWorker(QObject *form);
-    // The cyclic callback of the lamp poll; emits only.
-    void pollLamps(unsigned slot);
-    void startLampPoll();
     // A key entry of the worker waits for confirmation: refused with the
     // message.
     bool refusesLeaving();
-    // The next bib after bib in the start order (refresh: the list first).
-    QString nextStartAfter(int bib, bool refresh);
     // The challenge pair's bib of track (0 to 3) in the current run.
     boost::optional<int> challengeBib(int track);
     QString lastLapOf(int index) const;
@@ -409,9 +349,6 @@ private:
 
     QPointer<QObject> m_form;
     DualTimerThread *m_worker = nullptr;
-    // Cleared by init; the lamp poll's thread only otherwise.
-    boost::optional<int> m_lastSemaState;
-    boost::optional<QString> m_lastSemaTime;
     Printer *m_printer = nullptr;
     RankingsListModelEx *m_rankingsModel = nullptr;
     StartingListsListModelEx *m_challengeListModel = nullptr;

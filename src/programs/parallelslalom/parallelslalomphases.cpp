@@ -8,7 +8,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
-#include "printouts/printfformat.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
 #include "race/runningrace.h"
 
@@ -16,21 +15,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-namespace {
-
-constexpr int LAST_RUN = 999;
-constexpr int RUNS_IN_PHASE = PSEnum::QMAX_RUN_NUMBER_PHASE_PARALLEL;
-const char *const RUN_FORMAT = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::PrgParallelSlalom", "Run N.%3d");
-constexpr int NO_BIB = PrgParallelSlalom::NO_BIB;
-
-} // namespace
-
 QString PrgParallelSlalom::getPhaseName(int run) const
 {
-    if (!isUsePhaseBracket)
-        return QString();
-    const char *source = phaseSource(run / 10 * 10);
-    return source ? tr(source) : QString();
+    return ownPhaseName(run);
 }
 
 void PrgParallelSlalom::setBaseRun(int value)
@@ -47,33 +34,16 @@ bool PrgParallelSlalom::setRun(const QVariant &run)
     RunningRace *const open = race();
     if (!worker || !open)
         return false;
-    const boost::optional<int> entered = enteredRun(run);
-    const int highest = isUsePhaseBracket ? RUNS_IN_PHASE : LAST_RUN;
-    if (!entered || *entered < 0 || *entered > highest)
+    const boost::optional<int> value = acceptedRun(run);
+    if (!value)
         return false;
-    const int value = *entered;
     Printer *const printer = open->printer;
     if (isUsePhaseBracket) {
         setRunsForTotal();
         if (printer)
             printer->printText(1, 2, getBasePhaseName() + QStringLiteral("\r\n"), false);
     }
-    const int target = getBaseRun() + value;
-    bool changed = false;
-    if (value != 0) {
-        if (printer) {
-            const QByteArray format = checkedFormat(tr(RUN_FORMAT), RUN_FORMAT) + "\r\n";
-            printer->printFormattedText(0, 0, format.constData(), value);
-        }
-        if (target != int(open->currentRun())) {
-            open->setCurrentRun(target);
-            changed = true;
-        }
-    } else if (open->currentRun() != 0) {
-        open->setCurrentRun(0);
-        changed = true;
-    }
-    if (changed) {
+    if (moveToRun(*value, printer)) {
         resetWorkerForRun();
     } else if (ParallelSlalomThread *current = worker) {
         // On the worker's thread, after any change it has queued.
@@ -105,15 +75,6 @@ void PrgParallelSlalom::resetWorkerForRun()
         m_nextStartingListModel->setRun(run);
 }
 
-QString PrgParallelSlalom::getRun()
-{
-    RunningRace *const open = race();
-    if (!open || open->currentRun() == 0)
-        return QString();
-    const int bracket = isUsePhaseBracket ? getPhaseBracket() : 0;
-    return open->currentRun() == 0 ? QString() : QString::number(int(open->currentRun()) - bracket);
-}
-
 bool PrgParallelSlalom::isShowGap(int run) const
 {
     RunningRace *const open = race();
@@ -126,28 +87,6 @@ bool PrgParallelSlalom::isShowGap(int run) const
 
 // --- next bibs
 
-QString PrgParallelSlalom::nextStartAfter(int bib, bool refresh)
-{
-    EventsListModelEx *events = race() ? race()->eventsModel : nullptr;
-    if (!events)
-        return QString();
-    return QString::number(events->nextStart(refresh, bib, false, false, nullptr));
-}
-
-namespace {
-
-// The first of the bibs that is not the no-bib value; 0 when all are.
-int firstBib(std::initializer_list<int> bibs)
-{
-    for (int bib : bibs) {
-        if (bib != NO_BIB)
-            return bib;
-    }
-    return 0;
-}
-
-} // namespace
-
 QString PrgParallelSlalom::getNextBibNumber1()
 {
     RunningRace *const open = race();
@@ -159,12 +98,7 @@ QString PrgParallelSlalom::getNextBibNumber1()
         m_startingListModel ? m_startingListModel->getBibNumberChallenge(run, current->challengeNumber, 1)
                             : boost::none;
     if (bib) {
-        if (m_nextStartingListModel) {
-            if (m_nextStartingListModel->run().toUInt() != open->currentRun())
-                m_nextStartingListModel->setRun(run);
-            else
-                m_nextStartingListModel->refresh();
-        }
+        followCurrentRun(m_nextStartingListModel);
         return QString::number(*bib);
     }
     return nextStartAfter(firstBib({current->lastBibNumber, current->bibNumber1}), true);

@@ -1,21 +1,15 @@
 #include "programs/parallelslalom/prgparallelslalom.h"
 
-#include "app/application.h"
-#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
-#include "devices/sema.h"
-#include "devices/systemhw.h"
 #include "entities/configuration.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "programs/parallelslalom/parallelslalomlogging.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
-#include "programs/programlinks.h"
 #include "programs/startlightpoll.h"
 #include "programs/unconfirmedentry.h"
-#include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
 #include <QThread>
@@ -28,17 +22,9 @@ namespace {
 
 static_assert(PrgParallelSlalom::LAMP_POLL_EVENT == START_LIGHT_POLL_EVENT, "the programs poll on one event");
 
-// The worker's close waits this long before and after the running time stops.
-constexpr int CLOSE_PAUSE_MS = 150;
-
 QString framed(const char *text)
 {
     return QStringLiteral("********%1********").arg(QLatin1String(text));
-}
-
-Application *application()
-{
-    return applicationPointer.data();
 }
 
 } // namespace
@@ -81,9 +67,7 @@ void PrgParallelSlalom::init(QObject *form)
     RunningRace *const open = race();
     if (!open)
         return;
-    const Vek3Enum::RaceStatus status = open->isNewRace();
-    open->setIsExitProgram(status != Vek3Enum::NEW_RACE);
-    open->isJustOpened = status == Vek3Enum::NEW_RACE;
+    markShown(*open);
     m_form = form;
     m_rankingsModel = open->realTimeRankingModel;
     m_startingListModel = open->startingListModel;
@@ -92,11 +76,8 @@ void PrgParallelSlalom::init(QObject *form)
     if (!current) {
         makeWorker(form);
         current = worker;
-    } else if (Application *app = application()) {
-        if (app->raceRecovery())
-            RawEventsListModel::resendAllEventsMessages();
-        else
-            app->isBufferedEvent(true, true);
+    } else {
+        askForHeldEvents();
     }
     // Every showing ends with the worker released, reloading and the lamps
     // polled, the first one too: otherwise nothing is timed until the page
@@ -106,10 +87,7 @@ void PrgParallelSlalom::init(QObject *form)
         setRunsForTotal();
     Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
     emit uiStatusRefresh();
-    stopLampPoll();
-    m_lastLightState = boost::none;
-    m_lastSemaText = boost::none;
-    startLampPoll();
+    restartLampPoll();
     open->setIsNewRace(Vek3Enum::OLD_RACE);
     setDefaultTrackColors();
     // Behind the worker's start and reload, which rewrite the run and bib fields.
@@ -121,20 +99,7 @@ void PrgParallelSlalom::makeWorker(QObject *form)
     // A worker gone before it answered answers no more.
     workerCatchUp().forget();
     worker = Utils::createWorker<ParallelSlalomThread>(QStringLiteral("ParallelSlalomThread"), this, form);
-    if (form) {
-        linkPageSignals(form, this,
-                        {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-                         {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-                         {SIGNAL(setQuit()), SLOT(onSetQuit())},
-                         {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
-                         {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-                         {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
-                        m_connections);
-    }
-    if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
-        linkLineLockChanges(*hardware, this, m_connections);
-        linkLineLockHandles(*hardware, this, m_connections);
-    }
+    linkPageAndLines(form, m_connections);
     worker.load()->thread()->start(QThread::InheritPriority);
 }
 
@@ -173,11 +138,7 @@ void PrgParallelSlalom::closeThreads()
     ParallelSlalomThread *current = worker;
     if (current)
         current->saveCurrentValues();
-    stopLampPoll();
-    ProgramPause::pause(CLOSE_PAUSE_MS);
-    if (CyclicHandlerEx *cyclic = cyclicHandler())
-        cyclic->stopRunningTime();
-    ProgramPause::pause(CLOSE_PAUSE_MS);
+    stopLampsAndRunningTime();
     if (current) {
         // Other threads stop asking the worker before it goes.
         worker = nullptr;
@@ -195,26 +156,7 @@ void PrgParallelSlalom::saveCurrentValues()
         current->saveCurrentValues();
 }
 
-// --- the lamps
-
-void PrgParallelSlalom::startLampPoll()
-{
-    startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollSema(slot); });
-}
-
-void PrgParallelSlalom::pollSema(unsigned)
-{
-    Sema *const light = startLight();
-    if (!light)
-        return;
-    const QPair<QString, int> shown = light->getSemaTime();
-    const StartLightChange change = updateStartLight(shown, m_lastLightState, m_lastSemaText);
-    emitStartLightChange(*this, change, shown);
-}
-
 // --- slots
-
-void PrgParallelSlalom::onQmlDestroyed(QObject *) {}
 
 PrgParallelSlalom::LineLock PrgParallelSlalom::lineLockOf(Line line) const
 {
@@ -298,47 +240,12 @@ void PrgParallelSlalom::onLineStatusAuxLockedHandle()
     showLockedLine(Line::Aux, false);
 }
 
-void PrgParallelSlalom::onAllLineStatusLockedHandle()
-{
-    RawEventsListModel::handleAllLocked({});
-}
-
 // --- properties
-
-void PrgParallelSlalom::setConfiguration(int value)
-{
-    if (configuration.exchange(value) != value)
-        emit configurationChanged();
-}
 
 void PrgParallelSlalom::setStartMode(int value)
 {
     if (startMode.exchange(value) != value)
         emit startModeChanged();
-}
-
-void PrgParallelSlalom::setLeftTrackSide(uint value)
-{
-    if (leftTrackSide.exchange(value) != value)
-        emit leftTrackSideChanged();
-}
-
-void PrgParallelSlalom::setIsUsePhaseBracket(bool value)
-{
-    if (isUsePhaseBracket.exchange(value) != value)
-        emit isUsePhaseBracketChanged();
-}
-
-void PrgParallelSlalom::setRightMenuMode(int value)
-{
-    if (rightMenuMode.exchange(value) != value)
-        emit rightMenuModeChanged();
-}
-
-void PrgParallelSlalom::setIsRankingByChallenges(bool value)
-{
-    if (isRankingByChallenges.exchange(value) != value)
-        emit isRankingByChallengesChanged();
 }
 
 uint PrgParallelSlalom::getIsDeleted() const
@@ -417,11 +324,7 @@ bool PrgParallelSlalom::handBibToWorker(int track, const QString &text)
 QString PrgParallelSlalom::lastLapOf(int track) const
 {
     const ParallelSlalomThread *current = worker;
-    const Entities::EntityPtr<Entities::Event> last = current ? current->lastEventOf(track) : nullptr;
-    if (!last)
-        return QString();
-    const qint64 channel = last->getLogicalChannel();
-    return channel >= 1 && channel <= Vek3Enum::QMAX_LAP_NUMBER ? QString::number(channel) : QString();
+    return lapTextOf(current ? current->lastEventOf(track) : nullptr);
 }
 
 QString PrgParallelSlalom::getLastLap1() const

@@ -63,8 +63,6 @@ class PrgParallelSlalom : public PrgBaseDual
     Q_PROPERTY(bool isRankingByChallenges READ getIsRankingByChallenges WRITE setIsRankingByChallenges NOTIFY
                    isRankingByChallengesChanged)
 public:
-    // The bib of a track without one.
-    static constexpr int NO_BIB = 64999;
     // The cyclic handler's identifier of the lamp poll.
     static constexpr int LAMP_POLL_EVENT = 7;
 
@@ -109,8 +107,6 @@ public:
     QString timingPageUrl() const override;
     TimingLines timingLines() const override;
     QString menuPageUrl() const override;
-    // One pass of the lamp poll (a cyclic task thread); emits only.
-    void pollSema(unsigned slot = 0);
 
     // The four lines' lock titles and the line-status maps they hand on, as
     // seen from the left track: with the blue track on the left the tracks'
@@ -132,7 +128,6 @@ public:
     // resets the worker's pair for it. False without a worker, or for a run
     // that is no whole number within 0 to 3 (phase mode) or 0 to 999.
     bool setRun(const QVariant &run) override;
-    Q_INVOKABLE QString getRun();
     bool isShowGap(int run) const override;
     Q_INVOKABLE QString getNextBibNumber1();
     Q_INVOKABLE QString getNextBibNumber2();
@@ -177,40 +172,21 @@ public:
     int getStatus2() const override;
 
     // --- the properties' accessors
-    int getConfiguration() const { return configuration; }
-    void setConfiguration(int value);
     int getStartMode() const { return startMode; }
     void setStartMode(int value);
-    qlonglong getMaxGap() const { return maxGap; }
-    void setMaxGap(qlonglong value) { maxGap = value; }
-    bool getIsAutoMaxGap() const { return isAutoMaxGap; }
-    void setIsAutoMaxGap(bool value) { isAutoMaxGap = value; }
     uint getLeftTrackSideFlag() const { return leftTrackSide; }
-    void setLeftTrackSide(uint value);
-    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
-    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
     int getDragsterMode() const { return dragsterMode; }
     void setDragsterMode(int value) { dragsterMode = value; }
     uint getLeftTrackSideDisplayboardFlag() const { return leftTrackSideDisplayboard; }
-    void setLeftTrackSideDisplayboard(uint value) { leftTrackSideDisplayboard = value; }
-    void setIsUsePhaseBracket(bool value);
     uint getIsDeleted() const;
-    bool getIsBreakLineAfterEvent() const { return isBreakLineAfterEvent; }
-    void setIsBreakLineAfterEvent(bool value) { isBreakLineAfterEvent = value; }
-    int getRightMenuMode() const { return rightMenuMode; }
-    void setRightMenuMode(int value);
     bool getIsStartLikeStop() const { return isStartLikeStop; }
     void setIsStartLikeStop(bool value) { isStartLikeStop = value; }
-    void setIsRankingByChallenges(bool value);
 
-    // A PSEnum::Configuration.
-    std::atomic<int> configuration{0};
     // PSEnum::StartMode; read by the intake, the boards and the worker too.
     std::atomic<int> startMode{PSEnum::START_SDOPPIATO};
     std::atomic<bool> isStartLikeStop{false};
     // PSEnum::DragsterMode; the dragster watch reads it.
     std::atomic<int> dragsterMode{PSEnum::DRAGSTER_PARTENZA_SPORT};
-    std::atomic<int> rightMenuMode{PSEnum::FAST_EDIT};
     // Track 1's and track 2's colour names; init and the worker's refresh
     // name them again (in the language of the moment).
     Guarded<std::array<QString, LANES>> trackColor;
@@ -241,51 +217,27 @@ public:
 signals:
     void bibNumber1Changed(QString text);
     void bibNumber2Changed(QString text);
-    void runChanged(QString run, QString phase);
-    void time1Changed(QString text);
-    void time2Changed(QString text);
     void run1Changed(QString text);
     void run2Changed(QString text);
-    void gap1Changed(QString text);
-    void gap2Changed(QString text);
-    void timerGaugeChanged(int value, int maxValue);
     void statusChanged(Wenlo::Vek3::UI::PSEnum::Status status);
     void status1Changed(Wenlo::Vek3::UI::PSEnum::Status status);
     void status2Changed(Wenlo::Vek3::UI::PSEnum::Status status);
-    void lapNumberChanged(QString lapNumber, QString totalLap);
-    void closing();
-    void setFocusOnRun();
-    void resetFocusOnRun();
-    void setFocusOnBibNumber1();
-    void resetFocusOnBibNumber1();
-    void setFocusOnBibNumber2();
-    void resetFocusOnBibNumber2();
     void uiStatusChanged(Wenlo::Vek3::UI::PSEnum::UiStatus uiStatus);
-    void uiStatusRefresh();
-    void semaGreenChanged(bool isOn);
-    void semaYellowChanged(bool isOn);
-    void semaRedChanged(bool isOn);
-    void semaTimeChanged(QString text);
-    void rightMenuModeChanged();
-    void leftTrackSideChanged();
-    void isUsePhaseBracketChanged();
     void startModeChanged();
-    void configurationChanged();
-    void isRankingByChallengesChanged();
     void isDeletedChanged();
 
 public slots:
     void onSetQuit();
-    void onQmlDestroyed(QObject *obj);
-    void onLineStatusStartLockedChanged(bool isLocked);
-    void onLineStatusLapLockedChanged(bool isLocked);
-    void onLineStatusStopLockedChanged(bool isLocked);
-    void onLineStatusAuxLockedChanged(bool isLocked);
-    void onLineStatusStartLockedHandle();
-    void onLineStatusLapLockedHandle();
-    void onLineStatusStopLockedHandle();
-    void onLineStatusAuxLockedHandle();
-    void onAllLineStatusLockedHandle();
+    // A locked line shows its locked events (with the popup option for a
+    // lock's change).
+    void onLineStatusStartLockedChanged(bool isLocked) override;
+    void onLineStatusLapLockedChanged(bool isLocked) override;
+    void onLineStatusStopLockedChanged(bool isLocked) override;
+    void onLineStatusAuxLockedChanged(bool isLocked) override;
+    void onLineStatusStartLockedHandle() override;
+    void onLineStatusLapLockedHandle() override;
+    void onLineStatusStopLockedHandle() override;
+    void onLineStatusAuxLockedHandle() override;
 
 private:
     // The channel once the lanes take their sides (the left track blue swaps them).
@@ -294,20 +246,15 @@ private:
     // The first init after the race opened: the worker, its thread and the
     // page's and hardware's connections.
     void makeWorker(QObject *form);
-    void startLampPoll();
     bool refusesLeaving();
     void showLockedLine(Line line, bool isLocked);
     void applyPreset(const Preset &preset);
     // A new run: the worker's challenge, runs and bibs, the track texts and
     // the view's starting list.
     void resetWorkerForRun();
-    QString nextStartAfter(int bib, bool refresh);
     QString lastLapOf(int track) const;
 
     QPointer<QObject> m_form;
-    // Cleared by init; the lamp poll's thread only otherwise.
-    boost::optional<int> m_lastLightState;
-    boost::optional<QString> m_lastSemaText;
     RankingsListModelEx *m_rankingsModel = nullptr;
     StartingListsListModelEx *m_startingListModel = nullptr;
     StartingListsListModelEx *m_nextStartingListModel = nullptr;
