@@ -49,6 +49,7 @@ constexpr qint64 START_BIT = 1;
 constexpr qint64 STOP_BIT = 4;
 constexpr qint64 VALID_MASK = 0x408030;
 constexpr qint64 RANK_DNF = 32;
+constexpr qint64 DID_NOT_FINISH = 256;
 
 // A press and release of a timing key at that time, through the event generator.
 void press(StartLine &line, SteppedTickClock &clock, qint64 ticks, int type)
@@ -86,6 +87,7 @@ private slots:
     void trainingRaceRanksEveryFinish();
     void editOfTheShownAthleteReachesTheFinishLine();
     void reenabledBoardsShowTheBibAtTheFinishLine();
+    void finishRightAfterADnfKeyIsTheNextBibs();
 };
 
 void TestFinishLine::init()
@@ -316,3 +318,42 @@ void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
 template struct DravoTest::Registration<TestFinishLine>;
 
 #include "tst_finishline.moc"
+
+// The did-not-finish key, pressed twice, and a finish impulse reach the
+// finish line's queue before its worker takes any: bib 1 alone is declared,
+// and the finish belongs to the bib after it, never to none.
+void TestFinishLine::finishRightAfterADnfKeyIsTheNextBibs()
+{
+    LineOptions options;
+    options.startEditTime = 1;
+    StartLine line(options);
+    QVERIFY(line.settled());
+    line.impulse(START_TICKS);
+    DRAVO_TRY_VERIFY(line.startOf(1, 1));
+    QVERIFY(line.idle());
+    line.impulse(START_TICKS + 10 * SECOND);
+    DRAVO_TRY_VERIFY(line.startOf(2, 1));
+    QVERIFY(line.settled());
+    StopThread &stop = *line.program().stopThread;
+    QCOMPARE(int(stop.stopNumber), 1);
+
+    stop.suspend();
+    QVERIFY(DravoTest::waitFor([&] { return stop.isWaitingInPause(); }));
+    stop.declareDNF();
+    stop.declareDNF();
+    line.finishImpulse(START_TICKS + 60 * SECOND);
+    stop.resume();
+
+    QVERIFY(line.waitForEntry("txtStopNumber"));
+    QCOMPARE(int(stop.stopNumber), 2);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_Return));
+    DRAVO_TRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
+    QCOMPARE(passage(line, 2, Vek3Enum::QSTOP)->getTicks(), boost::optional<qint64>(START_TICKS + 60 * SECOND));
+    // Every finish row of the two, annulled ones too.
+    const auto lastFinish = [&](int bib) {
+        return line.events().findPrevious(QVariant(), bib, 1, Vek3Enum::QSTOP, EventPtr(), 0, 0);
+    };
+    QVERIFY(lastFinish(1) && (lastFinish(1)->getFlag() & DID_NOT_FINISH));
+    QCOMPARE(lastFinish(2)->getidEvent(), passage(line, 2, Vek3Enum::QSTOP)->getidEvent());
+    QCOMPARE(lastFinish(2)->getFlag() & DID_NOT_FINISH, qint64(0));
+}

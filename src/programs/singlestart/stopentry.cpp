@@ -392,17 +392,21 @@ void StopThread::clearFinishFlags(EventPtr finish)
 void StopThread::declareDNF()
 {
     // The key may come on any thread; the line's bib is its worker's, which
-    // a refresh rewrites: the worker declares it at rest.
-    Utils::postMessage(STOP_QUEUE, DECLARE_DNF);
+    // a refresh rewrites: the worker declares it at rest. The bib seen now
+    // goes with it, so that a second press for the same athlete does not
+    // reach the next one.
+    Utils::postMessage(STOP_QUEUE, DECLARE_DNF, int(stopNumber));
 }
 
-void StopThread::declareShownDNF()
+void StopThread::declareShownDNF(int pressedOn)
 {
     const SIEnum::EditStatus status = editStatus();
     const int bib = stopNumber;
     const int run = stopRun;
     EventsListModelEx *model = events();
     if ((status != SIEnum::STOP_EDIT_DISABLED && status != SIEnum::STOP_EDIT_ENABLED) || bib == 0 || !model)
+        return;
+    if (pressedOn != 0 && pressedOn != bib)
         return;
     if (findFinish(bib, run, DNF_CHECK_MASK))
         return;
@@ -414,7 +418,9 @@ void StopThread::declareShownDNF()
     print(dnf, DNF_FORM, true);
     putBoard(DNF_LINE_COMMAND, 0, 0, NO_DISPLAY_MODE);
     clearStop();
-    Utils::postMessage(STOP_QUEUE, FINISH_CHANGED);
+    // The next bib is looked for now, before an impulse already queued is
+    // taken: a message for it would come behind that impulse.
+    setStep(4);
 }
 
 void StopThread::onArrUp()

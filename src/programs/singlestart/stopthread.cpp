@@ -255,7 +255,7 @@ void StopThread::handleMessage(const QueueMessage &message)
         takeFinishInput();
         break;
     case DECLARE_DNF:
-        declareShownDNF();
+        declareShownDNF(message.value1.toInt());
         break;
     default:
         break;

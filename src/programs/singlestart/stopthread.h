@@ -112,8 +112,9 @@ protected:
     void passFailed(const QString &what) override;
 
 private:
-    // declareDNF on the worker's thread, for the bib the line shows.
-    void declareShownDNF();
+    // declareDNF on the worker's thread, for the bib the line shows;
+    // pressedOn: the bib shown when the key came (0: none read).
+    void declareShownDNF(int pressedOn);
     struct Entry
     {
         int value = 0;
