@@ -599,7 +599,10 @@ void TestLapLine::substitution()
     QVERIFY(startBib(line, 5));
     const EventPtr lap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, LAP_TICKS, LAP_BIT);
     QVERIFY(line.events().storeBasic(QVariant(), 3, 1, 1, 2, LAP_TICKS + 100, LAP_BIT));
-    QVERIFY(lapIdle(line));
+    // All three lines at rest: the start line's first refresh, taken once
+    // openLapEntry gave the lap line the edit, sets the line back to enabled,
+    // and another entry opens after the one typed below.
+    QVERIFY(line.settled());
     lapLine(line).lapNumber = 1;
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("2"), Qt::Key_F2));
@@ -647,7 +650,7 @@ void TestLapLine::categoryBox()
     groups.addGroup(1, 0, QStringLiteral("Juniors"));
     groups.addGroup(1, 1, QStringLiteral("Seniors"));
     groups.changeGroupOfBib(1, 0u, 12);
-    QVERIFY(lapIdle(line));
+    QVERIFY(line.settled());
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F1, Qt::AltModifier));
     QQuickItem *shownBox = driver.waitForOpenBox();
@@ -669,7 +672,7 @@ void TestLapLine::altF4ClearsFlagsButNotADeclaration()
     QVERIFY(startBib(line, 12));
     const EventPtr lap = line.events().storeBasic(QVariant(), 12, 1, 1, 2, LAP_TICKS, LAP_BIT | KEYB);
     QVERIFY(lap);
-    QVERIFY(lapIdle(line));
+    QVERIFY(line.settled());
     LapThread &lapThread = lapLine(line);
     lapThread.lapNumber = 1;
     openLapEntry(line);
