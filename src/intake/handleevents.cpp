@@ -86,6 +86,10 @@ void HandleEvents::process()
     connectInputs(*application);
     m_connections << connect(application.data(), &Application::raceIsClosed, this, &HandleEvents::onRaceIsClosed);
     m_connections << connect(application.data(), &Application::raceIsOpen, this, &HandleEvents::onRaceIsOpen);
+    // On the closing thread, before anything opens: the race's workers have
+    // stopped, and an input one held unstored is the next opening's to replay.
+    m_connections << connect(application.data(), &Application::raceIsClosed, this, &RawEventsListModel::forgetTaken,
+                             Qt::DirectConnection);
     // A worker started while a race is open (a restart) takes that race as
     // just opened: its confirmations would otherwise reach nobody.
     if (application->getRunningRace())
@@ -379,7 +383,8 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race, const QSe
         try {
             if (taken && !adoptTakenRow(row, race))
                 continue;
-            // Still in a buffer from before the race closed (or the intake restarted).
+            // Still in a buffer from before the race closed (or the intake
+            // restarted), or taken by a worker that has not stored it yet.
             if (waiting.contains(row->getidEvent().toString()))
                 continue;
             // Stored before a crash took its confirmation: settled already.
@@ -447,7 +452,7 @@ bool HandleEvents::isKeptForAnOpening(const QString &takenId)
 
 QSet<QString> HandleEvents::idsWaitingInBuffers() const
 {
-    return RawEventsListModel::waitingEventIds();
+    return RawEventsListModel::waitingOrTakenEventIds();
 }
 
 void HandleEvents::confirmEvent(EventPtr event)
@@ -468,6 +473,8 @@ void HandleEvents::journalEvent(EventPtr row)
 
 void HandleEvents::queueConfirmation(const QVariant &idEvent)
 {
+    // Stored (or settled) by now: a replay finds it in the race, no longer in flight.
+    RawEventsListModel::settleTaken({idEvent});
     bool first = false;
     {
         QMutexLocker locker(&m_confirmMutex);
@@ -505,6 +512,7 @@ void HandleEvents::confirmEventsById(const QVariantList &ids)
             keys.append(id.toString(QUuid::WithoutBraces));
     }
     noteSettled(keys);
+    RawEventsListModel::settleTaken(keys);
     // A kept row is written confirmed.
     m_backlog.confirm(keys, CONFIRMED_FLAG);
     if (keys.isEmpty())

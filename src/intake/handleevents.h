@@ -27,7 +27,8 @@
 // - a replayed row is dispatched as it was on arrival, never as a new input:
 //   its edge bits are dropped and the synchronisation, no-race, judges'
 //   keypad and hold-off steps, passed on arrival, are skipped; a row whose event the race
-//   already holds, or that waits in a buffer, is not dispatched again;
+//   already holds, that waits in a buffer, or that a program's worker took
+//   and has not stored, confirmed or seen refused yet, is not dispatched again;
 // - a race close deletes only confirmed rows;
 // - a row the journal refuses (a full disk), or that comes while it cannot
 //   be opened, is kept in memory (bounded) and its input dispatched all the
@@ -266,7 +267,8 @@ private:
     // One row dispatched again: quiet, without its edge bits, skipping the
     // steps it passed on arrival. The result as putRawEvent's.
     bool replayRawEvent(const EventPtr &row);
-    // The ids of the events in the six buffers now.
+    // The ids of the events in the six buffers now, or taken from them by a
+    // worker and not settled yet.
     QSet<QString> idsWaitingInBuffers() const;
 
     // --- the device link (handleeventsdevicelink.cpp)

@@ -7,6 +7,7 @@
 #include "app/utils.h"
 #include "database/racefilewriteprobe.h"
 #include "intake/intakelogging.h"
+#include "intake/raweventslistmodel.h"
 #include "race/runningrace.h"
 
 #include <QTimer>
@@ -26,6 +27,8 @@ constexpr int STORED_NOTICE_MS = 5000;
 void HandleEvents::onStoreRefused(QVariant idEvent)
 {
     const QString id = idEvent.toString();
+    // No longer in flight: the retry below, or the next opening, dispatches it again.
+    RawEventsListModel::settleTaken({idEvent});
     if (id.isEmpty() || !currentRunningRace())
         return;
     // A file that takes writes refused it by a rule of its own (a

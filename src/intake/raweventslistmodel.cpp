@@ -683,6 +683,9 @@ bool RawEventsListModel::takeFront(const std::function<bool(const EventPtr &)> &
             firstTaken = m_taken == 0;
             ++m_taken;
         }
+        // Under the same lock as the take: a replay's look finds it here or there.
+        if (front)
+            m_inFlight.insert(front->getidEvent().toString());
         taken = front;
     }
     if (here)
@@ -944,6 +947,52 @@ QSet<QString> RawEventsListModel::waitingEventIds()
         }
     }
     return ids;
+}
+
+QSet<QString> RawEventsListModel::waitingOrTakenEventIds()
+{
+    // The rows first: a take moves an id from the rows to the taken ones
+    // under one lock, so an event taken between the two looks is found in
+    // the second, and one settled by then is stored already.
+    QSet<QString> ids = waitingEventIds();
+    for (const int n : ALL_BUFFERS) {
+        if (const RawEventsListModel *source = buffer(n)) {
+            QMutexLocker lock(&source->m_mutex);
+            ids += source->m_inFlight;
+        }
+    }
+    return ids;
+}
+
+void RawEventsListModel::settleTaken(const QVariantList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    for (const int n : ALL_BUFFERS) {
+        RawEventsListModel *source = buffer(n);
+        if (!source)
+            continue;
+        QMutexLocker lock(&source->m_mutex);
+        if (source->m_inFlight.isEmpty())
+            continue;
+        for (const QVariant &id : ids) {
+            // Taken under the key as the event holds it; settled under any spelling.
+            source->m_inFlight.remove(id.toString());
+            const QUuid uuid(id.toString());
+            if (!uuid.isNull())
+                source->m_inFlight.remove(uuid.toString(QUuid::WithoutBraces));
+        }
+    }
+}
+
+void RawEventsListModel::forgetTaken()
+{
+    for (const int n : ALL_BUFFERS) {
+        if (RawEventsListModel *source = buffer(n)) {
+            QMutexLocker lock(&source->m_mutex);
+            source->m_inFlight.clear();
+        }
+    }
 }
 
 } // namespace UI

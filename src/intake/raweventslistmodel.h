@@ -8,6 +8,9 @@
 // Invariants:
 // - an event is in a buffer once: put at the back by the intake, taken from
 //   the front by a program worker, maybe given back to the front;
+// - an event a worker takes stays in flight, its id listed by
+//   waitingOrTakenEventIds, until it is settled (stored, confirmed, its store
+//   refused) or its race closes: a replay never dispatches it a second time;
 // - an event that leaves the buffers on purpose (a program or the operator
 //   discards it) gets its journal row confirmed, so it never comes back;
 //   one that leaves them as its race closes keeps its row unconfirmed, for
@@ -41,6 +44,7 @@
 #include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
 
@@ -215,6 +219,14 @@ public:
     static void journalOutsideEvent(const EventPtr &event, bool keepOpen = true);
     // The ids of the events in the six buffers, queued ones too.
     static QSet<QString> waitingEventIds();
+    // Those, and the ids of the events a worker took from them and has not
+    // settled yet (in flight): what a replay must not dispatch again.
+    static QSet<QString> waitingOrTakenEventIds();
+    // Those taken events settled: stored, confirmed, or their store refused.
+    static void settleTaken(const QVariantList &ids);
+    // Every taken event settled: the race's workers are gone (a race closed),
+    // and what they did not store waits in the journal for the next opening.
+    static void forgetTaken();
 
     // --- locked events (GUI thread)
     // The locked-events dialog over the lines marked true in the open race's
@@ -282,6 +294,10 @@ private:
     int m_taken = 0;
     // Handed over by other threads, not shown yet; guarded by m_mutex.
     QVector<QueuedEvent> m_queued;
+    // Ids of the events taken from this buffer and not settled yet, given
+    // back or not; guarded by m_mutex, so a take is never missed by both
+    // the rows and this.
+    QSet<QString> m_inFlight;
     boost::optional<int> m_bufferIndex;
     EventPtr m_referenceEvent;
     // GUI thread only.

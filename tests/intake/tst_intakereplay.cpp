@@ -16,6 +16,7 @@
 #include "entities/vek3enum.h"
 #include "intake/handleevents.h"
 #include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QtTest>
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int SINGLE_START = 0;
 constexpr qint64 BASE = 4000000000000LL;
+constexpr int WAIT_MS = 30000;
 constexpr qlonglong WAS_LOCKED = HandleEvents::WAS_LOCKED_FLAG;
 const QString OTHER_RACE = QStringLiteral("0b7f3f5e-0000-4000-8000-00000000cafe");
 
@@ -62,6 +64,20 @@ QString bufferOf(const QVariant &idEvent)
     return QStringLiteral("none");
 }
 
+// The race's event of the input of that journal row, as a program stores it.
+void storeInRace(const EventPtr &written, const QString &idRace)
+{
+    auto stored = EventPtr::create(written->getidEvent());
+    stored->setidRace(Entities::EntityPtr<Entities::Race>::create(QVariant(idRace)));
+    stored->setRowIndex(1);
+    stored->setBibNumber(7);
+    stored->setRun(1);
+    stored->setTicks(written->getTicks());
+    stored->setPhysicalChannel(Vek3Enum::QSTOP_LINE);
+    stored->setLogicalChannel(Vek3Enum::QSTOP);
+    Biz::EventsBiz().add(stored);
+}
+
 } // namespace
 
 class TestIntakeReplay : public QObject
@@ -79,6 +95,8 @@ private slots:
     void rowsWithinEachOthersHoldoffAreAllGivenBack();
     void rowWhoseEventTheRaceHoldsIsConfirmedInstead();
     void otherRacesAndConfirmedRowsAreLeftAlone();
+    void takenInputIsDispatchedAgainOnlyOnceUnsettled_data();
+    void takenInputIsDispatchedAgainOnlyOnceUnsettled();
 
 private:
     // Writes the rows, then opens the race, which replays them.
@@ -205,15 +223,7 @@ void TestIntakeReplay::rowWhoseEventTheRaceHoldsIsConfirmedInstead()
     const EventPtr written = row(idRace, Vek3Enum::QSTOP_LINE, 1);
     // The race stored the event; the crash took its confirmation.
     QVERIFY(m_fixture->reopenRace());
-    auto stored = EventPtr::create(written->getidEvent());
-    stored->setidRace(Entities::EntityPtr<Entities::Race>::create(QVariant(idRace)));
-    stored->setRowIndex(1);
-    stored->setBibNumber(7);
-    stored->setRun(1);
-    stored->setTicks(written->getTicks());
-    stored->setPhysicalChannel(Vek3Enum::QSTOP_LINE);
-    stored->setLogicalChannel(Vek3Enum::QSTOP);
-    Biz::EventsBiz().add(stored);
+    storeInRace(written, idRace);
     m_fixture->closeRace();
 
     reopenWith({written});
@@ -233,6 +243,59 @@ void TestIntakeReplay::otherRacesAndConfirmedRowsAreLeftAlone()
     QCOMPARE(RawEventsListModel::totalEventCount() + RawEventsListModel::totalLockedEventCount(), 0);
     for (const EventPtr &written : {confirmed, otherWaiting, otherConfirmed})
         QCOMPARE(journalRowOf(written->getidEvent())->getFlag(), written->getFlag());
+}
+
+void TestIntakeReplay::takenInputIsDispatchedAgainOnlyOnceUnsettled_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("buffer");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("still held by the worker: not again") << "nothing" << "none" << false;
+    QTest::newRow("stored: confirmed, not again") << "stored" << "none" << true;
+    QTest::newRow("its store refused: again") << "refused" << "B1" << false;
+    QTest::newRow("its race closed with it unstored: again") << "closed" << "B1" << false;
+}
+
+void TestIntakeReplay::takenInputIsDispatchedAgainOnlyOnceUnsettled()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, buffer);
+    QFETCH(bool, stored);
+
+    const QString idRace = m_fixture->idRace();
+    const EventPtr written = row(idRace, Vek3Enum::QSTOP_LINE, 1);
+    const QVariant id = written->getidEvent();
+    reopenWith({written});
+    QCOMPARE(bufferOf(id), QStringLiteral("B1"));
+
+    // A program's worker takes it, as its line does.
+    EventPtr taken;
+    QVERIFY(RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, taken));
+    QCOMPARE(taken->getidEvent(), id);
+
+    if (meanwhile == QLatin1String("stored")) {
+        storeInRace(written, idRace);
+        m_intake->queueConfirmation(id);
+    } else if (meanwhile == QLatin1String("refused")) {
+        emit m_fixture->race()->eventsModel->storeRefused(id);
+        QVERIFY(IntakeTest::waitFor([&] { return !RawEventsListModel::waitingOrTakenEventIds().contains(id.toString()); },
+                                    WAIT_MS));
+    } else if (meanwhile == QLatin1String("closed")) {
+        m_fixture->closeRace();
+    }
+    // The replay of an opening the intake hears of late, or of an intake
+    // that restarted while the race stays open.
+    if (meanwhile == QLatin1String("closed"))
+        QVERIFY(m_fixture->reopenRace());
+    else
+        m_intake->onRaceIsOpen();
+
+    QCOMPARE(bufferOf(id), buffer);
+    QCOMPARE(IntakeTest::idsOf(IntakeFixture::storedEvents(idRace)).contains(id.toString()), stored);
+    const EventPtr journaled = journalRowOf(id);
+    QVERIFY(journaled);
+    QCOMPARE(bool(journaled->getFlag() & HandleEvents::CONFIRMED_FLAG), stored);
 }
 
 template struct DravoTest::Registration<TestIntakeReplay>;
