@@ -664,10 +664,14 @@ void TestProgramWindows::swimming()
         return;
     QCOMPARE(menus, QStringList{QStringLiteral("Session configuration")});
     QAbstractItemModel *events = m_run->model("EventsModel");
-    // Each lane shows its swimmer; one start for the heat.
+    // Each lane shows its swimmer; one start for the heat. The lanes' rows
+    // are made (and made again) as the page's lane list fills.
+    const auto laneText = [&](int lane) {
+        const QQuickItem *row = m_window->item(qPrintable(QStringLiteral("laneAthlete%1").arg(lane)));
+        return row ? row->property("text").toString().toLower() : QString();
+    };
     for (int lane = 1; lane <= 2; ++lane)
-        DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_window->item(qPrintable(QStringLiteral("laneAthlete%1").arg(lane)))
-                                           ->property("text").toString().toLower(),
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(laneText(lane),
                                        QStringLiteral("%1  %2").arg(lane).arg(UiTest::surnameOf(lane)).toLower(),
                                        WAIT_MS);
     m_run->passTime(IMPULSE_STEP_TICKS);
