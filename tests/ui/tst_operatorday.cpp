@@ -71,8 +71,11 @@ private:
     // The board settings page: board 1 gets the graphic layout and the
     // emulator draws the graphic boards.
     void showTheGraphicBoard();
-    // The emulator page's picture of board 1, the page left again.
-    void boardPicture(QImage &picture);
+    // The emulator page's picture of board 1, the page left again. lit:
+    // taken again until the board shows something, the clock moved by a
+    // refresh period between tries: the board's frames come from its own
+    // threads, and the running time is redrawn only as the clock moves.
+    void boardPicture(QImage &picture, bool lit);
     // A race of that many athletes with the graphic board, its picture
     // before any start, then the timing page.
     void raceWithTheGraphicBoard(int athletes, QImage &before);
@@ -114,14 +117,26 @@ void TestOperatorDay::showTheGraphicBoard()
     QVERIFY(window.waitForPage("mainMenu"));
 }
 
-void TestOperatorDay::boardPicture(QImage &picture)
+void TestOperatorDay::boardPicture(QImage &picture, bool lit)
 {
+    UiTest::OperatorRace &run = m_session->run();
     UiTest::WindowDriver &window = m_session->window();
-    m_session->run().openMenuEntry(Qt::Key_F10, "displayboardsForm");
+    run.openMenuEntry(Qt::Key_F10, "displayboardsForm");
     window.press(Qt::Key_F5);
     QVERIFY(window.waitForPage("nixelEmulatorForm"));
     DRAVO_TRY_VERIFY(window.item("emulatorBoardNumber")->property("text").toString().startsWith(QStringLiteral("Board 1")));
-    picture = rendered(window.item("emulatorBoard"));
+    QQuickItem *board = window.item("emulatorBoard");
+    picture = rendered(board);
+    if (lit)
+        (void)DravoTest::waitFor(
+            [&] {
+                if (litPixels(picture) > 0)
+                    return true;
+                run.passTime(UiTest::TICKS_PER_SECOND / 10);
+                picture = rendered(board);
+                return false;
+            },
+            WAIT_MS);
     QVERIFY(!picture.isNull());
     window.press(Qt::Key_Escape);
     QVERIFY(window.waitForPage("displayboardsForm"));
@@ -142,7 +157,7 @@ void TestOperatorDay::raceWithTheGraphicBoard(int athletes, QImage &before)
     showTheGraphicBoard();
     if (QTest::currentTestFailed())
         return;
-    boardPicture(before);
+    boardPicture(before, false);
     if (QTest::currentTestFailed())
         return;
     run.openTimingPage();
@@ -254,7 +269,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     QVERIFY(window.waitForPage("mainMenu"));
 
     QImage after;
-    boardPicture(after);
+    boardPicture(after, true);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(after != before);
@@ -281,7 +296,7 @@ void TestOperatorDay::theGraphicBoardShowsAthletesRunning()
     QVERIFY(window.waitForPage("mainMenu"));
 
     QImage running;
-    boardPicture(running);
+    boardPicture(running, true);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(litPixels(running) > 0);
