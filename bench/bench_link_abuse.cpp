@@ -29,7 +29,6 @@
 #include "processmemory.h"
 #include "workbookmaker.h"
 
-#include "app/allocatorsettings.h"
 #include "app/application.h"
 #include "app/utils.h"
 #include "boards/boardlinkserver.h"
@@ -511,9 +510,6 @@ void athletesList(VekNet &net, quint16 port, int count)
 
 int main(int argc, char **argv)
 {
-    // The allocator as the application sets it at start: what a list leaves
-    // behind is then what the race holds.
-    AllocatorSettings::giveFreedMemoryBack();
     runClock.start();
     QTemporaryDir home;
     useBenchHome(home);

@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include "app/allocatorsettings.h"
 #include "app/versionstring.h"
 #include "orm/sqlitelibrary.h"
 
@@ -43,7 +42,6 @@ QString withoutBlanks(const QString &name)
 void prepareProcessWideSettings()
 {
     Orm::tuneSqliteLibrary();
-    AllocatorSettings::giveFreedMemoryBack();
     // The application shows no GTK dialog, the one thing that needs GLib's loop.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");

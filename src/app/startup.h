@@ -15,11 +15,10 @@ namespace Vek3 {
 namespace UI {
 
 // Before the application object exists, in the application and in the
-// benchmarks that stand for it: SQLite's and the allocator's process-wide
-// settings, and event loops that wake a thread once for all the events
-// posted to it while it is busy. GLib's loop, Qt's default, makes a system
-// call for every event, and the timing lines post one to the GUI thread for
-// every signal they emit.
+// benchmarks that stand for it: SQLite's process-wide settings, and event
+// loops that wake a thread once for all the events posted to it while it is
+// busy. GLib's loop, Qt's default, makes a system call for every event, and
+// the timing lines post one to the GUI thread for every signal they emit.
 void prepareProcessWideSettings();
 
 // Before the application object exists: the above, the environment and the
