@@ -205,8 +205,11 @@ void TestSemaMenu::f2SetsTodaysStartTimeAndRestartsALitSequence()
     lightUpAuto();
     QPointer<QQuickItem> box;
     auto menu = openMenu(box);
-    // Half a day on, so that the grid lies ahead whatever the hour.
-    const qint64 start = (DateTime::getDateTime() + 12 * HOUR) % (24 * HOUR) / MINUTE * MINUTE;
+    // Half a day on, so that the grid lies ahead whatever the hour; a minute
+    // later when that is midnight, which the time entry takes as no time.
+    qint64 start = (DateTime::getDateTime() + 12 * HOUR) % (24 * HOUR) / MINUTE * MINUTE;
+    if (start == 0)
+        start = MINUTE;
     answerTime(Qt::Key_F2, DateTime::displayCronoTime(start, 0x4025, false));
     DRAVO_TRY_VERIFY((box = m_boxes->openBox()) && line(box, 5) == QStringLiteral("Quit"));
     DRAVO_TRY_COMPARE(light().getStartTime().toLongLong(), start);
