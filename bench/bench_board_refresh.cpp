@@ -114,14 +114,14 @@ int main(int argc, char **argv)
 
         QList<QByteArray> frames;
         const QMetaObject::Connection capture = QObject::connect(
-            &board, &DeviceDisplayboard::sendSocketData, [&](const QByteArray &frame) { frames << frame; });
+            &board.device(), &DeviceDisplayboard::sendSocketData, [&](const QByteArray &frame) { frames << frame; });
         board.runningTimeRefresh().refreshGroup(slot);
         QObject::disconnect(capture);
 
         const double refresh = microsecondsPer(rounds, [&] { board.runningTimeRefresh().refreshGroup(slot); });
         const double framesOnly = microsecondsPer(rounds, [&] {
             for (const QByteArray &frame : qAsConst(frames))
-                emit board.sendSocketData(frame);
+                emit board.device().sendSocketData(frame);
         });
         std::printf("%-22s %6d %10.1f %12.1f %14.0f %7d\n", c.name, c.boardType, refresh, framesOnly, PERIOD_US,
                     frames.size());

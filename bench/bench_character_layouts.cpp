@@ -61,8 +61,8 @@ Figures run(RunningDisplayboard &board, CyclicHandlerEx &handler, SteppedTickClo
     }
     const unsigned slot = *handler.cyclicEvent(RunningTimeRefresh::GROUP_0_TASK);
     long frames = 0;
-    const QMetaObject::Connection count =
-        QObject::connect(&board, &DeviceDisplayboard::sendSocketData, [&frames](const QByteArray &) { ++frames; });
+    const QMetaObject::Connection count = QObject::connect(&board.device(), &DeviceDisplayboard::sendSocketData,
+                                                           [&frames](const QByteArray &) { ++frames; });
     const double before = threadCpuMicroseconds();
     for (int round = 0; round < rounds; ++round) {
         clock.advance(PERIOD);

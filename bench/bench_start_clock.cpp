@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     // The fake clock: every board frame acknowledged on the serial hub.
     QTcpSocket boardLink;
     QTcpSocket hub;
-    boardLink.connectToHost(QHostAddress::LocalHost, board->boardLink().serverPort());
+    boardLink.connectToHost(QHostAddress::LocalHost, board->device().boardLink().serverPort());
     hub.connectToHost(QHostAddress::LocalHost, open.app().serial()->serverPort());
     if (!boardLink.waitForConnected(WAIT_MS) || !hub.waitForConnected(WAIT_MS)) {
         std::fprintf(stderr, "no loopback links\n");

@@ -29,7 +29,7 @@ QtObject {
     onBoardChanged: lines = []
 
     property Connections boardLink: Connections {
-        target: boardTextLines.board
+        target: boardTextLines.board ? boardTextLines.board.device : null
         ignoreUnknownSignals: true
         function onDisplayboardData(address, x, text) {
             boardTextLines.write(address, x, text)

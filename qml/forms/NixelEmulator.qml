@@ -55,7 +55,7 @@ PageBase {
     }
 
     Connections {
-        target: emulatorForm.board
+        target: emulatorForm.board ? emulatorForm.board.device : null
         function onSetEmulatorDisplayboardImage(image) {
             emulatorForm.revision += 1
         }

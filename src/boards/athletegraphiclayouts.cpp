@@ -80,7 +80,7 @@ int programOf(const AvailableDisplayboards &board)
 void drawLabel(AvailableDisplayboards &board, int boardType, uint x, uint y, uint operation, uint font,
                const QString &label)
 {
-    board.drawGraphicTextInTextUnits(boardType, x, y, operation, font, "%s", label.toUtf8().constData());
+    board.device().drawGraphicTextInTextUnits(boardType, x, y, operation, font, "%s", label.toUtf8().constData());
 }
 
 boost::optional<qint64> collectTime(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
@@ -107,7 +107,7 @@ void drawPenaltyLine(AvailableDisplayboards &board, const DisplayboardCommand &c
     const uint y = 24 * boardIndex + 12;
     int precision = precisionOf(board);
     const qint64 penalty = collectPenalty(board, command, boardType, boardIndex, &precision);
-    board.clearRectInTextUnits(boardType, 10, y, 90, 12, 128);
+    board.device().clearRectInTextUnits(boardType, 10, y, 90, 12, 128);
     const QString letter = text("P", "Penalty");
     board.drawTimeGraphic(boardType, 10, y, 0, precision, 2, 0, penalty,
                           letter.isEmpty() ? char(0) : letter.at(0).toLatin1());
@@ -127,7 +127,7 @@ void drawLapLine(AvailableDisplayboards &board, const DisplayboardCommand &comma
                  const boost::optional<qint64> &lapTime)
 {
     if (!lapTime) {
-        board.drawGraphicTextInTextUnits(boardType, 0, y, 0, 1, "%s", "               ");
+        board.device().drawGraphicTextInTextUnits(boardType, 0, y, 0, 1, "%s", "               ");
         return;
     }
     const bool gap = BoardProgram::of(programOf(board)).runsStopwatch() && command.programValue1
@@ -170,7 +170,7 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
             drawTimeGraphic(type, 12, y1, HOLD, precision, 1, 0, time, 0);
         } else {
             endDisplayHold(0);
-            clearRectInTextUnits(type, 0, y0, 90, 24, 0);
+            device().clearRectInTextUnits(type, 0, y0, 90, 24, 0);
         }
         drawLapLine(*this, command, type, y2, result.LapTime);
         return QVariant();
@@ -183,7 +183,7 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
             clearBand(*this, type, boardIndex, 90, 0, false);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
-            clearRectInTextUnits(type, 0, y1, 90, 16, 0);
+            device().clearRectInTextUnits(type, 0, y1, 90, 16, 0);
             return QVariant();
         }
         drawLabel(*this, type, 0, y0, HOLD, 1, text("T ", "Time"));
@@ -239,14 +239,14 @@ void drawSpeedLine(AvailableDisplayboards &board, int boardType, uint y, const Q
                    uint unitOperation)
 {
     if (withValue && value != *shown)
-        board.clearRectInTextUnits(boardType, 28, y, 38, 12, HOLD);
+        board.device().clearRectInTextUnits(boardType, 28, y, 38, 12, HOLD);
     if (withValue)
         *shown = value;
     drawLabel(board, boardType, 0, y, HOLD, 2, label);
     if (withValue && value)
-        board.drawGraphicTextInTextUnits(boardType, 28, y, HOLD, 2, "%6.2f", *value);
+        board.device().drawGraphicTextInTextUnits(boardType, 28, y, HOLD, 2, "%6.2f", *value);
     else
-        board.clearRectInTextUnits(boardType, 28, y, 38, 12, HOLD);
+        board.device().clearRectInTextUnits(boardType, 28, y, 38, 12, HOLD);
     const BoardDataSource *race = board.boardData();
     drawLabel(board, boardType, 66, y, unitOperation, 2, race ? race->getSpeedString() : QString());
 }
@@ -292,7 +292,7 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
         return QVariant();
     default:
         return QVariant();

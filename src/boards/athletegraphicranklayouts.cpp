@@ -48,7 +48,7 @@ void drawRunningCells(AvailableDisplayboards &board, const DisplayboardCommand &
 {
     board.drawRankCell(boardType, y, HOLD, 0, 0, CONTEXT);
     if (board.lastCommands[0].code & TIMED_RESULT_BIT && command.bibNumber)
-        board.clearRectInTextUnits(boardType, 48, y, 42, 12, HOLD);
+        board.device().clearRectInTextUnits(boardType, 48, y, 42, 12, HOLD);
     if (showsLanes(board)) {
         if (const boost::optional<int> lane = board.currentLaneOf(command))
             board.drawNumberCell(boardType, y, HOLD, text("L", "Lane"), lane);
@@ -60,17 +60,17 @@ void drawRunningCells(AvailableDisplayboards &board, const DisplayboardCommand &
 // The first line's rank and number fields and the second line.
 void clearRankNumberAndSecondLine(AvailableDisplayboards &board, int boardType, uint y, uint secondLineColour)
 {
-    board.clearRectInTextUnits(boardType, 8, y, 32, 12, HOLD);
-    board.clearRectInTextUnits(boardType, 48, y, 42, 12, HOLD);
-    board.clearRectInTextUnits(boardType, 0, y + 12, 90, 12, secondLineColour);
+    board.device().clearRectInTextUnits(boardType, 8, y, 32, 12, HOLD);
+    board.device().clearRectInTextUnits(boardType, 48, y, 42, 12, HOLD);
+    board.device().clearRectInTextUnits(boardType, 0, y + 12, 90, 12, secondLineColour);
 }
 
 void drawPoints(AvailableDisplayboards &board, int boardType, uint y)
 {
     const uint points = pointValue(board);
-    board.drawGraphicTextInTextUnits(boardType, 43, y + 1, HOLD, 3, "%s", text("I").toUtf8().constData());
-    board.drawGraphicTextInTextUnits(boardType, 0, y, HOLD, 6, "%3u", points);
-    board.drawGraphicTextInTextUnits(boardType, 51, y, 0, 6, "%3u", points);
+    board.device().drawGraphicTextInTextUnits(boardType, 43, y + 1, HOLD, 3, "%s", text("I").toUtf8().constData());
+    board.device().drawGraphicTextInTextUnits(boardType, 0, y, HOLD, 6, "%3u", points);
+    board.device().drawGraphicTextInTextUnits(boardType, 51, y, 0, 6, "%3u", points);
 }
 
 // The name of the command's bib on the lower line of the left half.
@@ -125,7 +125,7 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
             return QVariant();
         }
         if (isEliminated(command)) {
-            clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
+            device().clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
             drawLabel(*this, type, 15, y + 12, 0, 2, text("Deleted  "));
             return QVariant();
         }
@@ -149,7 +149,7 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
             clearBand(*this, type, boardIndex, 90, HOLD, false);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
-            clearRectInTextUnits(type, 0, y, 90, 12, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 90, 12, HOLD);
             return QVariant();
         }
         drawRankCell(type, y, HOLD, 0, 0, CONTEXT);
@@ -191,10 +191,10 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
         if (!time) {
             endDisplayHold(0);
             if (led) {
-                clearRectInTextUnits(type, 0, y, 180, 24, 0);
+                device().clearRectInTextUnits(type, 0, y, 180, 24, 0);
             } else {
                 clearRankNumberAndSecondLine(*this, type, y, HOLD);
-                clearRectInTextUnits(type, 90, y, 90, 24, 0);
+                device().clearRectInTextUnits(type, 90, y, 90, 24, 0);
             }
             markFirstLine(*this, boardIndex);
             return QVariant();
@@ -214,7 +214,7 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
             clearBand(*this, type, boardIndex, 180, HOLD, true);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
-            clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
         } else {
             drawRankCell(type, y, HOLD, 0, 0, CONTEXT);
             drawSecondColumn(HOLD);
@@ -275,7 +275,7 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
             board.endDisplayHold(0);
             clearRankNumberAndSecondLine(board, type, y, layout.wide ? HOLD : 0);
             if (layout.wide)
-                board.clearRectInTextUnits(type, 90, y, 90, 24, 0);
+                board.device().clearRectInTextUnits(type, 90, y, 90, 24, 0);
             markFirstLine(board, boardIndex);
             return QVariant();
         }
@@ -311,7 +311,7 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
             clearBand(board, type, boardIndex, bandWidth, HOLD, true);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
-            board.clearRectInTextUnits(type, 0, y, 90, layout.wide ? 24 : 12, HOLD);
+            board.device().clearRectInTextUnits(type, 0, y, 90, layout.wide ? 24 : 12, HOLD);
             if (!layout.wide)
                 return QVariant();
         } else {
@@ -351,8 +351,8 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeLayout(Displayboard
         if (points) {
             const int type = boardTypeOf(command);
             const uint y = 24 * boardIndex;
-            drawGraphicTextInTextUnits(type, 90, y, HOLD, 132, "%u", pointValue(*this));
-            drawGraphicTextInTextUnits(type, 180, y, 0, 132, "%u", pointValue(*this));
+            device().drawGraphicTextInTextUnits(type, 90, y, HOLD, 132, "%u", pointValue(*this));
+            device().drawGraphicTextInTextUnits(type, 180, y, 0, 132, "%u", pointValue(*this));
             return QVariant();
         }
         if (command.code == 131)
@@ -408,8 +408,8 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
         if (!time) {
             endDisplayHold(0);
             clearRankNumberAndSecondLine(*this, type, y, HOLD);
-            clearRectInTextUnits(type, 90, y, 90, 12, HOLD);
-            clearRectInTextUnits(type, 180, y, 90, 24, 0);
+            device().clearRectInTextUnits(type, 90, y, 90, 12, HOLD);
+            device().clearRectInTextUnits(type, 180, y, 90, 24, 0);
             markFirstLine(*this, boardIndex);
             return QVariant();
         }
@@ -437,12 +437,12 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
             clearBand(*this, type, boardIndex, 270, HOLD, true);
         }
         if (!command.bibNumber || command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
-            clearRectInTextUnits(type, 0, y, 180, 24, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 180, 24, HOLD);
         } else {
             drawRankCell(type, y, HOLD, 0, 0, CONTEXT);
             if (lastCommands[0].code & TIMED_RESULT_BIT)
-                clearRectInTextUnits(type, 48, y, 42, 12, HOLD);
-            clearRectInTextUnits(type, 90, y, 90, 12, HOLD);
+                device().clearRectInTextUnits(type, 48, y, 42, 12, HOLD);
+            device().clearRectInTextUnits(type, 90, y, 90, 12, HOLD);
             drawNumberCell(type, y, HOLD, text("N", "Number"), bibOf(command));
         }
         drawName(HOLD);
@@ -460,7 +460,7 @@ QVariant AvailableDisplayboards::crandelNameBestTimeLayout(DisplayboardCommand c
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
     const auto clearLeader = [&] {
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
         markFirstLine(*this, boardIndex);
     };
     switch (command.code) {

@@ -52,7 +52,7 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
     const int program = programOf(board);
     const uint y = 24 * boardIndex;
     const auto clearRow = [&] {
-        board.clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        board.device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
         board.invalidateRowNames(int(boardIndex), true, false, false);
     };
     switch (command.code) {
@@ -64,13 +64,13 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
         Result result;
         const boost::optional<qint64> time = collectTime(board, command, type, boardIndex, result, nullptr, nullptr);
         if (time && group == 0 && board.isEliminated(command)) {
-            board.clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
+            board.device().clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
             drawLabel(board, type, 15, y + 12, 0, 2, text("Deleted  "));
         } else if (time) {
             board.drawTimeGraphic(type, 10, y + 12, 0, precision, 2, 0, time, 0);
         } else {
             board.endDisplayHold(group);
-            board.clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
+            board.device().clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         }
         return QVariant();
     }
@@ -79,7 +79,7 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
             drawPenaltyLine(board, command, type, boardIndex);
         return QVariant();
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        board.clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
+        board.device().clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         return QVariant();
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
@@ -164,16 +164,16 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
         if (time)
             drawTimeGraphic(type, 42, y, HOLD, precision, 2, 48, time, 0);
         else
-            clearRectInTextUnits(type, 42, y, 48, 12, HOLD);
+            device().clearRectInTextUnits(type, 42, y, 48, 12, HOLD);
         drawLabel(*this, type, 0, y + 12, HOLD, 2, text("Lap"));
         if (result.LapTime)
             drawTimeGraphic(type, 42, y + 12, HOLD, precision, 2, 48, result.LapTime, 0);
         else if (running)
-            clearRectInTextUnits(type, 10, y + 12, 80, 12, HOLD);
+            device().clearRectInTextUnits(type, 10, y + 12, 80, 12, HOLD);
         else
-            clearRectInTextUnits(type, 42, y + 12, 48, 12, HOLD);
+            device().clearRectInTextUnits(type, 42, y + 12, 48, 12, HOLD);
         if (!running)
-            drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
+            device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
     };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
@@ -195,7 +195,7 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
             clearBand(*this, type, boardIndex, 90, 0, false);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
-            clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
+            device().clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
             return QVariant();
         }
         if (findBibEvent(command)) {
@@ -203,7 +203,7 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
         } else {
             drawLabel(*this, type, 0, y, HOLD, 2, text("Split"));
             drawLabel(*this, type, 0, y + 12, HOLD, 2, text("Lap"));
-            clearRectInTextUnits(type, 42, y + 12, 48, 12, HOLD);
+            device().clearRectInTextUnits(type, 42, y + 12, 48, 12, HOLD);
         }
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
@@ -243,7 +243,7 @@ QVariant AvailableDisplayboards::graphicDynamicTimeLayouts(DisplayboardCommand c
     const int type = command.displayboardType;
     const int precision = precisionOf(*this);
     const uint y = 24 * boardIndex;
-    const auto erase = [&] { clearRectInTextUnits(type, 0, y, 90, 24, 0); };
+    const auto erase = [&] { device().clearRectInTextUnits(type, 0, y, 90, 24, 0); };
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME: {
@@ -262,7 +262,7 @@ QVariant AvailableDisplayboards::graphicDynamicTimeLayouts(DisplayboardCommand c
             return QVariant();
         int penaltyPrecision = precision;
         const qint64 penalty = collectPenalty(*this, command, type, boardIndex, &penaltyPrecision);
-        clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
         drawTimeGraphic(type, 0, y, HOLD, penaltyPrecision, font, 80, penalty, 0);
         drawLabel(*this, type, 0, y, 0, 3, text("P", "Penalty"));
         return QVariant();

@@ -89,7 +89,7 @@ QVariant AvailableDisplayboards::crandelWinnerTimeLayout(DisplayboardCommand com
     const int type = command.displayboardType;
     const uint y = 24 * boardIndex;
     const bool compares = comparesTracks(*this);
-    const auto erase = [&] { clearRectInTextUnits(type, 0, y, 180, 24, 0); };
+    const auto erase = [&] { device().clearRectInTextUnits(type, 0, y, 180, 24, 0); };
     const auto draw = [&](qint64 time, char sign) { drawTimeGraphic(type, 0, y, 0, precision, 4, 0, time, sign); };
     const auto drawWinner = [&] { drawLabel(*this, type, 60, y, 0, 3, text("WINNER")); };
     const auto timeOf = [&](const boost::optional<uint> &bib) {

@@ -1,5 +1,5 @@
 #pragma once
-// The third class of the race's displayboard object: the layouts of the
+// The second class of the race's displayboard object: the layouts of the
 // catalogue (LayoutCatalogue) bound to this board, and the running-time pages
 // their RunningTimeRefresh redraws. catalogueLayout makes the layout function
 // of an id from its descriptor: the catalogue answers its questions (family,

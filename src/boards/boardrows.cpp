@@ -83,7 +83,7 @@ void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, i
         text = labels ? dashes : QByteArray("    ---- ");
     }
     text.truncate(9);
-    writeLine(lineAddress(boardIndex, column), "%s", text.constData());
+    device().writeLine(lineAddress(boardIndex, column), "%s", text.constData());
 }
 
 namespace {
@@ -143,7 +143,7 @@ bool FunctionDisplayboard::drawRankBandRow(bool threeRows, int boardType, int po
         return true;
     }
     const int y = 24 * boardIndex + rowOffset(row, threeRows);
-    clearRectInTextUnits(boardType, 0, uint(y), uint(columns * COLUMN_WIDTH), threeRows ? 8 : 12, operation);
+    device().clearRectInTextUnits(boardType, 0, uint(y), uint(columns * COLUMN_WIDTH), threeRows ? 8 : 12, operation);
     invalidateRowNames(boardIndex, row == 0, row == 1, threeRows && row == 2);
     return false;
 }
@@ -218,7 +218,7 @@ static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
     const uint y = uint(24 * boardIndex + offset);
     const int boardType = command.displayboardType;
     const auto blank = [&] {
-        board.clearRectInTextUnits(boardType, 0, y, withName ? 180 : 90, height, operation);
+        board.device().clearRectInTextUnits(boardType, 0, y, withName ? 180 : 90, height, operation);
         board.invalidateRowNames(boardIndex, row == 0, row == 1, row == 2);
     };
     if (!rankings || rankings->getRankingCount() < position) {
@@ -270,15 +270,15 @@ static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
     const int precision = race ? int(race->timePrecision()) : 2;
     if (time) {
         if (rankings->isRankingValid())
-            board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, g.font, "%-2.1u\xFF%s%-2.1u",
-                                             uint(position), BoardLine::trLatin1("Lane", "L").constData(),
-                                             uint(swimming->shownLane(lane)));
+            board.device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, g.font, "%-2.1u\xFF%s%-2.1u",
+                                                      uint(position), BoardLine::trLatin1("Lane", "L").constData(),
+                                                      uint(swimming->shownLane(lane)));
         if (placeValue != 1 && board.isRankingTimeInGap && reference)
             board.drawTimeGraphic(boardType, 42, y, 0, precision, g.font, 48, *time - *reference, '+');
         else
             board.drawTimeField(boardType, 42, y, 0, precision, g.font, 48, time, 0);
     } else {
-        board.clearRectInTextUnits(boardType, 0, y, 90, height, operation);
+        board.device().clearRectInTextUnits(boardType, 0, y, 90, height, operation);
     }
     if (withName)
         board.athleteNameText(NAME_MODE, int(entry.bib), command.run, 3 * boardIndex + row, g.font, boardType, 95,
@@ -319,9 +319,9 @@ void FunctionDisplayboard::drawLapCounter(int boardType, int boardIndex, const b
     BoardDataSource *race = boardData();
     if (!time) {
         if (boardType == 15)
-            clearRectInTextUnits(boardType, 0, uint(16 * boardIndex), 96, 16, TEXT_OPERATION);
+            device().clearRectInTextUnits(boardType, 0, uint(16 * boardIndex), 96, 16, TEXT_OPERATION);
         else
-            writeLine(lineAddress(boardIndex, 0), "         ");
+            device().writeLine(lineAddress(boardIndex, 0), "         ");
         return;
     }
     Serial *serial = serialLink();
@@ -338,18 +338,18 @@ void FunctionDisplayboard::drawLapCounter(int boardType, int boardIndex, const b
     text = text.leftJustified(13, ' ');
     const int from = qBound(0, 6 - l, 12);
     if (sign) {
-        text[from] = BLANK_DIGIT;
+        text[from] = DeviceDisplayboard::BLANK_DIGIT;
         if (l == 5)
-            text[7 - l] = BLANK_DIGIT;
+            text[7 - l] = DeviceDisplayboard::BLANK_DIGIT;
     } else if (l <= 1) {
-        text[from] = BLANK_DIGIT;
+        text[from] = DeviceDisplayboard::BLANK_DIGIT;
     }
     for (int i = 0; i < from; ++i)
-        text[i] = text.at(i) == ':' ? BLANK_DIGIT : ' ';
+        text[i] = text.at(i) == ':' ? DeviceDisplayboard::BLANK_DIGIT : ' ';
     for (int i = from; i <= (sign ? 7 : 6) && i < 13; ++i) {
         if (text.at(i) != '0' && text.at(i) != ':')
             break;
-        text[i] = text.at(i) == ':' ? BLANK_DIGIT : ' ';
+        text[i] = text.at(i) == ':' ? DeviceDisplayboard::BLANK_DIGIT : ' ';
     }
     bool afterPoint = false;
     bool firstDecimal = true;
@@ -378,16 +378,17 @@ void FunctionDisplayboard::drawLapCounter(int boardType, int boardIndex, const b
     const QByteArray shown = text.mid(from, 13 - from);
     QByteArray line = BoardLine::format(3, "%-3s", lapText.constData());
     if (mark)
-        line.append(BLANK_DIGIT);
+        line.append(DeviceDisplayboard::BLANK_DIGIT);
     else if (boardType == 15)
-        line.append(' ').append(BLANK_DIGIT);
+        line.append(' ').append(DeviceDisplayboard::BLANK_DIGIT);
     else
-        line.append(BLANK_DIGIT).append(BLANK_DIGIT);
+        line.append(DeviceDisplayboard::BLANK_DIGIT).append(DeviceDisplayboard::BLANK_DIGIT);
     line.append(shown);
     if (boardType == 15)
-        drawGraphicText(boardType, 0, uint(16 * boardIndex), 0, 3, "%s", QString::fromLatin1(line).toUtf8().constData());
+        device().drawGraphicText(boardType, 0, uint(16 * boardIndex), 0, 3, "%s",
+                                 QString::fromLatin1(line).toUtf8().constData());
     else
-        writeLine(lineAddress(boardIndex, 0), "%s", QString::fromLatin1(line).toUtf8().constData());
+        device().writeLine(lineAddress(boardIndex, 0), "%s", QString::fromLatin1(line).toUtf8().constData());
 }
 
 QString FunctionDisplayboard::sampleTime(int width, int precision, bool numeric)
@@ -414,17 +415,17 @@ QString FunctionDisplayboard::sampleTime(int width, int precision, bool numeric)
 
 void FunctionDisplayboard::clearRowShort(int boardIndex)
 {
-    writeLine(lineAddress(boardIndex, 0), "%s", QByteArray(9, ' ').constData());
+    device().writeLine(lineAddress(boardIndex, 0), "%s", QByteArray(9, ' ').constData());
 }
 
 void FunctionDisplayboard::clearRowLong(int boardIndex)
 {
-    writeLine(lineAddress(boardIndex, 0), "%s", QByteArray(18, ' ').constData());
+    device().writeLine(lineAddress(boardIndex, 0), "%s", QByteArray(18, ' ').constData());
 }
 
 void FunctionDisplayboard::clearRowWide(int boardIndex)
 {
-    writeLine(lineAddress(boardIndex, 0), "%s", QByteArray(36, ' ').constData());
+    device().writeLine(lineAddress(boardIndex, 0), "%s", QByteArray(36, ' ').constData());
 }
 
 void FunctionDisplayboard::clearRowByType(int boardIndex, int boardType, int columns)
@@ -432,7 +433,7 @@ void FunctionDisplayboard::clearRowByType(int boardIndex, int boardType, int col
     if (boardType == 0)
         clearRowShort(boardIndex);
     else if ((boardType == 1 || boardType == 13) && (columns == 1 || columns == 2))
-        clearRectInTextUnits(boardType, 0, uint(24 * boardIndex), uint(columns * COLUMN_WIDTH), 24, 0);
+        device().clearRectInTextUnits(boardType, 0, uint(24 * boardIndex), uint(columns * COLUMN_WIDTH), 24, 0);
     else if (boardType == 4)
         otherMakerLines().writeBoardType4LineLetter(boardIndex);
 }

@@ -67,15 +67,15 @@ void FunctionDisplayboard::drawLapsBehind(int boardType, const boost::optional<i
     if (!timeOnly) {
         if (rank >= 1 && rank <= 99) {
             if (hasBib)
-                drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, "%-2.1u\xFF%4.1u", uint(rank),
-                                           uint(*bib));
+                device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, "%-2.1u\xFF%4.1u", uint(rank),
+                                                    uint(*bib));
             else
-                drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, "%-2.1u\xFF   ", uint(rank));
+                device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, "%-2.1u\xFF   ", uint(rank));
         } else if (hasBib) {
-            drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, wideBib ? "  \xFF%4.1u" : "  \xFF%3.1u",
-                                       uint(*bib));
+            device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1,
+                                                wideBib ? "  \xFF%4.1u" : "  \xFF%3.1u", uint(*bib));
         } else {
-            drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, "  \xFF   ");
+            device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 1, "  \xFF   ");
         }
     }
     const int rowKey = 3 * line + row;
@@ -85,13 +85,13 @@ void FunctionDisplayboard::drawLapsBehind(int boardType, const boost::optional<i
             if (time)
                 drawRunningTimeGraphic(boardType, 73, y, operation, precision, 1, 48, time, 0);
             else
-                clearRectInTextUnits(boardType, 73, y, 48, 8, operation);
+                device().clearRectInTextUnits(boardType, 73, y, 48, 8, operation);
             return;
         }
         if (time)
             drawTimeGraphic(boardType, 73, y, TEXT_OPERATION, precision, 1, 48, time, sign);
         else
-            clearRectInTextUnits(boardType, 73, y, 48, 8, TEXT_OPERATION);
+            device().clearRectInTextUnits(boardType, 73, y, 48, 8, TEXT_OPERATION);
         athleteNameText(NAME_MODE, bib, run, rowKey, 1, boardType, 126, uint(8 * row), 165, 8, 4, true, 54,
                         operation, nullptr, false);
         return;
@@ -100,16 +100,16 @@ void FunctionDisplayboard::drawLapsBehind(int boardType, const boost::optional<i
         if (time)
             drawTimeField(boardType, 42, y, operation, precision, 1, 48, time, 0);
         else
-            clearRectInTextUnits(boardType, 42, y, 48, 8, operation);
+            device().clearRectInTextUnits(boardType, 42, y, 48, 8, operation);
         return;
     }
     if (lapsBehind != 0 && countsLaps())
-        drawGraphicTextInTextUnits(boardType, 42, y, TEXT_OPERATION, 1, "%s",
-                                   lapsBehindText(lapsBehind, false).toUtf8().constData());
+        device().drawGraphicTextInTextUnits(boardType, 42, y, TEXT_OPERATION, 1, "%s",
+                                            lapsBehindText(lapsBehind, false).toUtf8().constData());
     else if (time)
         drawTimeField(boardType, 42, y, TEXT_OPERATION, precision, 1, 48, time, sign);
     else
-        clearRectInTextUnits(boardType, 42, y, 48, 8, TEXT_OPERATION);
+        device().clearRectInTextUnits(boardType, 42, y, 48, 8, TEXT_OPERATION);
     if (layoutArgument == 2)
         athleteNameText(NAME_MODE, bib, run, rowKey, 1, boardType, 95, uint(8 * row), 165, 14, 10, true, 85,
                         operation, nullptr, false);
@@ -128,7 +128,7 @@ void FunctionDisplayboard::drawLapsBehindShort(const boost::optional<int> &bib, 
         if (time)
             writeTimeField(lineAddress(line, column), time, uint(NINE), precision, s);
         else
-            writeLine(lineAddress(line, column), "         ");
+            device().writeLine(lineAddress(line, column), "         ");
     };
     if (hasPenaltyColumn(run)) {
         writeTimeField(lineAddress(line, 9), penalty, 1536u, penaltyPrecision > 2 ? penaltyPrecision : 3, 0, true);
@@ -143,7 +143,7 @@ void FunctionDisplayboard::drawLapsBehindShort(const boost::optional<int> &bib, 
         return;
     }
     if (lapsBehind != 0 && countsLaps())
-        writeLine(lineAddress(line, 9), "%s", lapsBehindText(lapsBehind, true).toUtf8().constData());
+        device().writeLine(lineAddress(line, 9), "%s", lapsBehindText(lapsBehind, true).toUtf8().constData());
     else
         timeOrBlanks(9, sign);
     if (layoutArgument > 2)
@@ -162,14 +162,14 @@ void FunctionDisplayboard::drawLapsBehindColumn(int boardType, const boost::opti
     if (!timeOnly) {
         if (rank >= 1 && rank <= 99) {
             if (hasBib)
-                drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%-2.1u\xFF%3.1u", uint(rank),
-                                           uint(*bib));
+                device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%-2.1u\xFF%3.1u", uint(rank),
+                                                    uint(*bib));
             else
-                drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%-2.1u\xFF   ", uint(rank));
+                device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%-2.1u\xFF   ", uint(rank));
         } else if (hasBib) {
-            drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "  \xFF%3.1u", uint(*bib));
+            device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "  \xFF%3.1u", uint(*bib));
         } else {
-            drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "  \xFF   ");
+            device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "  \xFF   ");
         }
     }
     const int rowKey = 3 * line + row;
@@ -179,13 +179,13 @@ void FunctionDisplayboard::drawLapsBehindColumn(int boardType, const boost::opti
             if (time)
                 drawRunningTimeGraphic(boardType, 76, y, operation, precision, 2, 48, time, 0);
             else
-                clearRectInTextUnits(boardType, 76, y, 48, 12, operation);
+                device().clearRectInTextUnits(boardType, 76, y, 48, 12, operation);
             return;
         }
         if (time)
             drawTimeGraphic(boardType, 76, y, TEXT_OPERATION, precision, 2, 48, time, sign);
         else
-            clearRectInTextUnits(boardType, 76, y, 48, 12, TEXT_OPERATION);
+            device().clearRectInTextUnits(boardType, 76, y, 48, 12, TEXT_OPERATION);
         athleteNameText(NAME_MODE, bib, run, rowKey, 2, boardType, 129, uint(12 * row), uint(90 * L - 24),
                         90 * L - 129, 90 * L - 156, true, 90 * L - 129, operation, nullptr, false);
         return;
@@ -194,16 +194,16 @@ void FunctionDisplayboard::drawLapsBehindColumn(int boardType, const boost::opti
         if (time)
             drawRunningTimeField(boardType, 42, y, operation, precision, 2, 48, time, 0);
         else
-            clearRectInTextUnits(boardType, 42, y, 48, 12, operation);
+            device().clearRectInTextUnits(boardType, 42, y, 48, 12, operation);
         return;
     }
     if (lapsBehind != 0 && countsLaps())
-        drawGraphicTextInTextUnits(boardType, 42, y, TEXT_OPERATION, 2, "%s",
-                                   lapsBehindText(lapsBehind, false).toUtf8().constData());
+        device().drawGraphicTextInTextUnits(boardType, 42, y, TEXT_OPERATION, 2, "%s",
+                                            lapsBehindText(lapsBehind, false).toUtf8().constData());
     else if (time)
         drawTimeField(boardType, 42, y, TEXT_OPERATION, precision, 2, 48, time, sign);
     else
-        clearRectInTextUnits(boardType, 42, y, 48, 12, TEXT_OPERATION);
+        device().clearRectInTextUnits(boardType, 42, y, 48, 12, TEXT_OPERATION);
     if (L >= 2)
         athleteNameText(NAME_MODE, bib, run, rowKey, 2, boardType, 95, uint(12 * row), uint(90 * L - 24),
                         90 * L - 95, 90 * L - 122, true, 90 * L - 95, operation, nullptr, false);
@@ -219,24 +219,24 @@ void FunctionDisplayboard::drawRankRowWide(int boardType, const boost::optional<
         if (time)
             drawRunningTimeField(boardType, 114, y, operation, precision, 4, 95, time, 0);
         else
-            clearRectInTextUnits(boardType, 114, y, 95, 24, operation);
+            device().clearRectInTextUnits(boardType, 114, y, 95, 24, operation);
         return;
     }
     if (rank >= 1 && rank <= 999)
-        drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 4, "%-3.1ld", long(rank));
+        device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 4, "%-3.1ld", long(rank));
     else
-        drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 4, "---");
+        device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 4, "---");
     if (bib && *bib < 999)
-        drawGraphicTextInTextUnits(boardType, 56, y, TEXT_OPERATION, 4, "%3.1u", uint(*bib));
+        device().drawGraphicTextInTextUnits(boardType, 56, y, TEXT_OPERATION, 4, "%3.1u", uint(*bib));
     else
-        drawGraphicTextInTextUnits(boardType, 56, y, TEXT_OPERATION, 4, "---");
+        device().drawGraphicTextInTextUnits(boardType, 56, y, TEXT_OPERATION, 4, "---");
     if (lapsBehind != 0 && countsLaps())
-        drawGraphicTextInTextUnits(boardType, 114, y, TEXT_OPERATION, 4, "%s",
-                                   lapsBehindText(lapsBehind, false).toUtf8().constData());
+        device().drawGraphicTextInTextUnits(boardType, 114, y, TEXT_OPERATION, 4, "%s",
+                                            lapsBehindText(lapsBehind, false).toUtf8().constData());
     else if (time)
         drawTimeField(boardType, 114, y, TEXT_OPERATION, precision, 4, 95, time, 0);
     else
-        clearRectInTextUnits(boardType, 114, y, 95, 24, TEXT_OPERATION);
+        device().clearRectInTextUnits(boardType, 114, y, 95, 24, TEXT_OPERATION);
     athleteNameText(NAME_MODE, bib, run, 3 * line, 3, boardType, 210, 0, 390, 240, 180, true, 240, operation, nullptr,
                     false);
 }
@@ -276,12 +276,12 @@ void rankLines(FunctionDisplayboard &board, BoardDataSource *rankings, int line,
         board.invalidateRowNames(line, true, false, false);
     } else if (layout == 1) {
         board.invalidateRowNames(line, row == 0, row == 1, row == 2);
-        board.clearRectInTextUnits(boardType, 0, uint(24 * line + 8 * row), 180, 8, operation);
+        board.device().clearRectInTextUnits(boardType, 0, uint(24 * line + 8 * row), 180, 8, operation);
     } else if (layout == 2) {
         board.invalidateRowNames(line, row == 0, row == 1, false);
-        board.clearRectInTextUnits(boardType, 0, uint(24 * line + 12 * row), 180, 12, operation);
+        board.device().clearRectInTextUnits(boardType, 0, uint(24 * line + 12 * row), 180, 12, operation);
     } else if (layout == 4 && wide) {
-        board.clearRectInTextUnits(boardType, 0, uint(24 * line), 450, 24, 0);
+        board.device().clearRectInTextUnits(boardType, 0, uint(24 * line), 450, 24, 0);
         board.invalidateRowNames(line, true, false, false);
     }
 }
@@ -330,7 +330,7 @@ void FunctionDisplayboard::drawRankEntryBlank(int line, int row, const Entities:
         otherMakerLines().writeBoardType4LineLetter(line);
     } else if ((boardType == 1 || boardType == 13) && layout == 2) {
         invalidateRowNames(line, row == 0, row == 1, false);
-        clearRectInTextUnits(boardType, 0, uint(24 * line + 12 * row), 180, 12, operation);
+        device().clearRectInTextUnits(boardType, 0, uint(24 * line + 12 * row), 180, 12, operation);
     }
 }
 
@@ -368,15 +368,16 @@ static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
     const bool onlySeconds = race && race->isOnlySeconds();
     const int rank = Entities::rankOf(row);
     if (!table)
-        board.clearRectInTextUnits(boardType, 90, y, 90, 12, operation);
+        board.device().clearRectInTextUnits(boardType, 90, y, 90, 12, operation);
     const QByteArray R = BoardLine::trLatin1("Rank", "R");
     if (lapRow)
-        board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF%3.1u",
-                                         BoardLine::trLatin1("Lap", "L").constData(), uint(lap));
+        board.device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF%3.1u",
+                                                  BoardLine::trLatin1("Lap", "L").constData(), uint(lap));
     else if (row && rank > 0)
-        board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF%3.1u", R.constData(), uint(rank));
+        board.device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF%3.1u", R.constData(),
+                                                  uint(rank));
     else
-        board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF   ", R.constData());
+        board.device().drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF   ", R.constData());
     bool gapDrawn = false;
     if (!lapRow && row && rank > 0) {
         const Entities::EntityPtr<Entities::Ranking> compared = reference ? reference : row;
@@ -395,7 +396,7 @@ static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
                 int offset = 0;
                 int kind = precision;
                 if (gapPlacement(gap, precision, &offset, &kind)) {
-                    board.clearRectInTextUnits(boardType, 40, y, 50, 12, TEXT_OPERATION);
+                    board.device().clearRectInTextUnits(boardType, 40, y, 50, 12, TEXT_OPERATION);
                     const char sign = row == reference && gap != 0 ? '-' : '+';
                     board.drawTimeGraphic(boardType, uint(10 + offset), y, operation | 3u, kind, 2, 0, gap, sign,
                                           onlySeconds);
@@ -403,7 +404,7 @@ static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
                 }
             }
         } else if (!table) {
-            board.clearRectInTextUnits(boardType, 90, y, 90, 12, TEXT_OPERATION);
+            board.device().clearRectInTextUnits(boardType, 90, y, 90, 12, TEXT_OPERATION);
         }
     }
     if (gapDrawn)
@@ -412,8 +413,8 @@ static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, Boar
     const boost::optional<int> bib = row ? boost::optional<int>(int(row->getBibNumber())) : boost::none;
     const boost::optional<int> value = swimming ? board.laneOfBib(bib, row ? int(row->getRun()) : 0) : bib;
     const QByteArray label = swimming ? BoardLine::trLatin1("Lane", "L") : BoardLine::trLatin1("Number", "N");
-    board.drawGraphicTextInTextUnits(boardType, 40, y, TEXT_OPERATION, 2, "%s\xFF%5.1u\xFF", label.constData(),
-                                     uint(value.value_or(0)));
+    board.device().drawGraphicTextInTextUnits(boardType, 40, y, TEXT_OPERATION, 2, "%s\xFF%5.1u\xFF", label.constData(),
+                                              uint(value.value_or(0)));
 }
 
 void FunctionDisplayboard::drawRankLaneNumberHeader(int line, const Entities::EntityPtr<Entities::Ranking> &row,
@@ -444,15 +445,15 @@ void FunctionDisplayboard::drawTwoLaneResult(int line, const boost::optional<qin
         const int order = DateTime::compareOptionalTicks(redTime, blueTime, &gap);
         const qint64 difference = gap.value_or(0);
         if (order == 0) {
-            writeLine(lineAddress(line, 0), "                  ");
-            writeLine(lineAddress(line, 4), "%s",
-                      BoardLine::tr("FunctionDisplayboard", "SAMETIME").toUtf8().constData());
+            device().writeLine(lineAddress(line, 0), "                  ");
+            device().writeLine(lineAddress(line, 4), "%s",
+                               BoardLine::tr("FunctionDisplayboard", "SAMETIME").toUtf8().constData());
             return;
         }
         const int winner = order < 0 ? redColumn : blueColumn;
         const int loser = order < 0 ? blueColumn : redColumn;
-        writeLine(lineAddress(line, winner), "%s",
-                  BoardLine::tr("FunctionDisplayboard", " Winner  ").toUtf8().constData());
+        device().writeLine(lineAddress(line, winner), "%s",
+                           BoardLine::tr("FunctionDisplayboard", " Winner  ").toUtf8().constData());
         writeTimeField(lineAddress(line, loser), qAbs(difference), uint(NINE),
                        race ? int(race->timePrecision()) : 2, '+', onlySeconds);
         return;

@@ -79,7 +79,7 @@ void FunctionDisplayboard::drawTwoLaneTimes(DisplayboardCommand command, int lin
         time = (command.code == FASTER) == redFaster ? red.time : blue.time;
     }
     const BoardDataSource *race = boardData();
-    writeLine(lineAddress(line, 0), "         ");
+    device().writeLine(lineAddress(line, 0), "         ");
     writeTimeField(lineAddress(line, 0), time, NINE, race ? int(race->timePrecision()) : 2, 0);
 }
 

@@ -91,7 +91,7 @@ QString AvailableDisplayboards::characterSampleTime(int width) const
 {
     const BoardDataSource *race = boardData();
     return sampleTime(width, race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN),
-                      isTimeWithoutPoint);
+                      device().isTimeWithoutPoint);
 }
 
 bool AvailableDisplayboards::stoppedAtFirstArrival() const
@@ -265,7 +265,7 @@ QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand comman
         collectDisplayData(command, time, NIXEL, nullptr, 0, boost::none, result, &penalty, nullptr, nullptr);
         const BoardDataSource *race = boardData();
         const int points = int((penalty / DateTime::QSEC1) % 100);
-        writeLine(lineAddress(int(boardIndex), 0), "%2d", points);
+        device().writeLine(lineAddress(int(boardIndex), 0), "%2d", points);
         writeTimeField(lineAddress(int(boardIndex), 3), time, 0x600u,
                        race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN), 0);
         break;
@@ -290,7 +290,7 @@ QVariant AvailableDisplayboards::nixelStaticRankNumLayout(DisplayboardCommand co
     const uint address = lineAddress(int(boardIndex), 0);
     const auto writeBib = [&] {
         if (command.bibNumber && *command.bibNumber != 0)
-            writeLine(address, "    %4.1u ", *command.bibNumber);
+            device().writeLine(address, "    %4.1u ", *command.bibNumber);
         else
             clearRowShort(int(boardIndex));
     };

@@ -74,19 +74,19 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
         Result result;
         collectDisplayData(command, time, NIXEL, nullptr, column, int(widthCode), result, nullptr, nullptr, nullptr);
         if (time) {
-            writeLine(lineAddress(i, 0), "%s", threeDigitBib(bib).constData());
+            device().writeLine(lineAddress(i, 0), "%s", threeDigitBib(bib).constData());
         } else {
             endDisplayHold(0);
             clearRowShort(i);
         }
         BoardDataSource *events = eventSource();
         if (events && events->isEliminatedAtStart(int(bib), command.run)) {
-            writeLine(lineAddress(i, 3), "%s", boardText(layoutText(" Elim.")).toLatin1().constData());
+            device().writeLine(lineAddress(i, 3), "%s", boardText(layoutText(" Elim.")).toLatin1().constData());
         } else if (time) {
             writeTimeField(lineAddress(i, column), time, widthCode, precision, 0);
         } else {
             endDisplayHold(0);
-            writeLine(lineAddress(i, 3), "%s", "         ");
+            device().writeLine(lineAddress(i, 3), "%s", "         ");
         }
         break;
     }
@@ -103,7 +103,7 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
     case DisplayboardCommand::SPLIT_SECOND_HALF:
         if (!rankForm)
             break;
-        writeLine(lineAddress(i, 0), "%s", "         ");
+        device().writeLine(lineAddress(i, 0), "%s", "         ");
         {
             const boost::optional<int> group = optionalInt(command.groupIndex);
             drawRankLaneHeader(optionalInt(command.bibNumber), command.logicalChannel, command.run, &group, i, 0, 0,
@@ -112,11 +112,11 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
         startShortRunningLine(command, boardIndex, &AvailableDisplayboards::runningTimePage7);
-        writeLine(lineAddress(i, 0), "%s",
-                  command.displayMode == Vek3Enum::SHOW_GROUP ? "   " : threeDigitBib(bib).constData());
+        device().writeLine(lineAddress(i, 0), "%s",
+                           command.displayMode == Vek3Enum::SHOW_GROUP ? "   " : threeDigitBib(bib).constData());
         break;
     default:
-        return numberTimeAnswer(command.code, isTimeWithoutPoint && rankForm, rankForm);
+        return numberTimeAnswer(command.code, device().isTimeWithoutPoint && rankForm, rankForm);
     }
     return QVariant();
 }
@@ -160,7 +160,7 @@ QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint 
             endDisplayHold(0);
             const QString placeholder = swimming ? layoutText("R   L             ", "Ranking & Lane")
                                                  : layoutText("R   N             ", "Ranking & Number");
-            writeLine(lineAddress(i, 0), "%s", boardText(placeholder).toLatin1().constData());
+            device().writeLine(lineAddress(i, 0), "%s", boardText(placeholder).toLatin1().constData());
         } else {
             endDisplayHold(0);
             clearRowLong(i);
@@ -200,7 +200,7 @@ QVariant AvailableDisplayboards::nixelRankNumberLayout(DisplayboardCommand comma
                 + QString::fromLatin1(QByteArray::number(*command.bibNumber).rightJustified(3, ' '));
         else
             text = layoutText("R   N--- ", "Ranking & Number");
-        writeLine(lineAddress(i, 0), "%s", boardText(text).toLatin1().constData());
+        device().writeLine(lineAddress(i, 0), "%s", boardText(text).toLatin1().constData());
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
@@ -319,7 +319,7 @@ QVariant AvailableDisplayboards::nixelRankedPlace(DisplayboardCommand command, u
         break;
     case DisplayboardCommand::CLEAR:
     case CLEAR_ROW_CODE:
-        writeLine(lineAddress(i, 0), "%s", QByteArray(36, ' ').constData());
+        device().writeLine(lineAddress(i, 0), "%s", QByteArray(36, ' ').constData());
         invalidateRowNames(i, true, false, false);
         break;
     default: {
@@ -427,7 +427,7 @@ void AvailableDisplayboards::writeSpeedLine(uint boardIndex, const boost::option
     const QString value = speed ? QString::asprintf("%6.2f", *speed) : QStringLiteral("---.--");
     const QString bibText = bib ? QString::asprintf("%5u", *bib) : QStringLiteral("     ");
     const QString text = value + unit + QLatin1Char(' ') + layoutText("N", "Number") + QLatin1Char('.') + bibText;
-    writeLine(lineAddress(int(boardIndex), 0), "%s", boardText(text).toLatin1().constData());
+    device().writeLine(lineAddress(int(boardIndex), 0), "%s", boardText(text).toLatin1().constData());
 }
 
 QVariant AvailableDisplayboards::speedSample() const

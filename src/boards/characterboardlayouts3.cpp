@@ -69,23 +69,23 @@ QVariant AvailableDisplayboards::nixelLapAndNumberLayout(DisplayboardCommand com
         const uint address = lineAddress(i, 0);
         if (!time) {
             if (bibShown)
-                writeLine(address, lapFormat("L   N%3.1u", "Lap & Number").constData(), bib);
+                device().writeLine(address, lapFormat("L   N%3.1u", "Lap & Number").constData(), bib);
             else
-                writeLine(address, "%s", lapFormat("L   N---", "Lap & Number").constData());
+                device().writeLine(address, "%s", lapFormat("L   N---", "Lap & Number").constData());
         } else if (command.logicalChannel == LAP_FINISH) {
             if (bibShown)
-                writeLine(address, lapFormat("L F N%3.1u", "Finals Lap & Number").constData(), bib);
+                device().writeLine(address, lapFormat("L F N%3.1u", "Finals Lap & Number").constData(), bib);
             else
-                writeLine(address, "%s", lapFormat("L F N---", "Finals Lap & Number").constData());
+                device().writeLine(address, "%s", lapFormat("L F N---", "Finals Lap & Number").constData());
         } else if (bibShown) {
             if (command.logicalChannel < NO_LAP)
-                writeLine(address, lapFormat("L%2.1u N%3.1u", "Lap & Number").constData(), lap, bib);
+                device().writeLine(address, lapFormat("L%2.1u N%3.1u", "Lap & Number").constData(), lap, bib);
             else
-                writeLine(address, lapFormat("L-- N%3.1u", "Lap & Number").constData(), bib);
+                device().writeLine(address, lapFormat("L-- N%3.1u", "Lap & Number").constData(), bib);
         } else if (command.logicalChannel < NO_LAP) {
-            writeLine(address, lapFormat("L%2.1u N--- ", "Lap & Number").constData(), lap);
+            device().writeLine(address, lapFormat("L%2.1u N--- ", "Lap & Number").constData(), lap);
         } else {
-            writeLine(address, "%s", lapFormat("L-- N---", "Lap & Number").constData());
+            device().writeLine(address, "%s", lapFormat("L-- N---", "Lap & Number").constData());
         }
         break;
     }
@@ -218,7 +218,7 @@ QVariant AvailableDisplayboards::nixelLapCounterLayout(DisplayboardCommand comma
         return characterLayoutAnswer(code, layoutText("Lap 1234"), 14);
     }
     const char *format = swimming || toStop != 0 ? "TO GO %-4u" : "LAP  %-4u";
-    writeLine(lineAddress(int(boardIndex), 0), format, number);
+    device().writeLine(lineAddress(int(boardIndex), 0), format, number);
     return QVariant();
 }
 

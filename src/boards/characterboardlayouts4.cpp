@@ -72,9 +72,9 @@ void AvailableDisplayboards::drawNumberTimeResult(const DisplayboardCommand &com
     if (command.bibNumber && events && events->isEliminatedAtStart(int(*command.bibNumber), command.run)) {
         const QByteArray text = boardText(layoutText(" Elim.")).toUtf8();
         if (boardType == VNIX_LED)
-            drawGraphicText(VNIX_LED, ELIM_X, y, 0, FONT, "%s", text.constData());
+            device().drawGraphicText(VNIX_LED, ELIM_X, y, 0, FONT, "%s", text.constData());
         else
-            writeLine(lineAddress(int(boardIndex), 3), "%s", text.constData());
+            device().writeLine(lineAddress(int(boardIndex), 3), "%s", text.constData());
         return;
     }
     if (!time)
@@ -100,7 +100,7 @@ QVariant AvailableDisplayboards::vNixPixNumberTimeLayout(DisplayboardCommand com
             clearPages(0);
             clearRowShort(i);
         }
-        writeLine(lineAddress(i, 0), "%s", runningBib(command).constData());
+        device().writeLine(lineAddress(i, 0), "%s", runningBib(command).constData());
         break;
     }
     default:
@@ -124,10 +124,10 @@ QVariant AvailableDisplayboards::nixelNumberTimeWideLayout(DisplayboardCommand c
         collectDisplayData(command, time, SUPPRESSED, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
         if (!time || !command.bibNumber) {
             endDisplayHold(0);
-            writeLine(lineAddress(i, 0), "%s", blanks.constData());
+            device().writeLine(lineAddress(i, 0), "%s", blanks.constData());
             break;
         }
-        writeLine(lineAddress(i, 0), "%-3.1u", *command.bibNumber);
+        device().writeLine(lineAddress(i, 0), "%-3.1u", *command.bibNumber);
         writeTimeField(lineAddress(i, 3), time, boost::none, precisionOf(boardData()), 0);
         break;
     }
@@ -135,17 +135,17 @@ QVariant AvailableDisplayboards::nixelNumberTimeWideLayout(DisplayboardCommand c
         if (stoppedAtFirstArrival())
             break;
         if (command.bibNumber && command.displayMode != Vek3Enum::SHOW_GROUP && *command.bibNumber <= 9999)
-            writeLine(lineAddress(i, 0), "%-3.1u", *command.bibNumber);
+            device().writeLine(lineAddress(i, 0), "%-3.1u", *command.bibNumber);
         else
-            writeLine(lineAddress(i, 0), "%s", "   ");
+            device().writeLine(lineAddress(i, 0), "%s", "   ");
         if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage17, 0, 0))
-            writeLine(lineAddress(i, 0), "%s", blanks.constData());
+            device().writeLine(lineAddress(i, 0), "%s", blanks.constData());
         break;
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(0);
-        writeLine(lineAddress(i, 0), "%s", blanks.constData());
+        device().writeLine(lineAddress(i, 0), "%s", blanks.constData());
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
@@ -173,7 +173,9 @@ QVariant AvailableDisplayboards::vNixLedNumberTimeRow(DisplayboardCommand comman
 {
     if (command.group != 0)
         return QVariant();
-    const auto clearBand = [&](uint operation) { clearRect(VNIX_LED, 0, y, BAND_WIDTH, BAND_HEIGHT, operation); };
+    const auto clearBand = [&](uint operation) {
+        device().clearRect(VNIX_LED, 0, y, BAND_WIDTH, BAND_HEIGHT, operation);
+    };
     if (isShownTimeCode(command.code) || command.code == SHOW_TIME_PENALTY) {
         drawNumberTimeResult(command, VNIX_LED, boardIndex, y);
         return QVariant();
@@ -195,7 +197,7 @@ QVariant AvailableDisplayboards::vNixLedNumberTimeRow(DisplayboardCommand comman
             clearPages(0);
             clearBand(0);
         }
-        drawGraphicText(VNIX_LED, 0, y, 0, FONT, "%s", runningBib(command).constData());
+        device().drawGraphicText(VNIX_LED, 0, y, 0, FONT, "%s", runningBib(command).constData());
         break;
     }
     case DisplayboardCommand::CLEAR:

@@ -154,6 +154,12 @@ void DeviceDisplayboard::drawGraphicTextInTextUnits(int boardType, uint x, uint 
     va_end(values);
 }
 
+void DeviceDisplayboard::drawTextInTextUnits(int boardType, uint x, uint y, uint operation, uint font,
+                                             const QByteArray &text)
+{
+    drawGraphicTextInTextUnits(boardType, x, y, operation, font, "%s", text.constData());
+}
+
 void DeviceDisplayboard::drawUnicodeTextInTextUnits(int boardType, uint x, uint y, uint operation, uint font,
                                                     const QString &text)
 {

@@ -150,6 +150,11 @@ void DeviceDisplayboard::writeLine(uint address, const char *format, ...)
     sendData(frame, text.size(), text.constData(), true);
 }
 
+void DeviceDisplayboard::writeText(uint address, const QByteArray &text)
+{
+    writeLine(address, "%s", text.constData());
+}
+
 void DeviceDisplayboard::writeUnicodeLine(uint address, const char *format, ...)
 {
     va_list values;

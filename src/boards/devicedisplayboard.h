@@ -1,6 +1,6 @@
 #pragma once
-// The lowest class of the race's displayboard object: the board frames. The
-// frames go out as sendSocketData, to the board link once one is made
+// The race's displayboard object's frame writer, a member of the board: the
+// board frames. The frames go out as sendSocketData, to the board link once one is made
 // (BoardLinkServer). The writers turn a
 // line of text, a time, a clear or a picture into a frame; character lines are echoed to the alpha emulator of the user
 // interface (displayboardData), graphic drawing goes to the dot-matrix
@@ -71,6 +71,9 @@ public:
     // boards), column 0-99 in the low byte.
     void writeLine(uint address, const char *format, ...);
     void writeUnicodeLine(uint address, const char *format, ...);
+    // A finished Latin-1 text as a character line, for callers that format
+    // their own text (the devices): the bytes writeLine sends for "%s".
+    void writeText(uint address, const QByteArray &text);
     // The time as a character line; pad blanks (up to 9) follow it; centre
     // moves its inner characters to the middle of its width.
     void writeTimeLine(uint address, uint flags, uint pad, const boost::optional<qint64> &time, char *previous,
@@ -83,6 +86,8 @@ public:
                           va_list values);
     void drawGraphicTextInTextUnits(int boardType, uint x, uint y, uint operation, uint font, const char *format,
                                     ...);
+    // A finished Latin-1 text drawn as drawGraphicTextInTextUnits draws "%s".
+    void drawTextInTextUnits(int boardType, uint x, uint y, uint operation, uint font, const QByteArray &text);
     void drawUnicodeTextInTextUnits(int boardType, uint x, uint y, uint operation, uint font, const QString &text);
     // width (pixels) 0: the time is not fitted.
     void drawTimeText(int boardType, uint x, uint y, uint operation, uint font, int width, uint flags, uint pad,
@@ -134,6 +139,10 @@ public:
     // Times on character boards without ':' and '.'.
     std::atomic<bool> isTimeWithoutPoint{false};
 
+    // Replaces what the writers read of the race (the board's table in a
+    // test); call it while nothing writes.
+    void setBoardData(std::unique_ptr<BoardDataSource> data) { m_boardData = std::move(data); }
+
 signals:
     void sendSocketData(QByteArray sendData);
     void displayboardData(int address, int x, QString text);
@@ -142,9 +151,6 @@ signals:
     void drawText(int displayboardType, int x, int y, QString text, uint operation, uint font, bool isUnicode);
     void resetRect(int x, int y, int width, int height, uint operation);
     void setEmulatorDisplayboardImage(QString image);
-
-protected:
-    void setBoardData(std::unique_ptr<BoardDataSource> data) { m_boardData = std::move(data); }
 
 private:
     // The character-line frame head: ESC, letter, kind, two column digits.

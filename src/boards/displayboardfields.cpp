@@ -73,8 +73,8 @@ void FunctionDisplayboard::writeTimeField(uint address, const boost::optional<qi
         bits = hasWidth ? 3073 - p : 1;
         break;
     case 2:
-        if (!onlySecondsFor(onlySeconds) && hasWidth && time && *time >= 0) {
-            writeLine(address, " ");
+        if (!device().onlySecondsFor(onlySeconds) && hasWidth && time && *time >= 0) {
+            device().writeLine(address, " ");
             bits = 3074 - p;
             at = address + 1;
         } else {
@@ -85,19 +85,19 @@ void FunctionDisplayboard::writeTimeField(uint address, const boost::optional<qi
         bits = hasWidth ? 2563 - p : 3;
         break;
     case 5:
-        if (isTimeWithoutPoint || !hasWidth) {
+        if (device().isTimeWithoutPoint || !hasWidth) {
             bits = hasWidth ? 2309 - p : 5;
         } else {
-            writeLine(address, " ");
+            device().writeLine(address, " ");
             bits = 2309 - p;
             at = address + 1;
         }
         break;
     default:
-        writeLine(address, "%s", NINE_BLANKS);
+        device().writeLine(address, "%s", NINE_BLANKS);
         return;
     }
-    writeTimeLine(at, base | bits, 0, time, nullptr, sign, onlySeconds, centre);
+    device().writeTimeLine(at, base | bits, 0, time, nullptr, sign, onlySeconds, centre);
 }
 
 void FunctionDisplayboard::writeRunningTimeField(uint address, const boost::optional<qint64> &time,
@@ -123,7 +123,7 @@ void FunctionDisplayboard::writeRunningTimeField(uint address, const boost::opti
         break;
     case 2:
         pad = 1 + d;
-        if (!onlySecondsFor(onlySeconds) && hasWidth && time && *time >= 0) {
+        if (!device().onlySecondsFor(onlySeconds) && hasWidth && time && *time >= 0) {
             bits = 3075 + d - p;
             at = address + 1;
         } else {
@@ -136,21 +136,21 @@ void FunctionDisplayboard::writeRunningTimeField(uint address, const boost::opti
         break;
     case 5:
         bits = hasWidth ? 2309 - p : 5;
-        if (hasWidth && !isTimeWithoutPoint)
+        if (hasWidth && !device().isTimeWithoutPoint)
             at = address + 1;
         break;
     default:
-        writeLine(address, "%s", NINE_BLANKS);
+        device().writeLine(address, "%s", NINE_BLANKS);
         return;
     }
-    writeTimeLine(at, visualizationMode | bits, pad, time, nullptr, sign, onlySeconds, false);
+    device().writeTimeLine(at, visualizationMode | bits, pad, time, nullptr, sign, onlySeconds, false);
 }
 
 void FunctionDisplayboard::drawTimeGraphic(int boardType, uint x, uint y, uint operation, int kind, uint font,
                                            int width, const boost::optional<qint64> &time, char sign,
                                            const boost::optional<bool> &onlySeconds)
 {
-    textUnitsToPixels(x, y);
+    DeviceDisplayboard::textUnitsToPixels(x, y);
     drawTimeField(boardType, x, y, operation, kind, font, width, time, sign, onlySeconds);
 }
 
@@ -160,21 +160,21 @@ void FunctionDisplayboard::drawTimeField(int boardType, uint x, uint y, uint ope
 {
     if (boardProgram().takesPartnerTimes())
         kind = Vek3Enum::TIME_PRECISION_SEC;
-    if (font == 2 && onlySecondsFor(onlySeconds))
+    if (font == 2 && device().onlySecondsFor(onlySeconds))
         x -= 4;
     if (kind < 0 || kind == 4 || kind > 5) {
-        drawGraphicText(boardType, x, y, operation, font, "%s", NINE_BLANKS);
+        device().drawGraphicText(boardType, x, y, operation, font, "%s", NINE_BLANKS);
         return;
     }
-    drawTimeText(boardType, x, y, operation, font, width, visualizationMode | uint(kind), 0, time, nullptr, sign,
-                 onlySeconds);
+    device().drawTimeText(boardType, x, y, operation, font, width, visualizationMode | uint(kind), 0, time, nullptr,
+                          sign, onlySeconds);
 }
 
 void FunctionDisplayboard::drawRunningTimeGraphic(int boardType, uint x, uint y, uint operation, int kind,
                                                   uint font, int width, const boost::optional<qint64> &time,
                                                   char sign, const boost::optional<bool> &onlySeconds)
 {
-    textUnitsToPixels(x, y);
+    DeviceDisplayboard::textUnitsToPixels(x, y);
     drawRunningTimeField(boardType, x, y, operation, kind, font, width, time, sign, onlySeconds);
 }
 
@@ -185,15 +185,15 @@ void FunctionDisplayboard::drawRunningTimeField(int boardType, uint x, uint y, u
     if (boardProgram().takesPartnerTimes())
         kind = Vek3Enum::TIME_PRECISION_SEC;
     const uint d = uint(runningTimeDecimalDrop());
-    const uint o = (font == 2 && onlySecondsFor(onlySeconds)) ? 4 : 0;
+    const uint o = (font == 2 && device().onlySecondsFor(onlySeconds)) ? 4 : 0;
     if (kind < 0 || kind == 4 || kind > 5) {
-        drawGraphicText(boardType, x - o, y, operation, font, "%s", NINE_BLANKS);
+        device().drawGraphicText(boardType, x - o, y, operation, font, "%s", NINE_BLANKS);
         return;
     }
     const uint bits = kind == 5 ? 5 : 3 + d;
     const uint pads[] = {3 + d, 2 + d, 1 + d, d, 0, 0};
-    drawTimeText(boardType, x - o, y, operation, font, width, visualizationMode | bits, pads[kind], time, nullptr,
-                 sign, onlySeconds);
+    device().drawTimeText(boardType, x - o, y, operation, font, width, visualizationMode | bits, pads[kind], time,
+                          nullptr, sign, onlySeconds);
 }
 
 void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optional<int> &bib, int value, int rowKey,
@@ -234,10 +234,10 @@ void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optiona
         }
         if (clear) {
             if (graphic)
-                clearRectInTextUnits(boardType, x, y + 24 * line, uint(clearWidth), uint(height), 0x80);
+                device().clearRectInTextUnits(boardType, x, y + 24 * line, uint(clearWidth), uint(height), 0x80);
             else if (boardType == 0)
-                writeLine(lineAddress(int(line), int(x)), "%s",
-                          QString(clearWidth, QLatin1Char(' ')).toLatin1().constData());
+                device().writeLine(lineAddress(int(line), int(x)), "%s",
+                                   QString(clearWidth, QLatin1Char(' ')).toLatin1().constData());
             else if (output)
                 *output = QString(clearWidth, QLatin1Char(' '));
         }
@@ -258,7 +258,7 @@ void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optiona
         }
     }
     if (graphic && !(operation & 0x80))
-        drawGraphicText(boardType, 0, 0, 0, 0, "");
+        device().drawGraphicText(boardType, 0, 0, 0, 0, "");
 }
 
 void FunctionDisplayboard::drawName(int boardType, uint x, uint y, uint x2, uint line, uint font, int width,
@@ -271,14 +271,14 @@ void FunctionDisplayboard::drawName(int boardType, uint x, uint y, uint x2, uint
             return;
         if (isShowUnicodeText) {
             if (isUnicodeTextDefaultDisplayboardFont)
-                drawUnicodeTextInTextUnits(boardType, x, row, 0x80, font, name);
+                device().drawUnicodeTextInTextUnits(boardType, x, row, 0x80, font, name);
             else
-                tab_g_unicode(boardType, x, row, 0x80, font, name, isShowUnicodeTextAccent, uint(width2));
+                device().tab_g_unicode(boardType, x, row, 0x80, font, name, isShowUnicodeTextAccent, uint(width2));
         } else {
-            drawGraphicTextInTextUnits(boardType, x, row, 0x80, font, "%s", name.toUtf8().constData());
+            device().drawGraphicTextInTextUnits(boardType, x, row, 0x80, font, "%s", name.toUtf8().constData());
         }
         if (twoFields)
-            drawGraphicTextInTextUnits(boardType, x2, row, 0x80, font, "%s", second.toUtf8().constData());
+            device().drawGraphicTextInTextUnits(boardType, x2, row, 0x80, font, "%s", second.toUtf8().constData());
         return;
     }
     const QString whole = twoFields ? name + QLatin1Char(' ') + second : name;
@@ -289,14 +289,14 @@ void FunctionDisplayboard::drawName(int boardType, uint x, uint y, uint x2, uint
     }
     const uint address = lineAddress(int(line), int(x));
     if (!isShowUnicodeText) {
-        writeLine(address, "%s", whole.toUtf8().constData());
+        device().writeLine(address, "%s", whole.toUtf8().constData());
     } else if (!isUnicodeTextDefaultDisplayboardFont) {
         const uint bitmapWidth = uint(twoFields ? width2 : width) * 10;
-        tab_g_unicode(0, x * 10, 16 * line + y, 0x80, 2, name, isShowUnicodeTextAccent, bitmapWidth);
+        device().tab_g_unicode(0, x * 10, 16 * line + y, 0x80, 2, name, isShowUnicodeTextAccent, bitmapWidth);
         if (twoFields)
-            drawUnicodeTextInTextUnits(0, x * 10 + uint(width2) * 10, 16 * line + y, 0x80, font, second);
+            device().drawUnicodeTextInTextUnits(0, x * 10 + uint(width2) * 10, 16 * line + y, 0x80, font, second);
     } else {
-        writeUnicodeLine(address, "%ls", reinterpret_cast<const wchar_t *>(whole.utf16()));
+        device().writeUnicodeLine(address, "%ls", reinterpret_cast<const wchar_t *>(whole.utf16()));
     }
 }
 

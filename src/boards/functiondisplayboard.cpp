@@ -32,7 +32,8 @@ const char *const NINE_BLANKS = "         ";
 } // namespace
 
 FunctionDisplayboard::FunctionDisplayboard(RunningRace *race, QObject *parent)
-    : DeviceDisplayboard(race, parent)
+    : QObject(parent)
+    , m_device(race, this)
     , m_otherMakerLines(std::make_unique<OtherMakerLines>(*this))
 {
     if (Application *application = applicationPointer.data()) {
@@ -79,7 +80,7 @@ void FunctionDisplayboard::resetModels()
 
 void FunctionDisplayboard::useBoardData(std::unique_ptr<BoardDataSource> data)
 {
-    setBoardData(std::move(data));
+    device().setBoardData(std::move(data));
     copyModels();
 }
 
@@ -245,7 +246,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
         const uint address = lineAddress(**boardIndex, column);
         if (!timeToShow) {
             endDisplayHold(0);
-            writeLine(address, "%s", NINE_BLANKS);
+            device().writeLine(address, "%s", NINE_BLANKS);
             return;
         }
         if (answers.showsPenalties() && bib) {
@@ -254,7 +255,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
                 const QString text = *timeFlags == 1792
                     ? QCoreApplication::translate("FunctionDisplayboard", " Elim.")
                     : QCoreApplication::translate("FunctionDisplayboard", "Eliminated");
-                writeLine(address, "%s", boardText(text).toLatin1().constData());
+                device().writeLine(address, "%s", boardText(text).toLatin1().constData());
                 return;
             }
         }
@@ -444,7 +445,7 @@ int FunctionDisplayboard::fitNameText(const QString &name, QString *out, int *wi
     if (boardType == 1 || boardType == 13) {
         const int length = text.size();
         int fitted = width ? *width : 0;
-        const int kept = fitTextToWidth(boardType, text, fitted, uint(font), false);
+        const int kept = DeviceDisplayboard::fitTextToWidth(boardType, text, fitted, uint(font), false);
         if (width)
             *width = fitted;
         if (kept < length)

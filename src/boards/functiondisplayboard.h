@@ -1,10 +1,11 @@
 #pragma once
-// The second class of the race's displayboard object: the state every board
+// The first class of the race's displayboard object: the state every board
 // layout shares (page maps of the cyclic refresh, last commands, board
 // states, name cache, the stored values behind the board properties, the
 // race's models) and the services the layouts call before they draw: what a
 // command shows for its bib (collectDisplayData), the time and name fields,
-// and the look-ups of ranks, tracks, lanes and names.
+// and the look-ups of ranks, tracks, lanes and names. Every frame goes out
+// through the board's device writer (device()), a member, not a base.
 //
 // The layouts read the race through boardData() (BoardDataSource). The model
 // pointers are copied from it on each resetModels of the application; before
@@ -57,9 +58,16 @@ class TimerSoftware;
 class TwoLanes;
 struct Result;
 
-class FunctionDisplayboard : public DeviceDisplayboard
+class FunctionDisplayboard : public QObject
 {
     Q_OBJECT
+    // The frame writer, for pages that hear its echo and emulator picture.
+    Q_PROPERTY(QObject *device READ deviceObject CONSTANT)
+
+    // Declared first: it outlives every other member, as the layouts that
+    // draw through it do.
+    DeviceDisplayboard m_device;
+
 public:
     // The two lanes of the race's program, which the hold keeps alive;
     // empty in the other programs.
@@ -100,6 +108,15 @@ public:
 
     explicit FunctionDisplayboard(RunningRace *race, QObject *parent = nullptr);
     ~FunctionDisplayboard() override;
+
+    // Every frame the board sends, and its echo, go through the device.
+    DeviceDisplayboard &device() { return m_device; }
+    const DeviceDisplayboard &device() const { return m_device; }
+    QObject *deviceObject() { return &m_device; }
+    RunningRace *runningRace() const { return m_device.runningRace(); }
+    // What the layouts read of the race; null for a board without a race
+    // until it is given one.
+    BoardDataSource *boardData() const { return m_device.boardData(); }
 
     // Copies the data source's seven list models (the resetModels handler).
     void resetModels();

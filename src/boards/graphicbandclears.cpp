@@ -12,7 +12,7 @@ void clearBand(AvailableDisplayboards &board, int boardType, uint boardIndex, ui
                bool markFirst)
 {
     board.clearPages(0);
-    board.clearRectInTextUnits(boardType, 0, 24 * boardIndex, width, 24, colour);
+    board.device().clearRectInTextUnits(boardType, 0, 24 * boardIndex, width, 24, colour);
     if (markFirst)
         board.invalidateRowNames(int(boardIndex), true, false, false);
 }

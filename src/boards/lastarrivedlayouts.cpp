@@ -197,7 +197,7 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::CLEAR_NO_NAME:
         clearPages(0);
-        clearRectInTextUnits(type, 0, y, 180, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 180, 24, 0);
         invalidateRowNames(index, true, true, true);
         return QVariant();
     case DisplayboardCommand::SHOW_BIB:
@@ -208,15 +208,15 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
     case DisplayboardCommand::START_RUNNING_TIME: {
         command.displayboardType = type;
         if (command.bibNumber && *command.bibNumber <= 9998)
-            drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "  \xFF%4.1u", *command.bibNumber);
+            device().drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "  \xFF%4.1u", *command.bibNumber);
         else
-            drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "  \xFF----");
+            device().drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "  \xFF----");
         if (runningTimeRefresh().startRunningTimeTask(
                 command, type, boardIndex, [this](uint b) { runningTimePage49(b); }, 0, 0,
                 RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
-            clearRectInTextUnits(type, 0, y, 180, 8, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 180, 8, HOLD);
             invalidateRowNames(index, true, false, false);
         }
         athleteNameText(command.displayMode, bibOf(command), command.run, 3 * index, 1, type, 95, 0, 165, 14, 10,
@@ -234,7 +234,7 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
                                                              : NO_ARRIVAL_OR_DISQUALIFIED_MASK;
     const auto drawArrivals = [&](const EventPtr &first) {
         if (!first) {
-            clearRectInTextUnits(type, 0, y + 8, 180, 16, HOLD);
+            device().clearRectInTextUnits(type, 0, y + 8, 180, 16, HOLD);
             invalidateRowNames(index, false, true, true);
             return;
         }
@@ -242,7 +242,7 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
         if (const EventPtr second = events->lastArrival(command.run, mask, 0, first)) {
             drawArrivalLine(*this, arrivalCommand(*this, command, *second), type, boardIndex, 2);
         } else {
-            clearRectInTextUnits(type, 0, y + 16, 180, 8, HOLD);
+            device().clearRectInTextUnits(type, 0, y + 16, 180, 8, HOLD);
             invalidateRowNames(index, false, false, true);
         }
     };
@@ -258,7 +258,7 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
     } else {
         drawArrivals(EventPtr());
     }
-    drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+    device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
     return QVariant();
 }
 

@@ -47,7 +47,7 @@ QVariant neighbourAnswer(AvailableDisplayboards &board, int code, const QString 
 QString nixelSample(const AvailableDisplayboards &board, uint number)
 {
     const QByteArray time =
-        FunctionDisplayboard::sampleTime(9, precisionOf(board), board.isTimeWithoutPoint).toLatin1();
+        FunctionDisplayboard::sampleTime(9, precisionOf(board), board.device().isTimeWithoutPoint).toLatin1();
     return formatted("%3u 45678 %s Name", number, time.constData());
 }
 
@@ -153,11 +153,11 @@ QVariant AvailableDisplayboards::nixelRankNumberTimeNameLayout(DisplayboardComma
                 RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
-            writeLine(lineAddress(index, 9), "         ");
+            device().writeLine(lineAddress(index, 9), "         ");
             invalidateRowNames(index, true, false, false);
         }
         if (command.bibNumber && command.displayMode != DisplayboardCommand::SHOW_GROUP_MODE)
-            writeLine(lineAddress(index, 0), "    %4.1u ", *command.bibNumber);
+            device().writeLine(lineAddress(index, 0), "    %4.1u ", *command.bibNumber);
         else
             clearRowShort(index);
         drawName();
@@ -201,22 +201,22 @@ QVariant AvailableDisplayboards::crandelTimePreviousNextLayout(DisplayboardComma
         drawLapsBehind(type, bibOf(command), command.run, index, 2, 1, number, time,
                        lapsBehind(*this, rows.ahead, rows.own), 0, 0, false, HOLD, 0);
         drawRankLines(index, 2, rows.after, type, 1, rows.leader, HOLD);
-        drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+        device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
         return QVariant();
     }
     case DisplayboardCommand::START_RUNNING_TIME:
         if (changesAthlete(command))
             requestTimeToBeatReset();
         if (command.bibNumber && *command.bibNumber < 9999)
-            drawGraphicTextInTextUnits(type, 0, y + 8, HOLD, 1, "  \xFF%4.1u", *command.bibNumber);
+            device().drawGraphicTextInTextUnits(type, 0, y + 8, HOLD, 1, "  \xFF%4.1u", *command.bibNumber);
         else
-            drawGraphicTextInTextUnits(type, 0, y + 8, HOLD, 1, "  \xFF----");
+            device().drawGraphicTextInTextUnits(type, 0, y + 8, HOLD, 1, "  \xFF----");
         if (runningTimeRefresh().startRunningTimeTask(
                 command, type, boardIndex, [this](uint b) { crandelTimePrevNextTick(b); }, 0, 0,
                 RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
-            clearRectInTextUnits(type, 0, y, 180, 24, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 180, 24, HOLD);
             invalidateRowNames(index, true, true, true);
         }
         athleteNameText(command.displayMode, bibOf(command), command.run, 3 * index + 1, 1, type, 95, 8, 165, 14, 10,
@@ -227,7 +227,7 @@ QVariant AvailableDisplayboards::crandelTimePreviousNextLayout(DisplayboardComma
     case DisplayboardCommand::CLEAR_NO_NAME:
         requestTimeToBeatReset();
         clearPages(0);
-        clearRectInTextUnits(type, 0, y, 180, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 180, 24, 0);
         invalidateRowNames(index, true, true, true);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:

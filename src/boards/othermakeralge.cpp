@@ -66,9 +66,9 @@ QVariant AvailableDisplayboards::algeShowJumpingCommon(const DisplayboardCommand
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(0);
-        parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
+        device().parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
         if (emptyALine)
-            parseBoardInput(ALGE_LINE, ALGE_EMPTY_A_LINE);
+            device().parseBoardInput(ALGE_LINE, ALGE_EMPTY_A_LINE);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
@@ -136,13 +136,13 @@ QVariant AvailableDisplayboards::algeNumRankPenTimeLayout(DisplayboardCommand co
     case DisplayboardCommand::START_RUNNING_TIME: {
         if (!startBoardRunningTime(command, ALGE, boardIndex, &AvailableDisplayboards::runningTimePage21, 0)) {
             clearPages(0);
-            parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
+            device().parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
         }
         if (command.bibNumber && *command.bibNumber <= LARGEST_BIB) {
             const QByteArray line = BoardLine::format(ALGE_LINE, "A%03u                   \r", *command.bibNumber);
-            parseBoardInput(line.size(), line.constData());
+            device().parseBoardInput(line.size(), line.constData());
         } else {
-            parseBoardInput(ALGE_LINE, ALGE_EMPTY_A_LINE);
+            device().parseBoardInput(ALGE_LINE, ALGE_EMPTY_A_LINE);
         }
         break;
     }

@@ -56,7 +56,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
     case LayoutQuery::SAMPLE_ROW1: {
         const QByteArray format = group == 0 ? boardFormat("AvailableDisplayboards", "R%2.1u L34  %s", "Ranking & Lane")
                                              : boardFormat("AvailableDisplayboards", "R%2.1u L34 %s", "Ranking & Lane");
-        const QByteArray time = sampleTime(9, precisionOf(race), isTimeWithoutPoint).toLatin1();
+        const QByteArray time = sampleTime(9, precisionOf(race), device().isTimeWithoutPoint).toLatin1();
         return QString::fromLatin1(BoardLine::format(64, format.constData(), boardIndex + 1, time.constData()));
     }
     case LayoutQuery::KIND:

@@ -78,7 +78,7 @@ QByteArray OtherMakerLines::formatBoardType4Time(char letter, qint64 time, int c
     QByteArray text;
     if (race && race->isOnlySeconds()) {
         const qint64 s = std::llabs(time) / TICKS_PER_SECOND;
-        if (m_board.isTimeWithoutPoint)
+        if (m_board.device().isTimeWithoutPoint)
             text = BoardLine::format(14, "  %6.6u.%04u ", uint(s), fields.tenThousandths);
         else
             text = BoardLine::format(14, "%02u:%02u:%02u.%04u ", uint(s / 10000), uint((s / 100) % 100),
@@ -142,14 +142,14 @@ void OtherMakerLines::writeBoardType4Line(int line, const QByteArray &text)
     frame.append(text.isEmpty() ? ' ' : text.at(0)).append(' ').append(STX);
     frame.append(BoardLine::format(11, "%-11.11s", text.mid(1).constData()));
     frame.append(' ').append(EOT);
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::writeBoardType4ShortTimeLine(int letterIndex, qint64 time, bool runningDecimals)
 {
     const QByteArray text = formatBoardType4Time(runningDecimals ? '2' : '1', time, 7).mid(3, 7);
     const QByteArray line = BoardLine::format(20, "%c   .       %7s\r", 'A' + letterIndex, text.constData());
-    m_board.parseBoardInput(line.size(), line.constData());
+    m_board.device().parseBoardInput(line.size(), line.constData());
 }
 
 void OtherMakerLines::writeBoardType4TimeLine(int line, const boost::optional<int> &bib, qint64 time, int place,
@@ -180,7 +180,7 @@ void OtherMakerLines::writeBoardType4TimeLine(int line, const boost::optional<in
             out = hasPlace && letterShown ? BoardLine::format(24, "   %c    %12s%02u \r", c, t, f)
                                           : BoardLine::format(24, "   %c    %12s   \r", c, t);
     }
-    m_board.parseBoardInput(out.size(), out.constData());
+    m_board.device().parseBoardInput(out.size(), out.constData());
 }
 
 void OtherMakerLines::writeBoardType4LaneTime(int letterIndex, int lane, qint64 time)
@@ -189,7 +189,7 @@ void OtherMakerLines::writeBoardType4LaneTime(int letterIndex, int lane, qint64 
     const char laneChar = lane == 0 ? ' ' : lane == 10 ? '0' : char('0' + lane % 10);
     const QByteArray line =
         BoardLine::format(22, "%c   C     %c %9s\r", 'A' + letterIndex, laneChar, text.constData());
-    m_board.parseBoardInput(line.size(), line.constData());
+    m_board.device().parseBoardInput(line.size(), line.constData());
 }
 
 void OtherMakerLines::writeBoardType4ValueLine(uint bib, qint64 time, qint64 value, char letter)
@@ -197,7 +197,7 @@ void OtherMakerLines::writeBoardType4ValueLine(uint bib, qint64 time, qint64 val
     const QByteArray text = formatBoardType4Time(letter == '0' ? 'A' : letter, time, 7);
     const QByteArray line = BoardLine::format(24, "%03u%c    %12s%02u \r", bib % 1000, letter >= 'A' ? letter : '.',
                                               text.constData(), uint(std::llabs(value / TICKS_PER_SECOND) % 100));
-    m_board.parseBoardInput(line.size(), line.constData());
+    m_board.device().parseBoardInput(line.size(), line.constData());
 }
 
 void OtherMakerLines::writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter,
@@ -230,7 +230,7 @@ void OtherMakerLines::writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 s
         line.append(BoardLine::format(23, "%3u     %12s%02u\r", h, text.constData(), hundredths));
         line.append('\0');
     }
-    m_board.parseBoardInput(line.size(), line.constData());
+    m_board.device().parseBoardInput(line.size(), line.constData());
 }
 
 void OtherMakerLines::writeBoardType4TrackRecord(bool shortFlag, const TrackRecordEntry *first,
@@ -281,7 +281,7 @@ void OtherMakerLines::writeBoardType4TrackRecord(bool shortFlag, const TrackReco
     }
     const QByteArray frame = m_trackRecord + m_trackRecord + m_trackRecord;
     locker.unlock();
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode)
@@ -360,7 +360,7 @@ void OtherMakerLines::writeGeminiTime(uint bib, qint64 time, int kindValue, char
     frame.append(BoardLine::format(2, "%02.2u", kindValue == 0 || kindValue == 1 ? 3u : 2u));
     frame.append(STX).append(BS).append(BoardLine::format(3, "%03.3u", bib % 1000)).append(STX);
     frame.append(text).append(EOT);
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::writeTelecronTime(uint bib, qint64 time, char letter)
@@ -388,14 +388,14 @@ void OtherMakerLines::writeTelecronTime(uint bib, qint64 time, char letter)
     const QByteArray packed = packDigitPairs(reverseDigitPairs(digits) + reverseDigitPairs(bibText));
     QByteArray frame;
     frame.append(char(0x1E)).append('\0').append(packed).append(char(0xF0));
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::clearTelecronTime()
 {
     QByteArray frame;
     frame.append(char(0x1E)).append('\0').append(packDigitPairs(QByteArray(12, ' '))).append(char(0xF0));
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 namespace {
@@ -425,7 +425,7 @@ void OtherMakerLines::clearHl975()
 {
     QByteArray frame;
     frame.append(STX).append("13").append(QByteArray(8, ' ')).append(LF);
-    m_board.sendRawFrame(frame.constData());
+    m_board.device().sendRawFrame(frame.constData());
 }
 
 void OtherMakerLines::writeHl975Time(qint64 time, int kind, bool shortFlag, bool onlySeconds)
@@ -435,12 +435,12 @@ void OtherMakerLines::writeHl975Time(qint64 time, int kind, bool shortFlag, bool
     frame.append(STX).append("13");
     frame.append(BoardLine::timeText(time, f.flags | 0x2000, onlySeconds, 8 - f.blanks));
     frame.append(QByteArray(f.blanks, ' ')).append(LF);
-    m_board.sendRawFrame(frame.constData());
+    m_board.device().sendRawFrame(frame.constData());
 }
 
 void OtherMakerLines::clearStartClockDisplay()
 {
-    m_board.showOnStartClock(QString(6, QLatin1Char(' ')));
+    m_board.device().showOnStartClock(QString(6, QLatin1Char(' ')));
 }
 
 void OtherMakerLines::writeStartClockTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
@@ -450,8 +450,8 @@ void OtherMakerLines::writeStartClockTime(qint64 time, int kind, bool shortFlag,
     QByteArray text = BoardLine::timeText(time, f.flags | 0x2000, onlySeconds, 6 - blanks);
     for (int i : {2, 5})
         if (i < text.size() && text.at(i) == ' ')
-            text[i] = FunctionDisplayboard::BLANK_DIGIT;
-    m_board.showOnStartClock(QString::fromLatin1(text + QByteArray(blanks, ' ')));
+            text[i] = DeviceDisplayboard::BLANK_DIGIT;
+    m_board.device().showOnStartClock(QString::fromLatin1(text + QByteArray(blanks, ' ')));
 }
 
 namespace {
@@ -472,7 +472,7 @@ QByteArray longinesFrame(const QByteArray &text)
 void OtherMakerLines::clearLonginesDisplay()
 {
     QByteArray frame = longinesFrame(QByteArray(6, ' '));
-    m_board.sendData(frame, 0, nullptr, true);
+    m_board.device().sendData(frame, 0, nullptr, true);
 }
 
 void OtherMakerLines::writeLonginesTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
@@ -489,7 +489,7 @@ void OtherMakerLines::writeLonginesTime(qint64 time, int kind, bool shortFlag, b
         if (i < text.size() && (i != 4 || kind != 5))
             text[i] = char(text.at(i) | 0x80);
     QByteArray frame = longinesFrame(text + QByteArray(blanks, ' '));
-    m_board.sendData(frame, 0, nullptr, false);
+    m_board.device().sendData(frame, 0, nullptr, false);
 }
 
 namespace {
@@ -507,7 +507,7 @@ QByteArray omegaFrame(char state, const QByteArray &text)
 void OtherMakerLines::clearOmegaDisplay()
 {
     QByteArray frame = omegaFrame('N', QByteArray(12, ' '));
-    m_board.sendData(frame, 0, nullptr, true);
+    m_board.device().sendData(frame, 0, nullptr, true);
 }
 
 void OtherMakerLines::writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds)
@@ -524,7 +524,7 @@ void OtherMakerLines::writeOmegaTime(qint64 time, int kind, bool running, bool o
     }
     const QByteArray text = BoardLine::timeText(time, 0x2000 + r, onlySeconds, 12 - blanks);
     QByteArray frame = omegaFrame(running ? 'R' : 'N', text + QByteArray(blanks, ' '));
-    m_board.sendData(frame, 0, nullptr, false);
+    m_board.device().sendData(frame, 0, nullptr, false);
 }
 
 void OtherMakerLines::blankBoardType4Line()
@@ -533,27 +533,27 @@ void OtherMakerLines::blankBoardType4Line()
     m_trackRecord.replace(0, TRACK_RECORD_SIZE - 1, QByteArray(TRACK_RECORD_SIZE - 1, ' '));
     const QByteArray frame = m_trackRecord;
     locker.unlock();
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::clearBoardType4Screen()
 {
     const char frame[] = {0x01, 0x02, 0x0C, 0x04};
-    m_board.parseBoardInput(4, frame);
+    m_board.device().parseBoardInput(4, frame);
 }
 
 void OtherMakerLines::writeBoardType4LineLetter(int line)
 {
     const QByteArray frame = line > 0 ? BoardLine::format(24, "%c                      \r", 'A' + line - 1)
                                       : QByteArray(23, ' ') + '\r';
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::writeBoardType4Lane(const boost::optional<int> &lane)
 {
     const QByteArray frame = lane ? BoardLine::format(22, "%c   C                \r", 'A' + *lane)
                                   : QByteArray("L   C                \r");
-    m_board.parseBoardInput(frame.size(), frame.constData());
+    m_board.device().parseBoardInput(frame.size(), frame.constData());
 }
 
 void OtherMakerLines::blankBoardType4LaneDigit(int laneIndex)

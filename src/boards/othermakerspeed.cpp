@@ -45,7 +45,7 @@ QVariant AvailableDisplayboards::averageSpeedLayouts(DisplayboardCommand command
     const int line = int(boardIndex);
     const auto noSpeed = [&] {
         if (selector == NIXEL)
-            writeLine(lineAddress(line, 0), "%s", NO_SPEED);
+            device().writeLine(lineAddress(line, 0), "%s", NO_SPEED);
         else
             otherMakerLines().writeBoardType4LineLetter(line);
     };
@@ -63,11 +63,11 @@ QVariant AvailableDisplayboards::averageSpeedLayouts(DisplayboardCommand command
             // The unit is a value, never part of the format; the board
             // takes its Latin-1 bytes.
             const QString text = QString::asprintf("%6.2f", speed) + race->getSpeedString();
-            writeLine(lineAddress(line, 0), "%s", boardText(text).toLatin1().constData());
+            device().writeLine(lineAddress(line, 0), "%s", boardText(text).toLatin1().constData());
             return;
         }
         const QByteArray bytes = algeSpeedLine(speed, int(race->speedUnit()));
-        parseBoardInput(bytes.size(), bytes.constData());
+        device().parseBoardInput(bytes.size(), bytes.constData());
     };
     switch (command.code) {
     case DisplayboardCommand::START_RUNNING_TIME:

@@ -118,7 +118,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
         if (display.writer == TimeDisplay::TELECRON) {
             if (!answers.showsPenalties())
                 break;
-            writeLine(lineAddress(int(boardIndex), 0), " ");
+            device().writeLine(lineAddress(int(boardIndex), 0), " ");
             boost::optional<qint64> time;
             if (command.bibNumber && isEliminated(command))
                 time = collect(command, nullptr, nullptr);
@@ -191,8 +191,8 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
         int precision = precisionOf(race);
         if (display.position == LONGINES_POSITION && precision >= CAPPED_PRECISION)
             precision = 2;
-        return characterLayoutAnswer(command.code, sampleTime(display.sampleWidth, precision, isTimeWithoutPoint),
-                                     display.height);
+        return characterLayoutAnswer(
+            command.code, sampleTime(display.sampleWidth, precision, device().isTimeWithoutPoint), display.height);
     }
     }
     return QVariant();

@@ -36,7 +36,7 @@ QVariant AvailableDisplayboards::positionRankLayout(const DisplayboardCommand &c
         : withName             ? "nRank Num Time Name"
         : swimming             ? "nRank Lane Time"
                                : "nRank Num Time";
-    const QByteArray time = sample(*this, 9, isTimeWithoutPoint).toLatin1();
+    const QByteArray time = sample(*this, 9, device().isTimeWithoutPoint).toLatin1();
     switch (command.code) {
     case LayoutQuery::FAMILY:
         return QStringLiteral("Nixel");

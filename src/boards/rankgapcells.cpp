@@ -30,7 +30,7 @@ QChar blankDigit()
 
 void drawCell(FunctionDisplayboard &board, int boardType, uint x, uint y, uint mode, const QString &text)
 {
-    board.drawGraphicTextInTextUnits(boardType, x, y, mode, FONT, "%s", text.toUtf8().constData());
+    board.device().drawGraphicTextInTextUnits(boardType, x, y, mode, FONT, "%s", text.toUtf8().constData());
 }
 
 bool sameRow(const FunctionDisplayboard::RankingPtr &a, const FunctionDisplayboard::RankingPtr &b)
@@ -96,7 +96,7 @@ void FunctionDisplayboard::drawRankNumberGapCells(int boardType, const boost::op
     drawBibOrLaneCell(boardType, y, mode, bib, run, "FunctionDisplayboard");
     const boost::optional<qint64> gap = kind == 0 && number != 0 ? rankingGap(own, leader, toBeat) : boost::none;
     if (!gap) {
-        clearRectInTextUnits(boardType, 90, y, 90, 12, HOLD);
+        device().clearRectInTextUnits(boardType, 90, y, 90, 12, HOLD);
         return;
     }
     const BoardDataSource *race = boardData();
@@ -120,7 +120,7 @@ void FunctionDisplayboard::drawRankLaneNumberTable(int boardType, const boost::o
     }
     const BoardDataSource *race = boardData();
     const int precision = race ? int(race->timePrecision()) : 2;
-    clearRectInTextUnits(boardType, NUMBER_X, y, 50, 12, HOLD);
+    device().clearRectInTextUnits(boardType, NUMBER_X, y, 50, 12, HOLD);
     drawTimeGraphic(boardType, NUMBER_X, y, mode, precision, FONT, 50, qAbs(*gap), '+');
 }
 

@@ -97,7 +97,7 @@ void AvailableDisplayboards::drawRollingWindow(const DisplayboardCommand &comman
             if (rolling)
                 countRolledEntry(drawn);
         }
-        drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+        device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
     }
     if (!isRankShown(qMin(start + offset + count, MAX_ROLLING_POSITION), &group))
         endRollingPass();
@@ -141,7 +141,7 @@ QVariant AvailableDisplayboards::rollingWindowLayout(const DisplayboardCommand &
         restartRolling();
         groupState.at(std::size_t(slot)) = 0;
         const int type = graphicBoardType(command);
-        clearRectInTextUnits(type, 0, 24 * boardIndex, 180, 24, 0);
+        device().clearRectInTextUnits(type, 0, 24 * boardIndex, 180, 24, 0);
         invalidateRowNames(int(boardIndex), true, true, count == 3);
         return QVariant();
     }
@@ -206,8 +206,8 @@ QVariant nixelRollingLayout(AvailableDisplayboards &board, const DisplayboardCom
     case LayoutQuery::NAME:
         return text(name);
     case LayoutQuery::SAMPLE_ROW1: {
-        const QByteArray time = FunctionDisplayboard::sampleTime(9, precisionOf(board), board.isTimeWithoutPoint)
-                                    .toLatin1();
+        const QByteArray time =
+            FunctionDisplayboard::sampleTime(9, precisionOf(board), board.device().isTimeWithoutPoint).toLatin1();
         return formatted("Rolling rank from %u 23456 %s Name", offset + 1, time.constData());
     }
     case LayoutQuery::KIND:

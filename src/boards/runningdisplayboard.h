@@ -382,8 +382,11 @@ public:
     void setStopAfterFirstArrival(bool value) { store(stopAfterFirstArrival, value, &RunningDisplayboard::blockAfterFirstArrivalChanged); }
     bool readNationVisible() const { return isNationVisible; }
     void writeNationVisible(bool value) { store(isNationVisible, value, &RunningDisplayboard::nationVisibleChanged); }
-    bool readTimeWithoutPoint() const { return isTimeWithoutPoint; }
-    void writeTimeWithoutPoint(bool value) { store(isTimeWithoutPoint, value, &RunningDisplayboard::timeWithoutPointChanged); }
+    bool readTimeWithoutPoint() const { return device().isTimeWithoutPoint; }
+    void writeTimeWithoutPoint(bool value)
+    {
+        store(device().isTimeWithoutPoint, value, &RunningDisplayboard::timeWithoutPointChanged);
+    }
     bool readShowLap() const { return showLap; }
     void writeShowLap(bool value) { store(showLap, value, &RunningDisplayboard::showLapOnDisplayboardChanged); }
     bool readShowLapRank() const { return isShowLapRank; }

@@ -36,16 +36,16 @@ void RunningDisplayboard::writeSpotOnOff(bool value)
 {
     if (spotOnOff.exchange(value) == value)
         return;
-    const char frame[] = {ESC, ' ', 'P', '0', value ? '1' : '0', '\0'};
-    sendRawFrame(frame);
+    const char frame[] = {DeviceDisplayboard::ESC, ' ', 'P', '0', value ? '1' : '0', '\0'};
+    device().sendRawFrame(frame);
     emit spotOnOffChanged();
 }
 
 void RunningDisplayboard::autoConfig()
 {
-    sendAutoConfigMode(0);
+    device().sendAutoConfigMode(0);
     ProgramPause::pause(AUTO_CONFIG_START_WAIT_MS);
-    sendAutoConfigSpeed();
+    device().sendAutoConfigSpeed();
     ProgramPause::pause(AUTO_CONFIG_PARAMS_WAIT_MS);
 }
 

@@ -77,9 +77,9 @@ void AvailableDisplayboards::runningTimePage5(uint boardIndex)
 {
     const BoardState state = boardState(boardIndex);
     if (state.bib > 9999 || state.displayMode == Vek3Enum::SHOW_GROUP)
-        writeLine(lineAddress(int(boardIndex), 0), "         ");
+        device().writeLine(lineAddress(int(boardIndex), 0), "         ");
     else
-        writeLine(lineAddress(int(boardIndex), 0), "    %4.1u ", uint(state.bib));
+        device().writeLine(lineAddress(int(boardIndex), 0), "    %4.1u ", uint(state.bib));
     runningTimePage4(boardIndex);
 }
 
@@ -90,10 +90,11 @@ void AvailableDisplayboards::runningTimePage6(uint boardIndex)
     const QByteArray format = swimming ? boardFormat("Rank, Lane", "R   L%3.1u") : boardFormat("Rank, Number", "R   N%3.1u");
     const uint address = lineAddress(int(boardIndex), 0);
     if (state.bib >= 1000 || state.displayMode == Vek3Enum::SHOW_GROUP)
-        writeLine(address, "%s",
-                  BoardLine::trLatin1("FunctionDisplayboard", swimming ? "R   L--- " : "R   N--- ").constData());
+        device().writeLine(
+            address, "%s",
+            BoardLine::trLatin1("FunctionDisplayboard", swimming ? "R   L--- " : "R   N--- ").constData());
     else
-        writeLine(address, "%s", BoardLine::format(9, format.constData(), uint(state.bib)).constData());
+        device().writeLine(address, "%s", BoardLine::format(9, format.constData(), uint(state.bib)).constData());
     runningTimePage4(boardIndex);
 }
 
@@ -218,7 +219,7 @@ void AvailableDisplayboards::runningTimePage16(uint boardIndex)
         return;
     const Time t = timeOf(*this, boardIndex);
     const int seconds = int((t.extra / DateTime::QSEC1) % 100);
-    writeLine(lineAddress(int(boardIndex), 0), "%s", BoardLine::format(2, "%2d", seconds).constData());
+    device().writeLine(lineAddress(int(boardIndex), 0), "%s", BoardLine::format(2, "%2d", seconds).constData());
     characterTime(*this, boardIndex, t, 3, SIX);
 }
 

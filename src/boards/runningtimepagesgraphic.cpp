@@ -94,7 +94,8 @@ void penaltyPage(AvailableDisplayboards &board, uint boardIndex, uint runningFon
     const bool penalty = !letter.isEmpty() && t.mark && letter.at(0) == QLatin1Char(t.mark);
     drawAt(board, boardIndex, t, place(0, 0, 4, 80, penalty ? OVERWRITE : 0), false, t.time);
     if (penalty)
-        board.drawUnicodeTextInTextUnits(board.boardState(boardIndex).boardType, 0, 24 * boardIndex, 0, 3, letter);
+        board.device().drawUnicodeTextInTextUnits(board.boardState(boardIndex).boardType, 0, 24 * boardIndex, 0, 3,
+                                                  letter);
 }
 
 } // namespace

@@ -262,13 +262,13 @@ void RunningTimeRefresh::refreshGroup(unsigned slot)
         group = 1;
     if (group < 0)
         return;
-    emit m_board.lockEmulatorDisplayboardImage(true);
+    emit m_board.device().lockEmulatorDisplayboardImage(true);
     // A copy: a page may clear its own group.
     const QMap<uint, PageCallback> pages = m_board.m_pageMaps.at(std::size_t(group));
     for (auto page = pages.constBegin(); page != pages.constEnd(); ++page)
         if (page.key() < FunctionDisplayboard::SERIAL_BOARD && page.value())
             page.value()(page.key());
-    emit m_board.lockEmulatorDisplayboardImage(false);
+    emit m_board.device().lockEmulatorDisplayboardImage(false);
 }
 
 void RunningTimeRefresh::serialRunningTimeOutput(unsigned slot)

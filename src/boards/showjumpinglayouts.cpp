@@ -92,7 +92,7 @@ constexpr uint EIGHT_CHARACTERS = 2048;
 
 void AvailableDisplayboards::drawShowJumpingBib(int boardType, uint boardIndex, const DisplayboardCommand &command)
 {
-    drawGraphicTextInTextUnits(boardType, 0, 24 * boardIndex, HOLD, 4, "%s", leftBib(command).constData());
+    device().drawGraphicTextInTextUnits(boardType, 0, 24 * boardIndex, HOLD, 4, "%s", leftBib(command).constData());
 }
 
 // The penalty label of layout 38 ("P" below) or of layout 40 (penalties or
@@ -153,7 +153,7 @@ QVariant AvailableDisplayboards::numberTimePenaltyBand(DisplayboardCommand comma
         return QVariant();
     drawShowJumpingBib(type, boardIndex, command);
     if (command.bibNumber && isEliminated(command)) {
-        clearRectInTextUnits(type, timeX, y, 90, 24, HOLD);
+        device().clearRectInTextUnits(type, timeX, y, 90, 24, HOLD);
         drawLabel(*this, type, timeX, y, HOLD, 3, text(" Elim."));
     } else {
         drawTimeGraphic(type, timeX, y, HOLD, precisionOf(*this), 4, 90, time, 0);
@@ -202,7 +202,7 @@ QVariant AvailableDisplayboards::nixelNumberTimePointLayout(DisplayboardCommand 
     case DisplayboardCommand::START_RUNNING_TIME:
         if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage8, 2, 0))
             clearRowLong(i);
-        writeLine(lineAddress(i, 0), "%s", threeDigitBib(command.bibNumber.value_or(NO_BIB)).constData());
+        device().writeLine(lineAddress(i, 0), "%s", threeDigitBib(command.bibNumber.value_or(NO_BIB)).constData());
         return QVariant();
     default:
         break;
@@ -211,7 +211,7 @@ QVariant AvailableDisplayboards::nixelNumberTimePointLayout(DisplayboardCommand 
         return QVariant();
     const ShowJumping::PenaltyResult shown = ShowJumping::collectPenaltyResult(*this, command, NIXEL_SUPPRESSED, boardIndex);
     writeTimeField(lineAddress(i, 4), shown.time, EIGHT_CHARACTERS, precisionOf(*this), 0);
-    writeLine(lineAddress(i, 0), "%s", threeDigitBib(command.bibNumber.value_or(NO_BIB)).constData());
+    device().writeLine(lineAddress(i, 0), "%s", threeDigitBib(command.bibNumber.value_or(NO_BIB)).constData());
     if (shown.time)
         writeTimeField(lineAddress(i, 12), shown.penalty, SIX_CHARACTERS, shown.precision, penaltyLetter());
     return QVariant();
@@ -225,7 +225,7 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
     const uint y = 24 * boardIndex;
     if (AthleteGraphic::endBandCommand(*this, command.code, type, boardIndex, 180))
         return QVariant();
-    const auto drawPenaltyLabel = [&] { drawGraphicTextInTextUnits(type, 88, y + 12, HOLD, 2, "%s", "Pen."); };
+    const auto drawPenaltyLabel = [&] { device().drawGraphicTextInTextUnits(type, 88, y + 12, HOLD, 2, "%s", "Pen."); };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
         return text("Time Pen. (Graphic)");
@@ -256,7 +256,7 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
     if (!time)
         return QVariant();
     if (command.bibNumber && isEliminated(command)) {
-        clearRectInTextUnits(type, 0, y, 88, 24, HOLD);
+        device().clearRectInTextUnits(type, 0, y, 88, 24, HOLD);
         drawLabel(*this, type, 0, y, HOLD, 3, text(" Elim."));
     } else {
         drawTimeGraphic(type, 0, y, HOLD, precisionOf(*this), 6, 88, time, 0);

@@ -23,8 +23,8 @@ namespace {
 void drawHorseRankCell(AvailableDisplayboards &board, int boardType, uint x, uint y, uint operation, const QString &letter,
                   int rank)
 {
-    board.drawGraphicTextInTextUnits(boardType, x, y, operation, 2, "%s\xFF%3.1u", letter.toUtf8().constData(),
-                                     uint(rank));
+    board.device().drawGraphicTextInTextUnits(boardType, x, y, operation, 2, "%s\xFF%3.1u", letter.toUtf8().constData(),
+                                              uint(rank));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ bool AvailableDisplayboards::riderHorseCommand(const DisplayboardCommand &comman
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(0);
-        clearRectInTextUnits(boardType, 0, 24 * boardIndex, clearWidth, 24, 0);
+        device().clearRectInTextUnits(boardType, 0, 24 * boardIndex, clearWidth, 24, 0);
         invalidateRowNames(int(boardIndex), true, true, false);
         return true;
     case DisplayboardCommand::SHOW_BIB:
@@ -92,7 +92,7 @@ QVariant AvailableDisplayboards::crandelNumberRiderHorseLayout(DisplayboardComma
     drawShowJumpingBib(type, boardIndex, command);
     if (rank) {
         drawShowJumpingName(command, horseBib(command), type, boardIndex, 0, 2, 46, 0, 84, 0, HOLD);
-        clearRectInTextUnits(type, 140, y, 40, 12, HOLD);
+        device().clearRectInTextUnits(type, 140, y, 40, 12, HOLD);
         drawHorseRankCell(*this, type, 140, y, HOLD, text("Rn", "Ranking"), *rank);
     } else {
         BoardDataSource *rankings = rankingSource();
@@ -115,7 +115,7 @@ QVariant AvailableDisplayboards::crandelRiderHorseRankLayout(DisplayboardCommand
     drawShowJumpingName(command, AthleteGraphic::bibOf(command), type, boardIndex, 0, 2, 0, 154, 180, 150, HOLD);
     if (rank) {
         drawShowJumpingName(command, horseBib(command), type, boardIndex, 1, 2, 0, 0, 130, 0, HOLD);
-        clearRectInTextUnits(type, 140, y + 12, 40, 24, HOLD);
+        device().clearRectInTextUnits(type, 140, y + 12, 40, 24, HOLD);
         drawHorseRankCell(*this, type, 140, y + 12, 0, text("R", "Rank"), *rank);
     } else {
         BoardDataSource *rankings = rankingSource();

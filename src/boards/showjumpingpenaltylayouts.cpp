@@ -37,10 +37,10 @@ void drawPenaltyNumberCell(AvailableDisplayboards &board, int boardType, uint y,
 {
     const QByteArray letter = text("N", "Number").toUtf8();
     if (command.bibNumber && *command.bibNumber != 0)
-        board.drawGraphicTextInTextUnits(boardType, 0, y, HOLD, 2, "%s\xFF%3.1u", letter.constData(),
-                                         *command.bibNumber);
+        board.device().drawGraphicTextInTextUnits(boardType, 0, y, HOLD, 2, "%s\xFF%3.1u", letter.constData(),
+                                                  *command.bibNumber);
     else
-        board.drawGraphicTextInTextUnits(boardType, 0, y, HOLD, 2, "%s\xFF   ", letter.constData());
+        board.device().drawGraphicTextInTextUnits(boardType, 0, y, HOLD, 2, "%s\xFF   ", letter.constData());
 }
 
 } // namespace
@@ -145,9 +145,9 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
     const boost::optional<qint64> &time = shown.time;
     if (!time) {
         endDisplayHold(0);
-        clearRectInTextUnits(type, 8, y, 22, 12, HOLD);
-        clearRectInTextUnits(type, 38, y, 42, 12, HOLD);
-        clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
+        device().clearRectInTextUnits(type, 8, y, 22, 12, HOLD);
+        device().clearRectInTextUnits(type, 38, y, 42, 12, HOLD);
+        device().clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         return QVariant();
     }
     drawPenaltyLetter();
@@ -155,7 +155,7 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
     if (command.bibNumber && *command.bibNumber != 0)
         drawPenaltyNumberCell(*this, type, y, command);
     if (command.bibNumber && isEliminated(command)) {
-        clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
+        device().clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
         drawLabel(*this, type, 15, y + 12, 0, 2, text("Deleted  "));
         return QVariant();
     }

@@ -58,9 +58,9 @@ QVariant AvailableDisplayboards::crandelNumberNameSpeedLayout(DisplayboardComman
     const int i = int(boardIndex);
     const auto drawBibAndNames = [&](int nationClearWidth) {
         if (command.bibNumber && *command.bibNumber < 999)
-            drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "%3.1u", *command.bibNumber);
+            device().drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "%3.1u", *command.bibNumber);
         else
-            drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "%s", "---");
+            device().drawGraphicTextInTextUnits(type, 0, y, HOLD, 1, "%s", "---");
         const boost::optional<int> bib = AthleteGraphic::bibOf(command);
         athleteNameText(command.displayMode, bib, command.run, 3 * i, 1, type, 24, 0, 0, 66, 0, true, 66, HOLD,
                         nullptr, false);
@@ -78,13 +78,13 @@ QVariant AvailableDisplayboards::crandelNumberNameSpeedLayout(DisplayboardComman
         return QVariant();
     case DisplayboardCommand::START_RUNNING_TIME:
         drawBibAndNames(85);
-        drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "%s", SPEED_BLANKS);
+        device().drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "%s", SPEED_BLANKS);
         return QVariant();
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(0);
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
         invalidateRowNames(i, true, true, false);
         return QVariant();
     case DisplayboardCommand::CLEAR_TRACKS:
@@ -99,10 +99,10 @@ QVariant AvailableDisplayboards::crandelNumberNameSpeedLayout(DisplayboardComman
     const boost::optional<double> speed = shownAverageSpeed(*this, command, type, boardIndex);
     drawBibAndNames(90);
     if (speed)
-        drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "Speed%6.3f%s", *speed,
-                                   speedUnit(*this).toUtf8().constData());
+        device().drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "Speed%6.3f%s", *speed,
+                                            speedUnit(*this).toUtf8().constData());
     else
-        drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "%s", SPEED_BLANKS);
+        device().drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "%s", SPEED_BLANKS);
     return QVariant();
 }
 
@@ -137,17 +137,17 @@ QVariant AvailableDisplayboards::crandelSpeedLayout(DisplayboardCommand command,
         return QVariant();
     const boost::optional<double> speed = shownAverageSpeed(*this, command, type, boardIndex);
     if (!speed) {
-        clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
+        device().clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         return QVariant();
     }
-    clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
-    drawGraphicTextInTextUnits(type, 0, y, HOLD, 6, "%6.3f", *speed);
+    device().clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
+    device().drawGraphicTextInTextUnits(type, 0, y, HOLD, 6, "%6.3f", *speed);
     // One letter of the unit a line down the right edge; a unit shorter
     // than three letters leaves blanks, never a NUL, in the frame.
     const QString unit = boardText(speedUnit(*this)).toUpper().leftJustified(UNIT_LETTERS, QLatin1Char(' '));
     for (int line = 0; line < UNIT_LETTERS; ++line)
-        drawGraphicTextInTextUnits(type, 83, y + 8 * uint(line), line < 2 ? HOLD : 0, 1, "%s",
-                                   QString(unit.at(line)).toUtf8().constData());
+        device().drawGraphicTextInTextUnits(type, 83, y + 8 * uint(line), line < 2 ? HOLD : 0, 1, "%s",
+                                            QString(unit.at(line)).toUtf8().constData());
     return QVariant();
 }
 
@@ -169,7 +169,7 @@ QVariant AvailableDisplayboards::vNixPixNumberSpeedLayout(DisplayboardCommand co
         } else {
             line += QStringLiteral("          ");
         }
-        writeLine(lineAddress(i, 0), "%s", line.left(LINE_LENGTH).toUtf8().constData());
+        device().writeLine(lineAddress(i, 0), "%s", line.left(LINE_LENGTH).toUtf8().constData());
     };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:

@@ -163,8 +163,8 @@ static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, DisplayboardCom
         return layout.byPosition ? QVariant(tr("Insert the position")) : QVariant();
     case CLEAR_CODE_1:
     case CLEAR_CODE_2:
-        board.clearRectInTextUnits(command.displayboardType, 0, 24 * boardIndex, uint(layout.columns * COLUMN_WIDTH),
-                                   24, 0);
+        board.device().clearRectInTextUnits(command.displayboardType, 0, 24 * boardIndex,
+                                            uint(layout.columns * COLUMN_WIDTH), 24, 0);
         board.invalidateRowNames(int(boardIndex), true, true, three);
         return QVariant();
     default:
@@ -189,7 +189,7 @@ static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, DisplayboardCom
             board.drawRankColumn(command.displayboardType, position, int(boardIndex), layout.columns, group, r,
                                  OVERWRITE, layout.rankLimit);
     }
-    board.drawGraphicTextInTextUnits(command.displayboardType, 0, 0, 0, 0, "");
+    board.device().drawGraphicTextInTextUnits(command.displayboardType, 0, 0, 0, 0, "");
     return QVariant();
 }
 
@@ -244,7 +244,7 @@ QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &
     }
     case CLEAR_CODE_1:
     case CLEAR_CODE_2:
-        clearRectInTextUnits(command.displayboardType, 0, 24 * boardIndex, COLUMN_WIDTH, 24, 0);
+        device().clearRectInTextUnits(command.displayboardType, 0, 24 * boardIndex, COLUMN_WIDTH, 24, 0);
         invalidateRowNames(int(boardIndex), true, true, true);
         return QVariant();
     default:
@@ -257,19 +257,19 @@ QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &
         const uint y = 24 * boardIndex + 8 * i;
         const boost::optional<int> listed = race ? race->startListBib(firstRow + int(i)) : boost::none;
         if (!listed) {
-            clearRectInTextUnits(command.displayboardType, 0, y, COLUMN_WIDTH, 8, 0);
+            device().clearRectInTextUnits(command.displayboardType, 0, y, COLUMN_WIDTH, 8, 0);
             continue;
         }
         const int bib = *listed;
         if (bib <= 999)
-            drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "%3u", uint(bib));
+            device().drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "%3u", uint(bib));
         else
-            drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "   ");
+            device().drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "   ");
         // The row key puts the name on the band's line: y is the offset in it.
         athleteNameText(Vek3Enum::NO_DISPLAY_MODE, bib, command.run, int(3 * boardIndex + i), 1,
                         command.displayboardType, 22, 8 * i, 0, 13, 0, true, 68, OVERWRITE, nullptr, false);
     }
-    drawGraphicTextInTextUnits(command.displayboardType, 0, 0, 0, 0, "");
+    device().drawGraphicTextInTextUnits(command.displayboardType, 0, 0, 0, 0, "");
     return QVariant();
 }
 

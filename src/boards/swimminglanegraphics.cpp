@@ -54,8 +54,8 @@ QVariant laneBandAnswer(AvailableDisplayboards &board, int code, int group, uint
 void drawCell(AvailableDisplayboards &board, int type, uint x, uint y, uint operation, const char *source,
               const char *disambiguation, uint value)
 {
-    board.drawGraphicTextInTextUnits(type, x, y, operation, 2, "%s\xFF%2.1u", label(source, disambiguation).constData(),
-                                     value);
+    board.device().drawGraphicTextInTextUnits(type, x, y, operation, 2, "%s\xFF%2.1u",
+                                              label(source, disambiguation).constData(), value);
 }
 
 // The place and lane cells and the time below them, cleared without a time.
@@ -74,9 +74,9 @@ void drawLaneResult(AvailableDisplayboards &board, const DisplayboardCommand &co
     Result result;
     const boost::optional<qint64> time = collectTime(board, command, type, boardIndex, result, nullptr, nullptr);
     if (!time) {
-        board.clearRectInTextUnits(type, 8, y, 32, 12, HOLD);
-        board.clearRectInTextUnits(type, 48, y, 42, 12, HOLD);
-        board.clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
+        board.device().clearRectInTextUnits(type, 8, y, 32, 12, HOLD);
+        board.device().clearRectInTextUnits(type, 48, y, 42, 12, HOLD);
+        board.device().clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         return;
     }
     if (!laneFirst && ranksShown) {
@@ -110,7 +110,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
     const uint shown = uint(swimming->shownLane(n));
     const bool otherBib = command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.bib);
     const auto showLane = [&] {
-        clearRectInTextUnits(type, 0, y, 90, 24, arrived ? HOLD : 0);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, arrived ? HOLD : 0);
         if (arrived)
             drawCell(*this, type, 0, y, 0, "L", "Lane", shown);
     };
@@ -126,7 +126,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
             break;
         command.bibNumber = uint(lane.bib);
         if (!arrived) {
-            clearRectInTextUnits(type, 0, y, 90, 24, 0);
+            device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
             break;
         }
         if (!sideMode) {
@@ -155,7 +155,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
         break;
     default:
         break;
@@ -218,13 +218,13 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
         if (!hasPlace)
             break;
         if (!sideMode) {
-            clearRectInTextUnits(type, 0, y, 90, 24, 0);
+            device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
             placeCell();
             break;
         }
         const int lane = laneInPlace(heat(swimming, command.run), uint(n), command.bibNumber.value_or(0));
         if (lane != 0 && !swimming->isLaneSideTested(command.run, lane)) {
-            clearRectInTextUnits(type, 0, y, 90, 24, 0);
+            device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
             placeCell();
         }
         break;
@@ -239,7 +239,7 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 90, 24, 0);
         break;
     default:
         break;

@@ -24,15 +24,16 @@ constexpr uint HOLD = 128;
 void drawNumber(AvailableDisplayboards &board, int type, uint x, uint y, uint operation, uint font, uint value,
                 bool longForm)
 {
-    board.drawGraphicTextInTextUnits(type, x, y, operation, font, longForm ? "%-2.1u\xFF    " : "%-2.1u\xFF", value);
+    board.device().drawGraphicTextInTextUnits(type, x, y, operation, font, longForm ? "%-2.1u\xFF    " : "%-2.1u\xFF",
+                                              value);
 }
 
 // The number, the byte 255, a label and a second number.
 void drawNumberPair(AvailableDisplayboards &board, int type, uint x, uint y, uint operation, uint font, uint value,
                     const QByteArray &label, uint second)
 {
-    board.drawGraphicTextInTextUnits(type, x, y, operation, font, "%-2.1u\xFF%s%2.1u", value, label.constData(),
-                                     second);
+    board.device().drawGraphicTextInTextUnits(type, x, y, operation, font, "%-2.1u\xFF%s%2.1u", value,
+                                              label.constData(), second);
 }
 
 // The sub-rows of a band: two of 12 units in font 2 or three of 8 in font 1.
@@ -55,7 +56,7 @@ SubRows subRowsOf(int perBand)
 // The group of drawings in mode 128 is shown once this empty text arrives.
 void closeDrawings(AvailableDisplayboards &board, int type)
 {
-    board.drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
+    board.device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
 }
 
 bool rankingShown(AvailableDisplayboards &board)
@@ -236,7 +237,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
                 drawTimeGraphic(type, 10, y + 3, 0, precision, 2, 0, time, 0);
             } else {
                 endDisplayHold(0);
-                clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
+                device().clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
             }
             break;
         }
@@ -246,7 +247,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
                                                           RunningTimeRefresh::GROUP_0_TASK, true)
                 == 0) {
                 clearPages(0);
-                clearRectInTextUnits(type, 0, y + 3, 90, 11, 0);
+                device().clearRectInTextUnits(type, 0, y + 3, 90, 11, 0);
             }
             drawNumber(*this, type, 0, y + 16, 0, 1, shownLane, false);
             break;
@@ -254,7 +255,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         case DisplayboardCommand::CLEAR:
         case DisplayboardCommand::CLEAR_AFTER_STATUS:
             clearPages(0);
-            clearRectInTextUnits(type, 0, y, rowWidth, 16, 0);
+            device().clearRectInTextUnits(type, 0, y, rowWidth, 16, 0);
             break;
         case DisplayboardCommand::STOP_RUNNING_TIME:
             clearPages(0);
@@ -279,7 +280,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         if (!takeLaneCommand(command, swimming, lane))
             break;
         if (!lane.timed) {
-            clearRectInTextUnits(type, 0, y + 8, rowWidth, 8, HOLD);
+            device().clearRectInTextUnits(type, 0, y + 8, rowWidth, 8, HOLD);
             if (width == 2)
                 invalidateRowNames(n, false, false, true);
             break;
@@ -292,7 +293,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         if (time) {
             drawTimeGraphic(type, 42, y + 16, 0, precision, 1, 48, time, 0);
         } else {
-            clearRectInTextUnits(type, 0, y + 16, rowWidth, 8, HOLD);
+            device().clearRectInTextUnits(type, 0, y + 16, rowWidth, 8, HOLD);
             laneNumberRow();
         }
         drawName(command.displayMode);
@@ -302,7 +303,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
     case DisplayboardCommand::SHOW_BIB:
         if (command.code == DisplayboardCommand::START_RUNNING_TIME && swimming->showsSideLaps() && lane.sideTest)
             break;
-        clearRectInTextUnits(type, 0, y + 16, 90, 8, HOLD);
+        device().clearRectInTextUnits(type, 0, y + 16, 90, 8, HOLD);
         laneNumberRow();
         if (lane.timed) {
             laneNumberRow();
@@ -314,7 +315,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
             && *command.bibNumber != uint(lane.entry.bib))
             break;
         if (!(swimming->showsSideLaps() && lane.sideTest))
-            clearRectInTextUnits(type, 0, y + 16, 90, 8, lane.timed ? HOLD : 0);
+            device().clearRectInTextUnits(type, 0, y + 16, 90, 8, lane.timed ? HOLD : 0);
         if (lane.timed) {
             laneNumberRow();
             drawName(command.displayMode);
@@ -322,7 +323,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, 0, y + 16, rowWidth, 8, 0);
+        device().clearRectInTextUnits(type, 0, y + 16, rowWidth, 8, 0);
         if (width == 2)
             invalidateRowNames(n, true, true, true);
         break;
@@ -379,7 +380,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
                 drawNumber(*this, type, 0, rowY, HOLD, rows.font, lane.shown, false);
                 drawName(0, lane.entry.bib, k, rowY);
             } else {
-                clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, 0);
+                device().clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, 0);
                 markRow(k);
             }
         }
@@ -395,7 +396,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
             if (!takeLaneCommand(laneCommand, swimming, lane))
                 continue;
             if (!lane.timed) {
-                clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, HOLD);
+                device().clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, HOLD);
                 markRow(k);
                 continue;
             }
@@ -417,7 +418,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
         break;
     case DisplayboardCommand::CLEAR_NO_NAME:
         if (!swimming->showsSideLaps()) {
-            clearRectInTextUnits(type, 12, y, 78, 24, 0);
+            device().clearRectInTextUnits(type, 12, y, 78, 24, 0);
             break;
         }
         for (int k = 0; k < rows.count; ++k) {
@@ -425,12 +426,12 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
             if (command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.entry.bib))
                 break;
             if (!lane.sideTest)
-                clearRectInTextUnits(type, 12, y + uint(k) * rows.height, 78, rows.height, 0);
+                device().clearRectInTextUnits(type, 12, y + uint(k) * rows.height, 78, rows.height, 0);
         }
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, 0, y, rowWidth, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, rowWidth, 24, 0);
         if (width == 2)
             invalidateRowNames(b, true, true, true);
         break;
@@ -482,7 +483,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
     };
     const auto placeWithoutTime = [&](uint place, uint rowY, uint clearWidth) {
         drawNumber(*this, type, 0, rowY, HOLD, rows.font, place, true);
-        clearRectInTextUnits(type, 42, rowY, clearWidth, rows.height, HOLD);
+        device().clearRectInTextUnits(type, 42, rowY, clearWidth, rows.height, HOLD);
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME:
@@ -527,7 +528,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
         }
         break;
     case DisplayboardCommand::SHOW_BIB:
-        clearRectInTextUnits(type, 0, y, rowWidth, 24, HOLD);
+        device().clearRectInTextUnits(type, 0, y, rowWidth, 24, HOLD);
         for (int k = 0; k < rows.count; ++k) {
             const int place = firstPlace + k;
             if (place > LANES || place > swimming->raceLaneCount())
@@ -546,7 +547,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
                 break;
             const uint rowY = y + uint(k) * rows.height;
             if (place > swimming->raceLaneCount()) {
-                clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, HOLD);
+                device().clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, HOLD);
                 continue;
             }
             if (!lapMode) {
@@ -566,7 +567,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, 0, y, rowWidth, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, rowWidth, 24, 0);
         if (width == 2)
             invalidateRowNames(b, true, true, perBand == 3);
         break;

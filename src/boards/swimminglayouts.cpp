@@ -154,7 +154,7 @@ QVariant AvailableDisplayboards::swimmingBoardAnswer(int code, uint boardIndex, 
     const uint n = boardIndex;
     const BoardDataSource *race = boardData();
     const int precision = race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);
-    const QByteArray wide = sampleTime(9, precision, isTimeWithoutPoint).toLatin1();
+    const QByteArray wide = sampleTime(9, precision, device().isTimeWithoutPoint).toLatin1();
     const QByteArray narrow = sampleTime(6, precision, true).toLatin1();
     switch (code) {
     case LayoutQuery::FAMILY:
@@ -231,7 +231,7 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
     case DisplayboardCommand::SHOW_TIME: {
         if (!swimmingBoardTime(command, boardIndex, lines)) {
             endDisplayHold(0);
-            writeLine(lineAddress(b, 0), "%s", BLANKS9.constData());
+            device().writeLine(lineAddress(b, 0), "%s", BLANKS9.constData());
             break;
         }
         const boost::optional<int> lane = currentLaneOf(command);
@@ -247,7 +247,7 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
             text = lane && rank != 0 ? BoardLine::format(2, "%2.1u", shown) : QByteArray("  ");
         else
             text = laneRankText(lane ? int(shown) : NO_LANE, rank);
-        writeLine(lineAddress(b, 0), "%s", text.constData());
+        device().writeLine(lineAddress(b, 0), "%s", text.constData());
         if (lines == 4)
             swimmingBoardName(command.displayMode, int(command.bibNumber.value_or(0)), command.run, boardIndex);
         break;
@@ -260,12 +260,13 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
         const bool running = runningTimeRefresh().startRunningTimeTask(command, NIXEL, boardIndex, refresh, 9, 0,
                                                                        RunningTimeRefresh::GROUP_0_TASK, true)
             != 0;
-        writeLine(lineAddress(b, 0), "%s", (lines == 1 ? QByteArray("  ") : laneRankText(NO_LANE, 0)).constData());
+        device().writeLine(lineAddress(b, 0), "%s",
+                           (lines == 1 ? QByteArray("  ") : laneRankText(NO_LANE, 0)).constData());
         if (!running) {
             clearPages(0);
             clearRowLong(b);
         }
-        writeLine(lineAddress(b, 18), "%s", BLANKS18.constData());
+        device().writeLine(lineAddress(b, 18), "%s", BLANKS18.constData());
         invalidateRowNames(b, true, false, false);
         break;
     }
@@ -273,7 +274,7 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::CLEAR_NO_NAME:
         clearPages(0);
-        writeLine(lineAddress(b, 0), "%s", BLANKS36.constData());
+        device().writeLine(lineAddress(b, 0), "%s", BLANKS36.constData());
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
@@ -309,15 +310,15 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
     const bool otherBib = command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != laneBib;
     const QByteArray unranked = laneRankText(int(shown), 0);
     const auto clearBoard = [&] {
-        writeLine(lineAddress(n, 0), "%s", BLANKS36.constData());
+        device().writeLine(lineAddress(n, 0), "%s", BLANKS36.constData());
         invalidateRowNames(n, true, false, false);
     };
     const auto showLane = [&] {
         if (!timed || lines == 1) {
-            writeLine(lineAddress(n, 0), "%s", BLANKS36.constData());
+            device().writeLine(lineAddress(n, 0), "%s", BLANKS36.constData());
             return;
         }
-        writeLine(lineAddress(n, 0), "%s", unranked.constData());
+        device().writeLine(lineAddress(n, 0), "%s", unranked.constData());
         if (lines == 4)
             swimmingBoardName(0, int(laneBib), command.run, boardIndex);
     };
@@ -348,11 +349,11 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
             const uint rank = placeOf(lane.rank);
             const QByteArray text = lines == 1 ? (rank == 0 ? QByteArray("  ") : BoardLine::format(2, "%2.1u", rank))
                                                : laneRankText(int(shown), rank);
-            writeLine(lineAddress(n, 0), "%s", text.constData());
+            device().writeLine(lineAddress(n, 0), "%s", text.constData());
         }
         if (!swimmingBoardTime(command, boardIndex, lines)) {
-            writeLine(lineAddress(n, 0), "%s", unranked.constData());
-            writeLine(lineAddress(n, 9), "%s", BLANKS9.constData());
+            device().writeLine(lineAddress(n, 0), "%s", unranked.constData());
+            device().writeLine(lineAddress(n, 9), "%s", BLANKS9.constData());
         }
         if (lines == 4)
             swimmingBoardName(command.displayMode, int(laneBib), command.run, boardIndex);
@@ -363,15 +364,15 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
             if (otherBib || swimming->isLaneSideTested(command.run, n))
                 break;
             if (lines == 1) {
-                writeLine(lineAddress(n, 0), "%s", BLANKS9.constData());
+                device().writeLine(lineAddress(n, 0), "%s", BLANKS9.constData());
                 break;
             }
         } else if (lines == 1) {
-            writeLine(lineAddress(n, 0), "%s", BLANKS18.constData());
+            device().writeLine(lineAddress(n, 0), "%s", BLANKS18.constData());
             break;
         }
-        writeLine(lineAddress(n, 0), "%s", unranked.constData());
-        writeLine(lineAddress(n, 9), "%s", BLANKS9.constData());
+        device().writeLine(lineAddress(n, 0), "%s", unranked.constData());
+        device().writeLine(lineAddress(n, 9), "%s", BLANKS9.constData());
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
@@ -413,8 +414,8 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     const bool hasPlace = swimming->raceLaneCount() >= n;
     const QByteArray placeOnly = placeLaneText(uint(n), NO_LANE);
     const auto clearPlace = [&] {
-        writeLine(lineAddress(n, 0), "%s", (lines == 1 || !hasPlace ? BLANKS9 : placeOnly).constData());
-        writeLine(lineAddress(n, 9), "%s", BLANKS27.constData());
+        device().writeLine(lineAddress(n, 0), "%s", (lines == 1 || !hasPlace ? BLANKS9 : placeOnly).constData());
+        device().writeLine(lineAddress(n, 9), "%s", BLANKS27.constData());
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
@@ -436,19 +437,19 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
             const int lap = e.sideLaps.at(std::size_t(side));
             command.logicalChannel = lap == runLengths.last ? FINISH : lap;
             if (command.logicalChannel != FINISH && !state.sideTest) {
-                writeLine(lineAddress(n, 0), "%s", noTime.constData());
+                device().writeLine(lineAddress(n, 0), "%s", noTime.constData());
                 break;
             }
         } else {
             command.logicalChannel = runLengths.current == runLengths.last ? FINISH : runLengths.current;
         }
         if (!swimmingBoardTime(command, boardIndex, lines)) {
-            writeLine(lineAddress(n, 0), "%s", (lines == 1 ? QByteArray("  ") : noTime).constData());
+            device().writeLine(lineAddress(n, 0), "%s", (lines == 1 ? QByteArray("  ") : noTime).constData());
         } else if (rankings->isRankingValid()) {
             const uint shown = uint(swimming->shownLane(lane));
             const QByteArray text =
                 lines == 1 ? BoardLine::format(2, "%2.1u", shown) : placeLaneText(placeOf(e.rank), int(shown));
-            writeLine(lineAddress(n, 0), "%s", text.constData());
+            device().writeLine(lineAddress(n, 0), "%s", text.constData());
         }
         if (lines == 4)
             swimmingBoardName(command.displayMode, e.bib, command.run, boardIndex);
@@ -457,7 +458,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     case DisplayboardCommand::SHOW_BIB:
         if (!hasPlace)
             break;
-        writeLine(lineAddress(n, 0), "%s", (lines == 1 ? QByteArray("  ") : placeOnly).constData());
+        device().writeLine(lineAddress(n, 0), "%s", (lines == 1 ? QByteArray("  ") : placeOnly).constData());
         if (n == 1)
             swimmingBoardTime(command, boardIndex, lines);
         break;
@@ -467,7 +468,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
         break;
     case DisplayboardCommand::CLEAR_NO_NAME: {
         if (!hasPlace) {
-            writeLine(lineAddress(n, 0), "%s", BLANKS36.constData());
+            device().writeLine(lineAddress(n, 0), "%s", BLANKS36.constData());
             invalidateRowNames(n, true, false, false);
             break;
         }
@@ -490,7 +491,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     }
     case DisplayboardCommand::START_RUNNING_TIME: {
         if (lines != 1 && hasPlace)
-            writeLine(lineAddress(n, 0), "%s", placeOnly.constData());
+            device().writeLine(lineAddress(n, 0), "%s", placeOnly.constData());
         auto page = lines == 1 ? &AvailableDisplayboards::runningTimePage3 : &AvailableDisplayboards::runningTimePage4;
         const PageCallback refresh = [this, page](uint i) { (this->*page)(i); };
         runningTimeRefresh().startRunningTimeTask(command, command.displayboardType, boardIndex, refresh, 9, 1,

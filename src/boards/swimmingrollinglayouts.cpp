@@ -153,7 +153,7 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
                     if (rolls)
                         countRolledEntry(drawn);
                 }
-                drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
+                device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
             }
             const boost::optional<int> group =
                 command.groupIndex ? boost::optional<int>(int(*command.groupIndex)) : boost::none;
@@ -199,7 +199,7 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
             drawTimeGraphic(type, 0, y, 0, precision, form.font, form.timeWidth, time, 0);
         } else {
             endDisplayHold(0);
-            clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
+            device().clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
         }
         break;
     }
@@ -213,7 +213,7 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
                                                       RunningTimeRefresh::GROUP_0_TASK, true)
             == 0) {
             clearPages(0);
-            clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
+            device().clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
         }
         break;
     }
@@ -224,7 +224,7 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::CLEAR_NO_NAME:
         clearPages(0);
-        clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, form.clearWidth, 24, 0);
         drawnIndex = 0;
         break;
     default:

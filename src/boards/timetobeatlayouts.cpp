@@ -156,7 +156,7 @@ static QVariant halfTargetLayout(AvailableDisplayboards &board, DisplayboardComm
         if (!line.time || !hasBib(command)) {
             board.endDisplayHold(0);
             // The lower half only: the band below is another board's.
-            board.clearRectInTextUnits(type, 0, y + 12, 180, 12, 0);
+            board.device().clearRectInTextUnits(type, 0, y + 12, 180, 12, 0);
             board.invalidateRowNames(index, true, true, false);
             return QVariant();
         }
@@ -174,11 +174,11 @@ static QVariant halfTargetLayout(AvailableDisplayboards &board, DisplayboardComm
         board.runningTimeRefresh().startRunningTimeTask(command, type, boardIndex, refresh, 0, 0,
                                                         RunningTimeRefresh::GROUP_0_TASK, true);
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE)
-            board.clearRectInTextUnits(type, 0, y + 12, 40, 24, HOLD);
+            board.device().clearRectInTextUnits(type, 0, y + 12, 40, 24, HOLD);
         else if (command.bibNumber && *command.bibNumber < 999)
-            board.drawGraphicTextInTextUnits(type, 0, y + 12, HOLD, 2, "  \xFF%3.1u", *command.bibNumber);
+            board.device().drawGraphicTextInTextUnits(type, 0, y + 12, HOLD, 2, "  \xFF%3.1u", *command.bibNumber);
         else
-            board.drawGraphicTextInTextUnits(type, 0, y + 12, HOLD, 2, "  \xFF   ");
+            board.device().drawGraphicTextInTextUnits(type, 0, y + 12, HOLD, 2, "  \xFF   ");
         board.athleteNameText(command.displayMode, bibOf(command), command.run, 3 * index + 1, 2, type,
                               jumping ? 129 : 95, 12, 156, jumping ? 51 : 85, jumping ? 24 : 58, true,
                               jumping ? 51 : 85, HOLD, nullptr, false);
@@ -188,7 +188,7 @@ static QVariant halfTargetLayout(AvailableDisplayboards &board, DisplayboardComm
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         board.requestTimeToBeatReset();
         board.clearPages(0);
-        board.clearRectInTextUnits(type, 0, y, 180, 24, 0);
+        board.device().clearRectInTextUnits(type, 0, y, 180, 24, 0);
         board.invalidateRowNames(index, true, true, false);
         return QVariant();
     default:
@@ -207,7 +207,7 @@ static QVariant bigTargetLayout(AvailableDisplayboards &board, DisplayboardComma
     const uint y = 24 * boardIndex;
     const bool own = layout.target == Target::OwnBig;
     const auto clearBand = [&] {
-        board.clearRectInTextUnits(type, 0, y, 450, 24, 0);
+        board.device().clearRectInTextUnits(type, 0, y, 450, 24, 0);
         board.invalidateRowNames(index, true, false, false);
     };
     switch (command.code) {
@@ -242,13 +242,13 @@ static QVariant bigTargetLayout(AvailableDisplayboards &board, DisplayboardComma
         if (!own)
             return QVariant();
         if (started == 1)
-            board.clearRectInTextUnits(type, 0, y, 56, 24, HOLD);
+            board.device().clearRectInTextUnits(type, 0, y, 56, 24, HOLD);
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE)
-            board.clearRectInTextUnits(type, 56, y, 58, 24, HOLD);
+            board.device().clearRectInTextUnits(type, 56, y, 58, 24, HOLD);
         else if (command.bibNumber && *command.bibNumber < 999)
-            board.drawGraphicTextInTextUnits(type, 56, y, HOLD, 4, "%3.1u", *command.bibNumber);
+            board.device().drawGraphicTextInTextUnits(type, 56, y, HOLD, 4, "%3.1u", *command.bibNumber);
         else
-            board.drawGraphicTextInTextUnits(type, 56, y, HOLD, 4, "---");
+            board.device().drawGraphicTextInTextUnits(type, 56, y, HOLD, 4, "---");
         board.athleteNameText(command.displayMode, bibOf(command), command.run, 3 * index, 3, type, 210, 0, 390, 240,
                               180, true, 240, HOLD, nullptr, false);
         return QVariant();

@@ -60,7 +60,7 @@ bool AvailableDisplayboards::drawTwoTrackLowerLine(const DisplayboardCommand &co
     const auto drawWinner = [&](uint x, uint mode) {
         drawLabel(*this, type, x + 8, y + 12, mode, 2, text(" Winner  "));
     };
-    const auto clearLower = [&](uint width) { clearRectInTextUnits(type, 0, y + 12, width, 12, HOLD); };
+    const auto clearLower = [&](uint width) { device().clearRectInTextUnits(type, 0, y + 12, width, 12, HOLD); };
     auto times = twoTrackTimes(command, boardIndex);
     boost::optional<qint64> gap;
     if (finishedCouple(command) && times.first && times.second) {
@@ -135,12 +135,12 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
                 || command.code == DisplayboardCommand::SHOW_TIME_SECOND_VARIANT))
             command.code = DisplayboardCommand::SHOW_TIME_VARIANT;
     }
-    const auto endDrawing = [&] { drawGraphicTextInTextUnits(type, 0, 0, 0, 0, ""); };
+    const auto endDrawing = [&] { device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, ""); };
     const auto drawTime = [&](uint x, uint mode, const boost::optional<qint64> &time, char sign) {
         drawTimeGraphic(type, x + 8, y + 12, mode, program.precision, 2, 0, time, sign);
     };
     const auto clearLower = [&](uint x, uint width, uint colour) {
-        clearRectInTextUnits(type, x, y + 12, width, 12, colour);
+        device().clearRectInTextUnits(type, x, y + 12, width, 12, colour);
     };
     const auto drawNames = [&] {
         program.forShownTracks(command, halves.first, halves.second, boardIndex,
@@ -164,7 +164,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
         endDrawing();
     };
     const auto clearHalf = [&] {
-        clearRectInTextUnits(type, halves.of(command.group), y, HALF, 24, 0);
+        device().clearRectInTextUnits(type, halves.of(command.group), y, HALF, 24, 0);
         invalidateRowNames(int(boardIndex), command.group == 0, command.group != 0, false);
     };
     if (clearTwoTrackBand(command, clearHalf))
@@ -242,7 +242,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand co
         drawLabel(*this, type, 0, y + 8, HOLD, 1, QString(program.letter(1)));
         drawLabel(*this, type, 0, y + 16, HOLD, 1, text("G", "Gap"));
     };
-    const auto clearFirstTime = [&] { clearRectInTextUnits(type, 10, y, 80, 8, 0); };
+    const auto clearFirstTime = [&] { device().clearRectInTextUnits(type, 10, y, 80, 8, 0); };
     const auto drawTime = [&](uint line, const boost::optional<qint64> &time, char sign) {
         drawTimeGraphic(type, 10, y + line, HOLD, program.precision, 1, 0, time, sign);
     };
@@ -264,7 +264,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand co
         } else if (times.second) {
             drawTime(8, times.second, 0);
         }
-        drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+        device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
         break;
     }
     case DisplayboardCommand::CLEAR_TRACK_ROW:
@@ -289,7 +289,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand co
         break;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         clearPages(command.group);
-        clearRectInTextUnits(type, command.group == 0 ? 0 : HALF, y, HALF, 24, 0);
+        device().clearRectInTextUnits(type, command.group == 0 ? 0 : HALF, y, HALF, 24, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
         if (runningTimeRefresh().startRunningTimeTask(
@@ -332,9 +332,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackLapLayout(DisplayboardCommand co
                                                          boardIndex, result, nullptr, nullptr);
         if (!time) {
             endDisplayHold(0);
-            clearRectInTextUnits(type, gx + 8, y, 32, 12, HOLD);
-            clearRectInTextUnits(type, gx + 48, y, 42, 12, HOLD);
-            clearRectInTextUnits(type, gx, y + 12, HALF, 12, 0);
+            device().clearRectInTextUnits(type, gx + 8, y, 32, 12, HOLD);
+            device().clearRectInTextUnits(type, gx + 48, y, 42, 12, HOLD);
+            device().clearRectInTextUnits(type, gx, y + 12, HALF, 12, 0);
             break;
         }
         drawLabel(*this, type, gx + 40, y, HOLD, 2, trackName);
@@ -358,24 +358,24 @@ QVariant AvailableDisplayboards::crandelTwoTrackLapLayout(DisplayboardCommand co
                 number = rankOf(otherBib, &kind);
             drawRankCell(type, y, HOLD, kind == 0 ? 0 : -1, number, CONTEXT, other);
         }
-        drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+        device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
         break;
     }
     case DisplayboardCommand::SHOW_BIB:
-        clearRectInTextUnits(type, gx + 8, y, 32, 12, HOLD);
-        clearRectInTextUnits(type, gx, y + 12, HALF, 12, HOLD);
+        device().clearRectInTextUnits(type, gx + 8, y, 32, 12, HOLD);
+        device().clearRectInTextUnits(type, gx, y + 12, HALF, 12, HOLD);
         drawLabels();
         break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, 0);
+        device().clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, 0);
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRectInTextUnits(type, gx, y, HALF, 24, 0);
+        device().clearRectInTextUnits(type, gx, y, HALF, 24, 0);
         break;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         clearPages(command.group);
-        clearRectInTextUnits(type, 0, y, 2 * HALF, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 2 * HALF, 24, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
         drawLabels();

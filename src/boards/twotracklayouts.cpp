@@ -142,14 +142,14 @@ void AvailableDisplayboards::drawTwoTrackResult(const DisplayboardCommand &comma
     if (order == 0) {
         if (program.withoutStart) {
             clearRowLong(b);
-            writeLine(lineAddress(b, 4), "%s", layoutText("SAMETIME").toLatin1().constData());
+            device().writeLine(lineAddress(b, 4), "%s", layoutText("SAMETIME").toLatin1().constData());
         } else {
             bothTimes();
         }
         return;
     }
     const int winner = order < 0 ? column1 : column2;
-    writeLine(lineAddress(b, winner), "%s", layoutText(" Winner  ").toLatin1().constData());
+    device().writeLine(lineAddress(b, winner), "%s", layoutText(" Winner  ").toLatin1().constData());
     writeTimeField(lineAddress(b, SECOND_LINE - winner), qAbs(gap.value_or(0)), NINE, program.precision, '+');
 }
 
@@ -228,7 +228,7 @@ QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, u
             if (time)
                 writeTimeField(lineAddress(b, SECOND_LINE * line), time, NINE, precision, 0);
             else
-                writeLine(lineAddress(b, SECOND_LINE * line), BLANKS);
+                device().writeLine(lineAddress(b, SECOND_LINE * line), BLANKS);
         }
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
@@ -272,7 +272,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
     if (!program.twoTrack)
         return QVariant();
     if (isLayoutQuery(command.code)) {
-        const QString sample = sampleTime(9, program.precision, isTimeWithoutPoint);
+        const QString sample = sampleTime(9, program.precision, device().isTimeWithoutPoint);
         return characterLayoutAnswer(command.code, sample + QLatin1String("    ") + sample, 28);
     }
     const uint flag = command.programValue1 && command.programValue2
@@ -281,7 +281,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
     const int column1 = firstTrackColumn(flag);
     const int column2 = SECOND_LINE - column1;
     const int groupColumn = command.group == 0 ? column1 : column2;
-    const auto clearGroup = [&] { writeLine(lineAddress(b, groupColumn), BLANKS); };
+    const auto clearGroup = [&] { device().writeLine(lineAddress(b, groupColumn), BLANKS); };
     if (clearTwoTrackBand(command, clearGroup))
         return QVariant();
     const auto writeTime = [&](int column, const boost::optional<qint64> &time, char sign) {
@@ -312,7 +312,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
             clearRowLong(b);
             const auto winnerOrTime = [&](int column, const boost::optional<qint64> &time) {
                 if (*time == 0)
-                    writeLine(lineAddress(b, column), "%s", layoutText(" Winner  ").toLatin1().constData());
+                    device().writeLine(lineAddress(b, column), "%s", layoutText(" Winner  ").toLatin1().constData());
                 else
                     writeTime(column, time, 0);
             };
@@ -376,9 +376,9 @@ QVariant AvailableDisplayboards::nixelTwoTrackNumbersLayout(DisplayboardCommand 
     case DisplayboardCommand::SPLIT_SECOND_HALF: {
         const auto writeTrack = [&](int track, int column, const boost::optional<uint> &bib) {
             if (bib && *bib != EMPTY_TRACK)
-                writeLine(lineAddress(b, column), "%s%3u", program.name(track).toLatin1().constData(), *bib);
+                device().writeLine(lineAddress(b, column), "%s%3u", program.name(track).toLatin1().constData(), *bib);
             else
-                writeLine(lineAddress(b, column), BLANKS);
+                device().writeLine(lineAddress(b, column), BLANKS);
         };
         writeTrack(0, column1, command.firstTrackBib);
         writeTrack(1, SECOND_LINE - column1, command.secondTrackBib);
@@ -400,7 +400,7 @@ QVariant AvailableDisplayboards::nixelGapRunningGapLayout(DisplayboardCommand co
 {
     const TwoTrackProgram program(boardData());
     if (isLayoutQuery(command.code))
-        return characterLayoutAnswer(command.code, sampleTime(9, program.precision, isTimeWithoutPoint), 14);
+        return characterLayoutAnswer(command.code, sampleTime(9, program.precision, device().isTimeWithoutPoint), 14);
     const int b = int(boardIndex);
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME:

@@ -78,7 +78,7 @@ QVariant AvailableDisplayboards::trackNamesLine(DisplayboardCommand command, uin
                 athleteNameText(command.displayMode, int(*bib), command.run, line, 1, NIXEL, uint(column), 0, 0, width,
                                 wide ? 14 : 5, true, width, 0, nullptr, false);
             } else {
-                writeLine(lineAddress(b, column), blanks.constData());
+                device().writeLine(lineAddress(b, column), blanks.constData());
                 invalidateRowNames(b, firstLine, !firstLine, false);
             }
         };
@@ -91,7 +91,7 @@ QVariant AvailableDisplayboards::trackNamesLine(DisplayboardCommand command, uin
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::CLEAR_TRACK_ROW:
         if (wide)
-            writeLine(lineAddress(b, 0), QByteArray(2 * LINE, ' ').constData());
+            device().writeLine(lineAddress(b, 0), QByteArray(2 * LINE, ' ').constData());
         else
             clearRowLong(b);
         invalidateRowNames(b, true, true, false);
@@ -152,7 +152,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCo
     const int column = hundredths ? 3 : 4;
     const uint widthCode = hundredths ? 0x600 : 0x500;
     const uint bib = bibToShow(command.bibNumber);
-    const auto writeBib = [&] { writeLine(lineAddress(b, 0), "%s", threeDigitBib(bib).constData()); };
+    const auto writeBib = [&] { device().writeLine(lineAddress(b, 0), "%s", threeDigitBib(bib).constData()); };
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME: {
@@ -168,12 +168,12 @@ QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCo
             clearRowShort(b);
         }
         if (isEliminated(command)) {
-            writeLine(lineAddress(b, 3), "%s", layoutText(" Elim.").toLatin1().constData());
+            device().writeLine(lineAddress(b, 3), "%s", layoutText(" Elim.").toLatin1().constData());
         } else if (time) {
             writeTimeField(lineAddress(b, column), time, widthCode, program.precision, 0);
         } else {
             endDisplayHold(1);
-            writeLine(lineAddress(b, 3), "         ");
+            device().writeLine(lineAddress(b, 3), "         ");
         }
         break;
     }
@@ -181,7 +181,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCo
         if (!startCharacterRunningTime(command, boardIndex, &AvailableDisplayboards::runningTimePage3, 0, 1))
             clearRowShort(b);
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE)
-            writeLine(lineAddress(b, 0), "   ");
+            device().writeLine(lineAddress(b, 0), "   ");
         else
             writeBib();
         break;

@@ -51,14 +51,14 @@ static bool clearTrackLine(AvailableDisplayboards &board, const DisplayboardComm
             }
         }
         if (command.code != DisplayboardCommand::STOP_RUNNING_TIME)
-            board.clearRectInTextUnits(type, x, group0 ? y : y + 12, width, 12, 0);
+            board.device().clearRectInTextUnits(type, x, group0 ? y : y + 12, width, 12, 0);
         return true;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         board.clearPages(command.group);
-        board.clearRectInTextUnits(type, 0, y, HALF, 24, 0);
+        board.device().clearRectInTextUnits(type, 0, y, HALF, 24, 0);
         return true;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        board.clearRectInTextUnits(type, x, group0 ? y : y + 12, width, 12, 0);
+        board.device().clearRectInTextUnits(type, x, group0 ? y : y + 12, width, 12, 0);
         return true;
     default:
         return false;
@@ -91,7 +91,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimeLayout(DisplayboardCommand c
             drawTimeGraphic(type, 35, y, HOLD, program.precision, 2, 55, times.first, 0);
         if (times.second)
             drawTimeGraphic(type, 35, y + 12, HOLD, program.precision, 2, 55, times.second, 0);
-        drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+        device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
@@ -99,7 +99,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimeLayout(DisplayboardCommand c
                 command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0,
                 RunningTimeRefresh::GROUP_0_TASK, true)
             == 0)
-            clearRectInTextUnits(type, 35, y, 55, 24, 0);
+            device().clearRectInTextUnits(type, 35, y, 55, 24, 0);
         drawLetters();
         break;
     case DisplayboardCommand::CLEAR_TRACKS:
@@ -149,7 +149,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackLapTimeLayout(DisplayboardComman
     };
     drawLap(command.firstTrackBib, y);
     drawLap(command.secondTrackBib, y + 12);
-    drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+    device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
     return QVariant();
 }
 
@@ -195,7 +195,7 @@ QVariant AvailableDisplayboards::trackNumberTimeBand(DisplayboardCommand command
             drawTimeGraphic(type, 10, y + 12, 0, program.precision, 2, 0, time, 0);
         } else {
             endDisplayHold(group);
-            clearRectInTextUnits(type, 0, y + 12, HALF, 12, 0);
+            device().clearRectInTextUnits(type, 0, y + 12, HALF, 12, 0);
         }
         break;
     }
@@ -207,7 +207,7 @@ QVariant AvailableDisplayboards::trackNumberTimeBand(DisplayboardCommand command
                 group == 0 ? RunningTimeRefresh::GROUP_0_TASK : RunningTimeRefresh::GROUP_1_TASK, true)
             == 0) {
             clearPages(group);
-            clearRectInTextUnits(type, 0, y, HALF, 24, 0);
+            device().clearRectInTextUnits(type, 0, y, HALF, 24, 0);
             invalidateRowNames(int(boardIndex), true, false, false);
         }
         drawNumber();
@@ -218,10 +218,10 @@ QVariant AvailableDisplayboards::trackNumberTimeBand(DisplayboardCommand command
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         if (!(program.twoTrack && command.programValue1 == 1))
             clearPages(group);
-        clearRectInTextUnits(type, 0, y, HALF, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, HALF, 24, 0);
         break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        clearRectInTextUnits(type, 0, y + 12, HALF, 12, 0);
+        device().clearRectInTextUnits(type, 0, y + 12, HALF, 12, 0);
         break;
     case DisplayboardCommand::CLEAR_TRACKS:
     case DisplayboardCommand::STOP_RUNNING_TIME:

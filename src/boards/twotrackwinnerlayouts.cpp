@@ -53,16 +53,16 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
     };
     const auto drawBothTimes = [&] {
         const auto times = twoTrackTimes(command, boardIndex);
-        clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, HOLD);
+        device().clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, HOLD);
         if (times.first)
             drawTimeGraphic(type, x1 + 8, y + 12, 0, program.precision, 2, 0, times.first, 0);
         if (times.second)
             drawTimeGraphic(type, x2 + 8, y + 12, 0, program.precision, 2, 0, times.second, 0);
         if (!times.first && !times.second)
-            drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+            device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
     };
     const auto clearTrack = [&] {
-        clearRectInTextUnits(type, groupX, y, HALF, 24, 0);
+        device().clearRectInTextUnits(type, groupX, y, HALF, 24, 0);
         invalidateRowNames(int(boardIndex), command.group == 0, command.group == 1, false);
     };
     if (clearTwoTrackBand(command, clearTrack))
@@ -91,13 +91,13 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
             command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0, 0, RunningTimeRefresh::GROUP_0_TASK,
             true);
         clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
-            clearRectInTextUnits(type, wholeRow ? 0 : groupX, y + 12, wholeRow ? 2 * HALF : HALF, 12, HOLD);
+            device().clearRectInTextUnits(type, wholeRow ? 0 : groupX, y + 12, wholeRow ? 2 * HALF : HALF, 12, HOLD);
         });
         drawNames();
         break;
     }
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, 0);
+        device().clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, 0);
         break;
     default:
         break;
@@ -127,7 +127,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
         });
     };
     const auto clearTrack = [&] {
-        clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0);
+        device().clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0);
         invalidateRowNames(int(boardIndex), command.group == 0, command.group == 1, false);
     };
     if (clearTwoTrackBand(command, clearTrack))
@@ -140,13 +140,14 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT:
         drawNames();
-        drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+        device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
         const int answer = runningTimeRefresh().startRunningTimeTask(
             command, type, boardIndex, [](uint) {}, 0, 0, RunningTimeRefresh::GROUP_0_TASK, true);
         clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
-            clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, 24, HOLD);
+            device().clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, 24,
+                                          HOLD);
         });
         drawNames();
         break;
@@ -175,17 +176,17 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
     const auto drawWord = [&](uint x, uint mode, const char *word) {
         drawLabel(*this, type, x, y, mode, 3, text(word));
     };
-    const auto endDrawing = [&] { drawGraphicTextInTextUnits(type, 0, 0, 0, 0, ""); };
+    const auto endDrawing = [&] { device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, ""); };
     const auto drawBothTimes = [&] {
         const auto times = twoTrackTimes(command, boardIndex);
-        clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 0, HOLD);
+        device().clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 0, HOLD);
         if (times.first)
             drawTime(0, HOLD, times.first, 0);
         if (times.second)
             drawTime(WIDE_HALF, HOLD, times.second, 0);
         endDrawing();
     };
-    const auto clearTrack = [&] { clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0); };
+    const auto clearTrack = [&] { device().clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0); };
     if (clearTwoTrackBand(command, clearTrack))
         return QVariant();
     switch (command.code) {
@@ -194,14 +195,14 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
         auto times = twoTrackTimes(command, boardIndex);
         boost::optional<qint64> gap;
         if (finishedCouple(command) && times.first && times.second) {
-            clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
             program.addCarriedTimes(command.run, *times.first, *times.second);
             const int order = DateTime::compareOptionalTicks(times.first, times.second, &gap);
             if (order != 0) {
                 drawWord(order < 0 ? 60 : 240, HOLD, "WINNER");
                 drawTime(order < 0 ? WIDE_HALF : 0, 0, qAbs(*gap), '+');
             } else if (program.withoutStart) {
-                clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
+                device().clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
                 drawWord(WIDE_HALF, 0, "SAMETIME");
             } else {
                 drawTime(0, HOLD, times.first, 0);
@@ -210,7 +211,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
         } else if (trackEventsWaiting(0) && trackEventsWaiting(1) && times.first && times.second) {
             const int order = DateTime::compareOptionalTicks(times.first, times.second, &gap);
             if (order == 0) {
-                clearRectInTextUnits(type, 0, y, WIDE_HALF, 24, HOLD);
+                device().clearRectInTextUnits(type, 0, y, WIDE_HALF, 24, HOLD);
                 drawTime(0, HOLD, times.first, 0);
                 drawTime(WIDE_HALF, 0, times.second, 0);
             } else {
@@ -218,7 +219,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
                 drawTime(order < 0 ? WIDE_HALF : 0, 0, qAbs(*gap), '+');
             }
         } else {
-            clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
+            device().clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
             const auto keeps = [&](const boost::optional<int> &other) {
                 return other && !(program.withoutStart && *other == 1);
             };
@@ -254,12 +255,13 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
             true);
         const uint height = answer == 1 ? 24 : 0;
         clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
-            clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, height, HOLD);
+            device().clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, height,
+                                          HOLD);
         });
         break;
     }
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, 0);
+        device().clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, 0);
         break;
     default:
         break;
@@ -284,7 +286,9 @@ QVariant AvailableDisplayboards::crandelTrackTwoTimeLayout(DisplayboardCommand c
         drawTimeGraphic(type, 0, y, 0, program.precision, 4, 0, time, sign);
     };
     const auto drawWinner = [&] { drawLabel(*this, type, 60, y, 0, 3, text("WINNER")); };
-    const auto clearBand = [&](uint height, uint colour) { clearRectInTextUnits(type, 0, y, WIDE_HALF, height, colour); };
+    const auto clearBand = [&](uint height, uint colour) {
+        device().clearRectInTextUnits(type, 0, y, WIDE_HALF, height, colour);
+    };
     const auto drawOwnTime = [&] {
         Result result;
         const boost::optional<qint64> time = collectTime(*this, command, type, boardIndex, result, nullptr, nullptr);
@@ -340,7 +344,7 @@ QVariant AvailableDisplayboards::crandelTrackTwoTimeLayout(DisplayboardCommand c
         } else {
             clearBand(24, HOLD);
             if (!times.second)
-                drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
+                device().drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
             else if (*times.second == 0)
                 drawWinner();
             else

@@ -42,6 +42,12 @@ RunningDisplayboard *objectOf<RunningDisplayboard>(const RunningRace &race)
     return race.displayboard.load();
 }
 template <>
+DeviceDisplayboard *objectOf<DeviceDisplayboard>(const RunningRace &race)
+{
+    RunningDisplayboard *board = race.displayboard.load();
+    return board ? &board->device() : nullptr;
+}
+template <>
 DisplayboardsListModelEx *objectOf<DisplayboardsListModelEx>(const RunningRace &race)
 {
     return race.displayboardModel;
@@ -164,7 +170,8 @@ void addDeviceParameterKeys(QVector<ParameterKey> &keys)
         .add("DisplayboardStopPause", Kind::UInt, keep(), boardProperty("stopPause"), 1)
         .add("DisplayboardLapPause", Kind::UInt, keep(), boardProperty("lapPause"), 2)
         .add("DisplayboardNationVisible", Kind::Bool, keep(), fieldOf<Board>(&Board::isNationVisible), 3)
-        .add("DisplayboardTimeWithoutPoint", Kind::Bool, keep(), fieldOf<Board>(&Board::isTimeWithoutPoint), 4)
+        .add("DisplayboardTimeWithoutPoint", Kind::Bool, keep(),
+             fieldOf<DeviceDisplayboard>(&DeviceDisplayboard::isTimeWithoutPoint), 4)
         .add("DisplayboardBlockAfterFirstArrival", Kind::Bool, keep(), fieldOf<Board>(&Board::stopAfterFirstArrival), 5)
         .add("DisplayboardShowLapOnDisplayboard", Kind::Bool, keep(), fieldOf<Board>(&Board::showLap), 6)
         .add("DisplayboardShowLapRank", Kind::Bool, keep(), fieldOf<Board>(&Board::isShowLapRank), 7)

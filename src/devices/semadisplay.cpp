@@ -73,9 +73,9 @@ void Sema::clearBoardArea(uint font)
     if (!board || tab == SemaEnum::TAB_BEEPER_NO_TAB)
         return;
     if (isGraphic(tab))
-        board->clearRectInTextUnits(boardNumber(tab), 0, 360, 90, 24, font);
+        board->device().clearRectInTextUnits(boardNumber(tab), 0, 360, 90, 24, font);
     else
-        board->writeLine(TIME_LINE, "%s", BLANK_LINE);
+        board->device().writeText(TIME_LINE, BLANK_LINE);
 }
 
 void Sema::clearLineBuffers()
@@ -90,10 +90,8 @@ void Sema::drawBoardLabels()
     const int tab = semaTabType;
     if (!board || !isGraphic(tab))
         return;
-    board->drawGraphicTextInTextUnits(boardNumber(tab), 0, 368, LABEL_FONT, 1, "%s",
-                                      latin1(tr("START")).constData());
-    board->drawGraphicTextInTextUnits(boardNumber(tab), 0, 376, LABEL_FONT, 1, "%s",
-                                      latin1(tr("TIME ")).constData());
+    board->device().drawTextInTextUnits(boardNumber(tab), 0, 368, LABEL_FONT, 1, latin1(tr("START")));
+    board->device().drawTextInTextUnits(boardNumber(tab), 0, 376, LABEL_FONT, 1, latin1(tr("TIME ")));
 }
 
 void Sema::redrawBoardLabels()
@@ -121,9 +119,9 @@ void Sema::writeCompetitorLine(bool graphic, int size)
             return;
         clearLineBuffers();
         if (graphic)
-            board->clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
+            board->device().clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
         else
-            board->writeLine(COMPETITOR_LINE, "%s", BLANK_LINE);
+            board->device().writeText(COMPETITOR_LINE, BLANK_LINE);
         return;
     }
     const uint shown = *m_nextBib % 1000;
@@ -142,17 +140,15 @@ void Sema::writeCompetitorLine(bool graphic, int size)
             m_race->athletesModel->getNamePartsByBibNumber(int(*m_nextBib), int(m_race->currentRun()), surname,
                                                            given);
         board->splitName(surname, given, NAME_UNITS, int(number), size, forerunner);
-        board->clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
-        board->drawGraphicTextInTextUnits(int(number), 0, 360, 0, uint(size), "%s",
-                                          latin1(m_competitorLine).constData());
+        board->device().clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
+        board->device().drawTextInTextUnits(int(number), 0, 360, 0, uint(size), latin1(m_competitorLine));
         const uint surnameColumn = size == 1 ? 35 : 36;
         if (surname.isEmpty())
-            board->clearRectInTextUnits(int(number), surnameColumn, 360, 55, height, 0);
+            board->device().clearRectInTextUnits(int(number), surnameColumn, 360, 55, height, 0);
         else
-            board->drawGraphicTextInTextUnits(int(number), surnameColumn, 360, 0, uint(size), "%s",
-                                              latin1(surname).constData());
+            board->device().drawTextInTextUnits(int(number), surnameColumn, 360, 0, uint(size), latin1(surname));
         if (size == 1 && board->hasSecondNameLine && !given.isEmpty())
-            board->drawGraphicTextInTextUnits(int(number), 71, 368, 0, 1, "%s", latin1(given).constData());
+            board->device().drawTextInTextUnits(int(number), 71, 368, 0, 1, latin1(given));
         return;
     }
     int nameColumn = 4;
@@ -174,7 +170,7 @@ void Sema::writeCompetitorLine(bool graphic, int size)
     if (m_competitorLine == m_lastCompetitorLine)
         return;
     m_lastCompetitorLine = m_competitorLine;
-    board->writeLine(COMPETITOR_LINE, "%s", latin1(m_competitorLine).constData());
+    board->device().writeText(COMPETITOR_LINE, latin1(m_competitorLine));
 }
 
 void Sema::updateDisplay(qint64 now)
@@ -215,14 +211,14 @@ void Sema::updateDisplay(qint64 now)
         const qint64 delta = m_base ? now - *m_base : 0;
         const bool inputsWaiting = RawEventsListModel::hasAnyEvent();
         if (graphic) {
-            board->drawGraphicTextFields(number, 42, 376, LABEL_FONT, 1, 0, TIME_OF_DAY_FORMAT, 0, now, nullptr, 0,
-                                         boost::none);
+            board->device().drawGraphicTextFields(number, 42, 376, LABEL_FONT, 1, 0, TIME_OF_DAY_FORMAT, 0, now,
+                                                  nullptr, 0, boost::none);
             if (!inputsWaiting) {
-                board->drawGraphicTextFields(number, 36, 368, LABEL_FONT, 1, 0, BOARD_DELTA_FORMAT, 0, delta, nullptr,
-                                             0, boost::none);
+                board->device().drawGraphicTextFields(number, 36, 368, LABEL_FONT, 1, 0, BOARD_DELTA_FORMAT, 0, delta,
+                                                      nullptr, 0, boost::none);
                 writeCompetitorLine(true, 1);
             }
-            board->drawGraphicTextInTextUnits(number, 0, 0, 0, 0, "%s", "");
+            board->device().drawTextInTextUnits(number, 0, 0, 0, 0, "");
             return;
         }
         if (inputsWaiting)
@@ -240,13 +236,13 @@ void Sema::updateDisplay(qint64 now)
     }
     clearLineBuffers();
     if (graphic) {
-        board->drawGraphicTextFields(number, 30, 372, LABEL_FONT, 2, 0, TIME_OF_DAY_FORMAT, 0, now, nullptr, 0,
-                                     boost::none);
+        board->device().drawGraphicTextFields(number, 30, 372, LABEL_FONT, 2, 0, TIME_OF_DAY_FORMAT, 0, now, nullptr, 0,
+                                              boost::none);
         writeCompetitorLine(true, 2);
-        board->drawGraphicTextInTextUnits(number, 0, 0, 0, 0, "%s", "");
+        board->device().drawTextInTextUnits(number, 0, 0, 0, 0, "");
         return;
     }
-    board->writeLine(TIME_LINE, "%s", DateTime::displayTime(now, TIME_OF_DAY_FORMAT).toLatin1().constData());
+    board->device().writeText(TIME_LINE, DateTime::displayTime(now, TIME_OF_DAY_FORMAT).toLatin1());
     writeCompetitorLine(false, 1);
 }
 

@@ -231,14 +231,15 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
         const int tab = semaTabType;
         if (board && tab != SemaEnum::TAB_BEEPER_NO_TAB) {
             if (delta == 0) {
-                board->writeLine(TIME_LINE, "%s", " ");
+                board->device().writeText(TIME_LINE, " ");
             } else if (tab == SemaEnum::TAB_BEEPER_VNIX_2 || tab == SemaEnum::TAB_BEEPER_VNIX_4) {
-                board->writeLine(TIME_LINE, "%s",
-                                 DateTime::displayTime(delta, BOARD_LINE_FORMAT | precision).toLatin1().constData());
+                board->device().writeText(TIME_LINE,
+                                          DateTime::displayTime(delta, BOARD_LINE_FORMAT | precision).toLatin1());
             } else {
                 const int number = tab == SemaEnum::TAB_BEEPER_VCRAND ? 1 : 13;
-                board->drawGraphicTextFields(number, bib ? 36 : 0, 368, 128, 1, 0, precision + BOARD_FIELD_FORMAT, 0,
-                                             delta, nullptr, 0, boost::none);
+                board->device().drawGraphicTextFields(number, bib ? 36 : 0, 368, 128, 1, 0,
+                                                      precision + BOARD_FIELD_FORMAT, 0, delta, nullptr, 0,
+                                                      boost::none);
             }
         }
         if (delta != 0) {

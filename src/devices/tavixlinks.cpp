@@ -48,7 +48,7 @@ void ApplicationTavixLinks::sendToBoard(const QByteArray &bytes)
     const QSharedPointer<RunningRace> race = application ? application->getRunningRace() : nullptr;
     if (RunningDisplayboard *board = race ? race->displayboard.load() : nullptr) {
         QByteArray frame = bytes;
-        board->sendData(frame, 0, nullptr, true);
+        board->device().sendData(frame, 0, nullptr, true);
     }
 }
 

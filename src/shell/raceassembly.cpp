@@ -81,7 +81,7 @@ void RaceAssembly::buildOutputs(RunningRace &race)
     race.publish(QStringLiteral("net"), race.net);
     race.publish(QStringLiteral("sema"), race.sema);
     race.publish(QStringLiteral("modem"), race.modem);
-    race.displayboard.load()->boardLink().listenForBoards();
+    race.displayboard.load()->device().boardLink().listenForBoards();
 }
 
 void RaceAssembly::buildStartingList(RunningRace &race)
@@ -241,7 +241,7 @@ void RaceAssembly::deleteOutputs(RunningRace &race)
         race.serial->waitForJobs();
     delete race.takeNet();
     if (RunningDisplayboard *board = race.displayboard.exchange(nullptr)) {
-        board->boardLink().closeBoardLink();
+        board->device().boardLink().closeBoardLink();
         delete board;
     }
     delete race.sema.exchange(nullptr);

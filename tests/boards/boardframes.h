@@ -2,9 +2,12 @@
 // The frames a board sends while a call runs.
 
 #include "boards/devicedisplayboard.h"
+#include "boards/functiondisplayboard.h"
 
 #include <QList>
 #include <QSignalSpy>
+
+#include <utility>
 
 template <class Write>
 QList<QByteArray> framesOf(Wenlo::Vek3::UI::DeviceDisplayboard &board, Write &&write)
@@ -15,4 +18,11 @@ QList<QByteArray> framesOf(Wenlo::Vek3::UI::DeviceDisplayboard &board, Write &&w
     for (const QList<QVariant> &call : spy)
         frames << call.at(0).toByteArray();
     return frames;
+}
+
+// A whole board sends through its device.
+template <class Write>
+QList<QByteArray> framesOf(Wenlo::Vek3::UI::FunctionDisplayboard &board, Write &&write)
+{
+    return framesOf(board.device(), std::forward<Write>(write));
 }

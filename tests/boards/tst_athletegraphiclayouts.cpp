@@ -46,22 +46,18 @@ constexpr qint64 RUN_TIME = 61 * SECOND + 2345;
 // the running-time refreshes of the cyclic task draw on their own thread.
 struct Drawings
 {
-    explicit Drawings(DeviceDisplayboard &board)
+    explicit Drawings(FunctionDisplayboard &board)
     {
-        connections << QObject::connect(&board, &DeviceDisplayboard::drawText,
-                                        [this](int, int x, int y, const QString &text, uint operation, uint font, bool) {
-                                            if (QThread::currentThread() != owner)
-                                                return;
-                                            QString shown = text;
-                                            shown.replace(QChar(0xFF), QLatin1Char('~'));
-                                            lines << QStringLiteral("T %1 %2 %3 %4 %5")
-                                                         .arg(x)
-                                                         .arg(y)
-                                                         .arg(operation)
-                                                         .arg(font)
-                                                         .arg(shown);
-                                        });
-        connections << QObject::connect(&board, &DeviceDisplayboard::resetRect,
+        connections << QObject::connect(
+            &board.device(), &DeviceDisplayboard::drawText,
+            [this](int, int x, int y, const QString &text, uint operation, uint font, bool) {
+                if (QThread::currentThread() != owner)
+                    return;
+                QString shown = text;
+                shown.replace(QChar(0xFF), QLatin1Char('~'));
+                lines << QStringLiteral("T %1 %2 %3 %4 %5").arg(x).arg(y).arg(operation).arg(font).arg(shown);
+            });
+        connections << QObject::connect(&board.device(), &DeviceDisplayboard::resetRect,
                                         [this](int x, int y, int width, int height, uint operation) {
                                             if (QThread::currentThread() != owner)
                                                 return;
@@ -176,7 +172,7 @@ private:
     QString clearAt(int boardType, uint x, uint y, uint width, uint height, uint colour)
     {
         Drawings d(board());
-        board().clearRectInTextUnits(boardType, x, y, width, height, colour);
+        board().device().clearRectInTextUnits(boardType, x, y, width, height, colour);
         return d.lines.value(0);
     }
     // Bibs finished in run 1 after the given run times (in seconds), ranked.

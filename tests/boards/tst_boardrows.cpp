@@ -30,9 +30,9 @@ constexpr qint64 START = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 
 // Column and text of each character-board write while write runs.
-QList<QPair<int, QString>> lineTexts(DeviceDisplayboard &board, const std::function<void()> &write)
+QList<QPair<int, QString>> lineTexts(FunctionDisplayboard &board, const std::function<void()> &write)
 {
-    QSignalSpy spy(&board, &DeviceDisplayboard::displayboardDataInternal);
+    QSignalSpy spy(&board.device(), &DeviceDisplayboard::displayboardDataInternal);
     write();
     QList<QPair<int, QString>> texts;
     for (const QList<QVariant> &call : spy)
@@ -41,9 +41,9 @@ QList<QPair<int, QString>> lineTexts(DeviceDisplayboard &board, const std::funct
 }
 
 // x and text of each graphic text while write runs.
-QList<QPair<int, QString>> graphicTexts(DeviceDisplayboard &board, const std::function<void()> &write)
+QList<QPair<int, QString>> graphicTexts(FunctionDisplayboard &board, const std::function<void()> &write)
 {
-    QSignalSpy spy(&board, &DeviceDisplayboard::drawText);
+    QSignalSpy spy(&board.device(), &DeviceDisplayboard::drawText);
     write();
     QList<QPair<int, QString>> texts;
     for (const QList<QVariant> &call : spy)
@@ -121,7 +121,7 @@ void TestBoardRows::rankLimit()
     QFETCH(int, position);
     QFETCH(int, limit);
     QFETCH(bool, drawn);
-    QSignalSpy cleared(&board(), &DeviceDisplayboard::resetRect);
+    QSignalSpy cleared(&board().device(), &DeviceDisplayboard::resetRect);
     QCOMPARE(board().drawRankColumn(1, position, 0, 2, boost::none, 1, 128, limit), drawn);
     QCOMPARE(board().drawRankingRow(1, position, 0, 2, boost::none, 2, 128, limit), drawn);
     // A row that is not drawn is blanked: 12 units high at y 12, 8 at y 16.

@@ -210,7 +210,7 @@ void TestDisplayboardCollect::collect()
             board.writeTimeField(address, time, uint(timeFlags), int(race.timePrecision()), 0);
         });
     else if (!field.isEmpty())
-        expected = framesOf(board, [&] { board.writeLine(address, "%s", field.toLatin1().constData()); });
+        expected = framesOf(board, [&] { board.device().writeLine(address, "%s", field.toLatin1().constData()); });
     QCOMPARE(frames, expected);
 }
 
@@ -293,8 +293,8 @@ void TestDisplayboardCollect::pcOnlineShowsWholeSeconds()
         const QList<QByteArray> field =
             framesOf(board, [&] { board.writeTimeField(address, time, 2304u, kind, 0); });
         QCOMPARE(field, framesOf(board, [&] {
-                     board.writeLine(address, " ");
-                     board.writeTimeLine(address + 1, 8192u | 5u, 0, time, nullptr, 0, boost::none, false);
+                     board.device().writeLine(address, " ");
+                     board.device().writeTimeLine(address + 1, 8192u | 5u, 0, time, nullptr, 0, boost::none, false);
                  }));
         QCOMPARE(framesOf(board, [&] { board.drawTimeField(13, 0, 0, 0x80, kind, 2, 40, time, 0); }),
                  framesOf(board, [&] {

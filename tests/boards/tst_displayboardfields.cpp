@@ -84,14 +84,14 @@ void TestDisplayboardFields::timeFieldFlags()
         framesOf(board, [&] { board.writeTimeField(address, time, 2304u, kind, 0); });
     const QList<QByteArray> expected = framesOf(board, [&] {
         if (leadingBlank)
-            board.writeLine(address, " ");
-        board.writeTimeLine(address + uint(column), flags, 0, time, nullptr, 0, boost::none, false);
+            board.device().writeLine(address, " ");
+        board.device().writeTimeLine(address + uint(column), flags, 0, time, nullptr, 0, boost::none, false);
     });
     QCOMPARE(written, expected);
 
     // Any other kind: nine blanks.
     const QList<QByteArray> blanks = framesOf(board, [&] { board.writeTimeField(address, time, 2304u, 4, 0); });
-    QCOMPARE(blanks, framesOf(board, [&] { board.writeLine(address, "%s", "         "); }));
+    QCOMPARE(blanks, framesOf(board, [&] { board.device().writeLine(address, "%s", "         "); }));
 }
 
 void TestDisplayboardFields::namesAreValuesWithoutControlBytes()

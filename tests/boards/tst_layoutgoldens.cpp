@@ -662,14 +662,15 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
 {
     QVERIFY(open(QStringLiteral("startlist")));
     BoardsTest::useAnyFreeTcpPort();
-    QVERIFY(board().boardLink().listenForBoards());
+    QVERIFY(board().device().boardLink().listenForBoards());
     QTcpSocket client;
     QVERIFY(BoardsTest::connectToBoard(board(), client));
 
     FrameSink sink(race());
-    board().writeLine(0x0105, "%s", "41.20");
-    board().writeTimeLine(0xFF00, 0, 0, boost::optional<qint64>(41 * SECOND + SECOND / 5), nullptr, 0, false, false);
-    board().parseBoardInput(3, "L\r\n");
+    board().device().writeLine(0x0105, "%s", "41.20");
+    board().device().writeTimeLine(0xFF00, 0, 0, boost::optional<qint64>(41 * SECOND + SECOND / 5), nullptr, 0, false,
+                                   false);
+    board().device().parseBoardInput(3, "L\r\n");
     QByteArray sent;
     for (const Item &item : sink.take())
         if (!item.startsWith('\0'))
@@ -683,7 +684,7 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
         },
         BoardsTest::WAIT_MS));
     QCOMPARE(got, sent);
-    board().boardLink().closeBoardLink();
+    board().device().boardLink().closeBoardLink();
     // The next test gets a board that listens.
     m_races.discard();
 }

@@ -27,7 +27,7 @@ QByteArray onlyFrame(FunctionDisplayboard &board, const std::function<void()> &w
 // The character-board text written at column 0 of board 0.
 QString lineText(FunctionDisplayboard &board, const std::function<void()> &write)
 {
-    QSignalSpy spy(&board, &DeviceDisplayboard::displayboardDataInternal);
+    QSignalSpy spy(&board.device(), &DeviceDisplayboard::displayboardDataInternal);
     write();
     QString text;
     for (const QList<QVariant> &call : spy)
@@ -97,7 +97,7 @@ void TestOtherBoardWriters::omegaFramesCarryTwelveCharacters()
 void TestOtherBoardWriters::boardType4LineWithEcho()
 {
     FunctionDisplayboard board(nullptr);
-    QSignalSpy echo(&board, &DeviceDisplayboard::displayboardDataInternal);
+    QSignalSpy echo(&board.device(), &DeviceDisplayboard::displayboardDataInternal);
     const QByteArray frame = onlyFrame(board, [&] { board.otherMakerLines().writeBoardType4Line(3, "ABCDEFGHIJKL"); });
     QCOMPARE(frame, QByteArray("\x01\x14S02\x02\x08\n\n\nA \x02") + "BCDEFGHIJKL \x04");
     QCOMPARE(echo.size(), 1);

@@ -216,8 +216,9 @@ void TestRankingLayouts::rollingPositionCountsFromTheRollingStart()
 {
     store(3);
     QList<QByteArray> frames;
-    const QMetaObject::Connection connection = QObject::connect(
-        &board(), &DeviceDisplayboard::sendSocketData, [&frames](const QByteArray &frame) { frames << frame; });
+    const QMetaObject::Connection connection =
+        QObject::connect(&board().device(), &DeviceDisplayboard::sendSocketData,
+                         [&frames](const QByteArray &frame) { frames << frame; });
     startAt(5);
     call(232, DisplayboardCommand::ROLL_RANKING);
     QObject::disconnect(connection);
@@ -287,8 +288,9 @@ void TestRankingLayouts::rotationDrivesTheRollingLayouts()
     board().writePauseScroll(0);
     board().rollingRank.set(start, start, false);
     QList<QByteArray> frames;
-    const QMetaObject::Connection connection = QObject::connect(
-        &board(), &DeviceDisplayboard::sendSocketData, [&frames](const QByteArray &frame) { frames << frame; });
+    const QMetaObject::Connection connection =
+        QObject::connect(&board().device(), &DeviceDisplayboard::sendSocketData,
+                         [&frames](const QByteArray &frame) { frames << frame; });
     const QStringList expected = steps.split(QLatin1String("; "));
     for (int step = 0; step < expected.size(); ++step) {
         board().scrollRanking();
@@ -389,7 +391,7 @@ void TestRankingLayouts::swimmingWindowPositionsTakeTheirOwnSubRows()
             else
                 board().drawLaneColumnShort(command, position, int(BOARD), row, true, 128, 0);
         }
-        board().drawGraphicTextInTextUnits(1, 0, 0, 0, 0, "");
+        board().device().drawGraphicTextInTextUnits(1, 0, 0, 0, 0, "");
         expected = sink.take();
     }
     // Each sub-row draws somewhere else.

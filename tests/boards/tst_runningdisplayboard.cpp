@@ -320,7 +320,7 @@ private slots:
     void spotAndLedParametersFrames()
     {
         open(QStringLiteral("SI_AS"));
-        QSignalSpy sent(&board(), &DeviceDisplayboard::sendSocketData);
+        QSignalSpy sent(&board().device(), &DeviceDisplayboard::sendSocketData);
         board().writeSpotOnOff(true);
         board().writeSpotOnOff(true);
         board().writeSpotOnOff(false);
@@ -329,12 +329,12 @@ private slots:
         QCOMPARE(sent.at(1).at(0).toByteArray(), QByteArray("\x1B P00"));
         sent.clear();
         // Row 16 and column 5 are out of reach: both become 0.
-        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 16), Q_ARG(uint, 5),
-                                          Q_ARG(uint, 1)));
+        QVERIFY(QMetaObject::invokeMethod(&board().device(), "tab_led_autocfg_setparams", Q_ARG(uint, 16),
+                                          Q_ARG(uint, 5), Q_ARG(uint, 1)));
         QCOMPARE(sent.count(), 1);
         QVERIFY(sent.at(0).at(0).toByteArray().contains("0001"));
-        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 7), Q_ARG(uint, 3),
-                                          Q_ARG(uint, 2)));
+        QVERIFY(QMetaObject::invokeMethod(&board().device(), "tab_led_autocfg_setparams", Q_ARG(uint, 7),
+                                          Q_ARG(uint, 3), Q_ARG(uint, 2)));
         QVERIFY(sent.at(1).at(0).toByteArray().contains("0730"));
         QVERIFY(QMetaObject::invokeMethod(&board(), "refreshEthernetConnections"));
     }
@@ -682,6 +682,9 @@ private slots:
         QCOMPARE(methodsOf(function, QMetaMethod::Signal),
                  (QStringList{"isClearedChanged()", "isDisplayboardLockedChanged()"}));
         QCOMPARE(methodsOf(function, QMetaMethod::Method), QStringList{"refreshEthernetConnections()"});
+        // The frame writer is a member the pages reach as "device", not a base.
+        QCOMPARE(function.superClass(), &QObject::staticMetaObject);
+        QVERIFY(function.property(function.indexOfProperty("device")).isConstant());
         // The layouts' level adds nothing to the meta-object.
         QCOMPARE(running.superClass(), &FunctionDisplayboard::staticMetaObject);
         const QMetaObject &emulator = EmulatorDisplayboardThread::staticMetaObject;

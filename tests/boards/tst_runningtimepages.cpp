@@ -37,14 +37,15 @@ struct Output
 {
     explicit Output(AvailableDisplayboards &board)
     {
-        connections << QObject::connect(&board, &DeviceDisplayboard::sendSocketData, [this](const QByteArray &) { ++count; });
-        connections << QObject::connect(&board, &DeviceDisplayboard::displayboardDataInternal,
+        connections << QObject::connect(&board.device(), &DeviceDisplayboard::sendSocketData,
+                                        [this](const QByteArray &) { ++count; });
+        connections << QObject::connect(&board.device(), &DeviceDisplayboard::displayboardDataInternal,
                                         [this](int, int column, const QString &text) {
                                             const std::lock_guard<std::mutex> locker(mutex);
                                             texts << qMakePair(column, text);
                                             ++count;
                                         });
-        connections << QObject::connect(&board, &DeviceDisplayboard::drawText, [this] { ++count; });
+        connections << QObject::connect(&board.device(), &DeviceDisplayboard::drawText, [this] { ++count; });
     }
     ~Output()
     {
@@ -255,7 +256,7 @@ void TestRunningTimePages::rankingPagesAcrossTaskThreads()
     AvailableDisplayboards &b = board();
     std::atomic<int> drawn{0};
     const QMetaObject::Connection counting = QObject::connect(
-        &b, &DeviceDisplayboard::displayboardDataInternal, [&] { ++drawn; });
+        &b.device(), &DeviceDisplayboard::displayboardDataInternal, [&] { ++drawn; });
     // Eight task threads tick the page at once; each pending page is drawn
     // once, whoever takes it.
     std::vector<std::thread> threads;

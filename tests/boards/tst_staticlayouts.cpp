@@ -154,8 +154,8 @@ void TestStaticLayouts::configuredPositionIsDrawn()
     QCOMPARE(ask(byPosition, 34), QVariant("5&6 Num Time"));
     QCOMPARE(ask(byPosition, 48), QVariant("Insert the position"));
     // No ranking holds positions 5 and 6: both rows of the band are blanked.
-    QSignalSpy cleared(&board(), &DeviceDisplayboard::resetRect);
-    QSignalSpy texts(&board(), &DeviceDisplayboard::drawText);
+    QSignalSpy cleared(&board().device(), &DeviceDisplayboard::resetRect);
+    QSignalSpy texts(&board().device(), &DeviceDisplayboard::drawText);
     ask(byPosition, DisplayboardCommand::SHOW_BIB);
     QCOMPARE(cleared.size(), 2);
     QCOMPARE(cleared.at(0).at(1).toInt(), 0);
@@ -213,8 +213,8 @@ void TestStaticLayouts::startListFromRowThree()
     command.code = 38;
     QCOMPARE(board().staticStartListLayout(command, 0, 3), QVariant("4&5&6 Num Name"));
 
-    QSignalSpy cleared(&board(), &DeviceDisplayboard::resetRect);
-    QSignalSpy texts(&board(), &DeviceDisplayboard::drawText);
+    QSignalSpy cleared(&board().device(), &DeviceDisplayboard::resetRect);
+    QSignalSpy texts(&board().device(), &DeviceDisplayboard::drawText);
     command.code = DisplayboardCommand::SHOW_BIB;
     command.displayboardType = 1;
     command.run = 1;

@@ -5,6 +5,7 @@
 
 #include "boards/boardlinkserver.h"
 #include "boards/devicedisplayboard.h"
+#include "boards/functiondisplayboard.h"
 #include "links/socketthread.h"
 
 #include <QByteArray>
@@ -25,6 +26,12 @@ inline bool connectToBoard(Wenlo::Vek3::UI::DeviceDisplayboard &board, QTcpSocke
         && waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, timeoutMs);
 }
 
+// A whole board links through its device.
+inline bool connectToBoard(Wenlo::Vek3::UI::FunctionDisplayboard &board, QTcpSocket &client, int timeoutMs = 10000)
+{
+    return connectToBoard(board.device(), client, timeoutMs);
+}
+
 // A client on a board's link beside a record of the frames the board sent,
 // so a test compares what went out with what arrived.
 class BoardLink
@@ -33,6 +40,10 @@ public:
     explicit BoardLink(Wenlo::Vek3::UI::DeviceDisplayboard &board)
         : m_connected(connectToBoard(board, m_client))
         , m_frames(&board, &Wenlo::Vek3::UI::DeviceDisplayboard::sendSocketData)
+    {
+    }
+    explicit BoardLink(Wenlo::Vek3::UI::FunctionDisplayboard &board)
+        : BoardLink(board.device())
     {
     }
 

@@ -32,10 +32,10 @@ public:
     bool connect(Wenlo::Vek3::UI::RunningDisplayboard &board, Wenlo::Vek3::UI::Serial &serial)
     {
         const int before = board.findChildren<Wenlo::Vek3::UI::SocketThread *>().size();
-        boardLink.connectToHost(QHostAddress::LocalHost, board.boardLink().serverPort());
+        boardLink.connectToHost(QHostAddress::LocalHost, board.device().boardLink().serverPort());
         hub.connectToHost(QHostAddress::LocalHost, serial.serverPort());
         if (!boardLink.waitForConnected(FAKE_CLOCK_WAIT_MS) || !hub.waitForConnected(FAKE_CLOCK_WAIT_MS)) {
-            qInfo() << "board port" << board.boardLink().serverPort() << boardLink.errorString() << "hub port"
+            qInfo() << "board port" << board.device().boardLink().serverPort() << boardLink.errorString() << "hub port"
                     << serial.serverPort() << hub.errorString();
             return false;
         }

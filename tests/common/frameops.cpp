@@ -311,15 +311,17 @@ FrameSink::FrameSink(RunningRace &race) : FrameSink(*race.displayboard.load()) {
 FrameSink::FrameSink(RunningDisplayboard &sinkBoard) : m_board(sinkBoard), m_connections(new Connections)
 {
     RunningDisplayboard *board = &sinkBoard;
+    DeviceDisplayboard *device = &sinkBoard.device();
     resetState();
     QList<QMetaObject::Connection> &c = m_connections->list;
-    c << QObject::connect(board, &DeviceDisplayboard::sendSocketData, [this](const QByteArray &frame) { m_items << frame; });
-    c << QObject::connect(board, &DeviceDisplayboard::drawText,
+    c << QObject::connect(device, &DeviceDisplayboard::sendSocketData,
+                          [this](const QByteArray &frame) { m_items << frame; });
+    c << QObject::connect(device, &DeviceDisplayboard::drawText,
                           [this](int type, int x, int y, const QString &text, uint operation, uint font, bool isUnicode) {
                               m_items << record(isUnicode ? 'V' : 'G', {type, x, y, operation, font},
                                                 isUnicode ? text.toUtf8() : text.toLatin1(), true);
                           });
-    c << QObject::connect(board, &DeviceDisplayboard::resetRect, [this](int x, int y, int w, int h, uint operation) {
+    c << QObject::connect(device, &DeviceDisplayboard::resetRect, [this](int x, int y, int w, int h, uint operation) {
         m_items << record('Q', {x, y, w, h, operation});
     });
     FunctionDisplayboard::SideEffectObserver observer;

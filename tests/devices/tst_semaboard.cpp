@@ -57,25 +57,28 @@ class BoardTranscript
 public:
     explicit BoardTranscript(RunningDisplayboard &board)
     {
-        QObject::connect(&board, &DeviceDisplayboard::sendSocketData, &m_context,
-                         [this](const QByteArray &frame) {
-                             if (frame.size() > 7 && frame.at(0) == 27 && frame.at(2) == 'S')
-                                 lines << QStringLiteral("W %1 %2 %3")
-                                              .arg(QChar(frame.at(1)))
-                                              .arg(QString::fromLatin1(frame.mid(3, 2)))
-                                              .arg(QString::fromLatin1(frame.mid(5, frame.size() - 7)));
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&board, &DeviceDisplayboard::drawText, &m_context,
-                         [this](int, int x, int y, const QString &text, uint, uint, bool) {
-                             lines << QStringLiteral("G %1 %2 %3").arg(x).arg(y).arg(text);
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&board, &DeviceDisplayboard::resetRect, &m_context,
-                         [this](int x, int y, int w, int h, uint op) {
-                             lines << QStringLiteral("Q %1 %2 %3 %4 %5").arg(x).arg(y).arg(w).arg(h).arg(op);
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &board.device(), &DeviceDisplayboard::sendSocketData, &m_context,
+            [this](const QByteArray &frame) {
+                if (frame.size() > 7 && frame.at(0) == 27 && frame.at(2) == 'S')
+                    lines << QStringLiteral("W %1 %2 %3")
+                                 .arg(QChar(frame.at(1)))
+                                 .arg(QString::fromLatin1(frame.mid(3, 2)))
+                                 .arg(QString::fromLatin1(frame.mid(5, frame.size() - 7)));
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &board.device(), &DeviceDisplayboard::drawText, &m_context,
+            [this](int, int x, int y, const QString &text, uint, uint, bool) {
+                lines << QStringLiteral("G %1 %2 %3").arg(x).arg(y).arg(text);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &board.device(), &DeviceDisplayboard::resetRect, &m_context,
+            [this](int x, int y, int w, int h, uint op) {
+                lines << QStringLiteral("Q %1 %2 %3 %4 %5").arg(x).arg(y).arg(w).arg(h).arg(op);
+            },
+            Qt::DirectConnection);
     }
     QStringList lines;
 

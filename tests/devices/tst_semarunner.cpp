@@ -601,7 +601,7 @@ private slots:
     // text, STX, past the request queue.
     void displayboardTextIsFramed()
     {
-        DeviceDisplayboard &board = *m_open->race()->displayboard.load();
+        DeviceDisplayboard &board = m_open->race()->displayboard.load()->device();
         QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
         board.showOnStartClock(QStringLiteral("12:00 \u00e9"));
         QByteArray sent;

@@ -83,14 +83,14 @@ private slots:
         QCOMPARE(picture->x(), 0.0);
 
         // A cell lit on the first board shows without a key.
-        board.drawText(GRAPHIC_BOARD, 10, 10, QStringLiteral(" "), LIGHT, SMALL_FONT, false);
+        board.device().drawText(GRAPHIC_BOARD, 10, 10, QStringLiteral(" "), LIGHT, SMALL_FONT, false);
         DRAVO_TRY_VERIFY(showsLit(view, 12, 14));
 
         window.press(Qt::Key_Right);
         DRAVO_TRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 2 of 2")));
         QCOMPARE(picture->x(), -view->width());
         QVERIFY(!showsLit(view, 80, 20));
-        board.drawText(GRAPHIC_BOARD, 128 + 78, 18, QStringLiteral(" "), LIGHT, SMALL_FONT, false);
+        board.device().drawText(GRAPHIC_BOARD, 128 + 78, 18, QStringLiteral(" "), LIGHT, SMALL_FONT, false);
         DRAVO_TRY_VERIFY(showsLit(view, 80, 20));
 
         // The ends hold; the page keys step both ways.

@@ -139,7 +139,7 @@ void TestRaceScreenshots::racePages()
     QQuickItem *page = window.currentPage();
     const int revision = page->property("revision").toInt();
     // Font 3 of the graphic boards: 32 dot rows, a board's height.
-    race.displayboard.load()->drawText(13, 4, 0, QStringLiteral("12:34.56"), 0, 3, false);
+    race.displayboard.load()->device().drawText(13, 4, 0, QStringLiteral("12:34.56"), 0, 3, false);
     DRAVO_TRY_VERIFY(page->property("revision").toInt() > revision);
     DRAVO_TRY_COMPARE(page->size(), QSizeF(size));
     window.grab(QStringLiteral("nixelEmulatorForm") + suffix);

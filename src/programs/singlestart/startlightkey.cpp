@@ -68,7 +68,7 @@ void PrgSingleStart::restartSequenceOnTheMinute(Sema &light)
     light.setSequenceStatus(false);
     RunningDisplayboard *board = m_race ? m_race->displayboard.load() : nullptr;
     if (light.semaTabType == SemaEnum::TAB_BEEPER_NO_TAB && board)
-        board->writeLine(LIGHT_ROW, "%36s", "");
+        board->device().writeLine(LIGHT_ROW, "%36s", "");
     qint64 now = DateTime::getDateTime();
     DateTime::roundTicks(now, SECOND, 0);
     light.restartWithNextMinute(now);
