@@ -117,26 +117,29 @@ public:
     // foreign key puts a parent that carries only that key.
     void setValue(T &object, int index, const QVariant &cell) const;
 
-    // Registration, in member order.
+    // Registration, in member order. A key or column member may be held by a
+    // base class of T (columns that two tables share).
     void setName(const QString &name) { m_name = name; }
 
-    template <class M>
-    void id(const QString &column, M T::*member)
+    template <class M, class Owner>
+    void id(const QString &column, M Owner::*member)
     {
+        static_assert(std::is_base_of<Owner, T>::value, "a member of T or of a base class of T");
         static_assert(std::is_same<M, QVariant>::value || std::is_same<M, QString>::value
                           || std::is_same<M, long long>::value,
                       "a key is a QVariant, a QString or a 64-bit integer");
         m_key = ColumnInfo{column, MemberValue<M>::sqlType(), false};
         m_autoIncrement = std::is_same<M, long long>::value;
-        m_keyAccess = access(member);
+        m_keyAccess = access(static_cast<M T::*>(member));
         m_members.append(MemberInfo{MemberInfo::Kind::Key, column});
     }
 
-    template <class M>
-    void data(const QString &column, M T::*member)
+    template <class M, class Owner>
+    void data(const QString &column, M Owner::*member)
     {
+        static_assert(std::is_base_of<Owner, T>::value, "a member of T or of a base class of T");
         m_columns.append(ColumnInfo{column, MemberValue<M>::sqlType(), IsOptionalMember<M>::value});
-        m_columnAccess.push_back(access(member));
+        m_columnAccess.push_back(access(static_cast<M T::*>(member)));
         m_members.append(MemberInfo{MemberInfo::Kind::Column, column});
     }
 

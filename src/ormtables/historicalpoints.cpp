@@ -44,16 +44,6 @@ void HistoricalPoints::setTimestamp(const QDateTime &value)
     m_Timestamp = value;
 }
 
-QVariant HistoricalPoints::getidPoint() const
-{
-    return m_idPoint;
-}
-
-void HistoricalPoints::setidPoint(const QVariant &value)
-{
-    m_idPoint = value;
-}
-
 QVariant HistoricalPoints::getidRace() const
 {
     return m_idRace;
@@ -62,121 +52,6 @@ QVariant HistoricalPoints::getidRace() const
 void HistoricalPoints::setidRace(const QVariant &value)
 {
     m_idRace = value;
-}
-
-long long HistoricalPoints::getRowIndex() const
-{
-    return m_RowIndex;
-}
-
-void HistoricalPoints::setRowIndex(const long long &value)
-{
-    m_RowIndex = value;
-}
-
-long long HistoricalPoints::getBibNumber() const
-{
-    return m_BibNumber.value_or(0LL);
-}
-
-boost::optional<long long> HistoricalPoints::getBibNumber_() const
-{
-    return m_BibNumber;
-}
-
-void HistoricalPoints::setBibNumber(const boost::optional<long long> &value)
-{
-    m_BibNumber = value;
-}
-
-long long HistoricalPoints::getRun() const
-{
-    return m_Run.value_or(0LL);
-}
-
-boost::optional<long long> HistoricalPoints::getRun_() const
-{
-    return m_Run;
-}
-
-void HistoricalPoints::setRun(const boost::optional<long long> &value)
-{
-    m_Run = value;
-}
-
-long long HistoricalPoints::getLogicCh() const
-{
-    return m_LogicCh.value_or(0LL);
-}
-
-boost::optional<long long> HistoricalPoints::getLogicCh_() const
-{
-    return m_LogicCh;
-}
-
-void HistoricalPoints::setLogicCh(const boost::optional<long long> &value)
-{
-    m_LogicCh = value;
-}
-
-long long HistoricalPoints::getJudge() const
-{
-    return m_Judge.value_or(0LL);
-}
-
-boost::optional<long long> HistoricalPoints::getJudge_() const
-{
-    return m_Judge;
-}
-
-void HistoricalPoints::setJudge(const boost::optional<long long> &value)
-{
-    m_Judge = value;
-}
-
-long long HistoricalPoints::getFlag() const
-{
-    return m_Flag.value_or(0LL);
-}
-
-boost::optional<long long> HistoricalPoints::getFlag_() const
-{
-    return m_Flag;
-}
-
-void HistoricalPoints::setFlag(const boost::optional<long long> &value)
-{
-    m_Flag = value;
-}
-
-double HistoricalPoints::getValue() const
-{
-    return m_Value.value_or(0.0);
-}
-
-boost::optional<double> HistoricalPoints::getValue_() const
-{
-    return m_Value;
-}
-
-void HistoricalPoints::setValue(const boost::optional<double> &value)
-{
-    m_Value = value;
-}
-
-QString HistoricalPoints::getExtra() const
-{
-    return m_Extra.value_or(QString());
-}
-
-boost::optional<QString> HistoricalPoints::getExtra_() const
-{
-    return m_Extra;
-}
-
-void HistoricalPoints::setExtra(const boost::optional<QString> &value)
-{
-    m_Extra = value;
 }
 
 QString HistoricalPoints::table_name()
@@ -194,54 +69,9 @@ QString HistoricalPoints::column_Timestamp()
     return QStringLiteral("Timestamp");
 }
 
-QString HistoricalPoints::column_idPoint()
-{
-    return QStringLiteral("idPoint");
-}
-
 QString HistoricalPoints::column_idRace()
 {
     return QStringLiteral("idRace");
-}
-
-QString HistoricalPoints::column_RowIndex()
-{
-    return QStringLiteral("RowIndex");
-}
-
-QString HistoricalPoints::column_BibNumber()
-{
-    return QStringLiteral("BibNumber");
-}
-
-QString HistoricalPoints::column_Run()
-{
-    return QStringLiteral("Run");
-}
-
-QString HistoricalPoints::column_LogicCh()
-{
-    return QStringLiteral("LogicCh");
-}
-
-QString HistoricalPoints::column_Judge()
-{
-    return QStringLiteral("Judge");
-}
-
-QString HistoricalPoints::column_Flag()
-{
-    return QStringLiteral("Flag");
-}
-
-QString HistoricalPoints::column_Value()
-{
-    return QStringLiteral("Value");
-}
-
-QString HistoricalPoints::column_Extra()
-{
-    return QStringLiteral("Extra");
 }
 
 void HistoricalPoints::registerTable(Orm::Table<HistoricalPoints> &table)
@@ -251,14 +81,7 @@ void HistoricalPoints::registerTable(Orm::Table<HistoricalPoints> &table)
     table.data(column_Timestamp(), &HistoricalPoints::m_Timestamp);
     table.data(column_idPoint(), &HistoricalPoints::m_idPoint);
     table.data(column_idRace(), &HistoricalPoints::m_idRace);
-    table.data(column_RowIndex(), &HistoricalPoints::m_RowIndex);
-    table.data(column_BibNumber(), &HistoricalPoints::m_BibNumber);
-    table.data(column_Run(), &HistoricalPoints::m_Run);
-    table.data(column_LogicCh(), &HistoricalPoints::m_LogicCh);
-    table.data(column_Judge(), &HistoricalPoints::m_Judge);
-    table.data(column_Flag(), &HistoricalPoints::m_Flag);
-    table.data(column_Value(), &HistoricalPoints::m_Value);
-    table.data(column_Extra(), &HistoricalPoints::m_Extra);
+    registerColumns(table);
 }
 
 QDataStream &operator<<(QDataStream &stream, const HistoricalPoints &object)

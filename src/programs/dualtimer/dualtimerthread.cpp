@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QQuickItem>
-#include <QThread>
 
 #include <exception>
 
@@ -51,26 +50,19 @@ int partnerOf(int index)
 } // namespace
 
 DualTimerThread::DualTimerThread(PrgDualTimer *program, QObject *viewItem, QObject *parent)
-    : QObject(parent)
-    , m_keyControl(std::make_unique<KeyControl>())
+    : TwoLaneWorker(parent)
 {
     qRegisterMetaType<DTEnum::Status>();
     qRegisterMetaType<DTEnum::UiStatus>();
     qRegisterMetaType<DualTimerItemsListModelEx *>();
-    m_gate.suspend();
     connectViewSignals(program, viewItem);
-    if (const QSharedPointer<Application> application = applicationPointer)
-        m_connections.append(connect(application.data(), &Application::eventReceived, this,
-                                     &DualTimerThread::eventReceived, Qt::DirectConnection));
-    m_connections.append(
-        connect(this, &DualTimerThread::quit, this, &DualTimerThread::quitHandler, Qt::DirectConnection));
+    connectInputsAndQuit();
 }
 
 DualTimerThread::~DualTimerThread()
 {
     qCDebug(lcDualTimer).noquote() << QStringLiteral("********~DualTimerThread********");
-    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
-        disconnect(connection);
+    disconnectAll();
 }
 
 void DualTimerThread::connectViewSignals(PrgDualTimer *program, QObject *viewItem)
@@ -83,17 +75,7 @@ void DualTimerThread::connectViewSignals(PrgDualTimer *program, QObject *viewIte
         m_runField = viewItem->findChild<QObject *>(QStringLiteral("txtRun"));
     }
     const QSharedPointer<RunningRace> open = currentRunningRace();
-    m_race = open ? open.data() : (program ? program->race() : nullptr);
-    if (m_race) {
-        m_eventsModel = m_race->eventsModel;
-        m_displayboard = m_race->displayboard;
-        m_rankingsModel = m_race->realTimeRankingModel;
-    }
-    if (const QSharedPointer<Application> application = applicationPointer) {
-        m_serial = application->serial();
-        m_printer = application->printer();
-        m_cyclicHandler = application->cyclicHandler();
-    }
+    bindRace(open ? open.data() : (program ? program->race() : nullptr));
     if (program) {
         const auto queued = Qt::QueuedConnection;
         const auto relay = [&](auto signal, auto target, Qt::ConnectionType type = Qt::AutoConnection) {
@@ -167,33 +149,12 @@ void DualTimerThread::connectView(const char *signal, const char *slot)
 
 void DualTimerThread::pauseWorker()
 {
-    m_gate.suspend();
-    Utils::postMessage(QUEUE, WAKE, QVariant(), QVariant());
+    suspendLoop();
 }
 
 void DualTimerThread::resumeWorker()
 {
     m_gate.resume();
-}
-
-void DualTimerThread::quitHandler()
-{
-    m_gate.requestQuit();
-    // A key entry of the worker ends without a value.
-    m_keyControl->close();
-    // Ends a box the worker waits on (its question waits in an event loop of
-    // this thread) as dismissed, and every one it would open afterwards. A
-    // worker never moved to a thread of its own leaves the GUI thread alone.
-    QThread *own = thread();
-    const QCoreApplication *instance = QCoreApplication::instance();
-    if (instance && own != instance->thread())
-        own->quit();
-    Utils::postMessage(QUEUE, WAKE, QVariant(), QVariant());
-}
-
-void DualTimerThread::eventReceived()
-{
-    Utils::postMessage(QUEUE, TAKE_EVENT, QVariant(), QVariant());
 }
 
 void DualTimerThread::onKeyPressed(int, int) {}

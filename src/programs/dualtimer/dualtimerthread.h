@@ -28,16 +28,14 @@
 // - The display operations emit from their caller's thread; the program
 //   relays the time and gap signals queued.
 
-#include "app/workergate.h"
 #include "entities/dtenum.h"
 #include "entities/dualtimeritem.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "programs/dualtimer/trackpassage.h"
+#include "programs/dualtimer/twolaneworker.h"
 
 #include <QByteArray>
-#include <QList>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -55,33 +53,16 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class CyclicHandlerEx;
 class DualTimerItemsListModelEx;
-class EventsListModelEx;
-class KeyControl;
-class Printer;
 class PrgDualTimer;
-class RankingsListModelEx;
-class RunningDisplayboard;
-class RunningRace;
-class Serial;
 
 struct Result;
 
-class DualTimerThread : public QObject
+class DualTimerThread : public TwoLaneWorker
 {
     Q_OBJECT
 public:
     static constexpr int TRACKS = 4;
-    // The bib of a track without one.
-    static constexpr int NO_BIB = 64999;
-    // The program worker's queue and its codes.
-    static constexpr int QUEUE = 3;
-    static constexpr int TAKE_EVENT = 11;
-    static constexpr int WAKE = -1;
-    static constexpr int RESET_RUN = 12;
-    static constexpr int RELOAD = 13;
-    static constexpr int ANNULLED = 17;
     // A passage the program returns to a buffer for the track in its Aux.
     static constexpr qint64 REQUEUED_FLAG = 0x2000000;
 
@@ -93,8 +74,6 @@ public:
     void resumeWorker();
     bool isPaused() const { return m_gate.isSuspended(); }
     bool isWaitingResume() const { return m_isWaitingResume; }
-    bool quitRequested() const { return m_gate.isQuitRequested(); }
-    KeyControl &keyControl() { return *m_keyControl; }
 
     // --- the display values of the page (the caller's thread)
     // Track 1 to 4. The bib's text; empty for none, 0 or 64999.
@@ -172,8 +151,6 @@ public:
     std::atomic<bool> isDragging{false};
 
 signals:
-    void quit();
-    void finished();
     void bibNumber1Changed(QString text);
     void bibNumber2Changed(QString text);
     void bibNumber3Changed(QString text);
@@ -215,8 +192,6 @@ signals:
 
 public slots:
     void process();
-    void quitHandler();
-    void eventReceived();
     void onKeyPressed(int key, int modifiers);
     // The end of a drag asks for the impulses that waited through it.
     void onIsDraggingChanged(bool isDragging);
@@ -403,15 +378,6 @@ private:
     QPointer<QObject> m_viewItem;
     std::array<QPointer<QQuickItem>, TRACKS> m_bibFields;
     QPointer<QObject> m_runField;
-    RunningRace *m_race = nullptr;
-    EventsListModelEx *m_eventsModel = nullptr;
-    RunningDisplayboard *m_displayboard = nullptr;
-    Serial *m_serial = nullptr;
-    Printer *m_printer = nullptr;
-    CyclicHandlerEx *m_cyclicHandler = nullptr;
-    RankingsListModelEx *m_rankingsModel = nullptr;
-    QList<QMetaObject::Connection> m_connections;
-    WorkerGate m_gate;
     std::atomic<bool> m_isWaitingResume{false};
     PrgDualTimer *m_program = nullptr;
 
@@ -424,8 +390,6 @@ private:
     std::array<qint64, TRACKS> m_trackRankOffset{};
     std::array<boost::optional<TrackPassage>, TRACKS> m_trackPassage;
     std::array<int, 2> m_maxGapTrack{};
-
-    std::unique_ptr<KeyControl> m_keyControl;
 
     // The worker's thread only: the event taken in this pass and its kind.
     Entities::EntityPtr<Entities::Event> m_currentEvent;

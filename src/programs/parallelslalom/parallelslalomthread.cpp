@@ -19,7 +19,6 @@
 
 #include <QMutexLocker>
 #include <QQuickItem>
-#include <QThread>
 
 #include <exception>
 
@@ -63,27 +62,20 @@ struct ParallelSlalomThread::TrackRead
     int status = PSEnum::RESET_STATE;
 };
 
+// Made in its start hold (the frame's gate starts suspended).
 ParallelSlalomThread::ParallelSlalomThread(PrgParallelSlalom *prg, QObject *form, QObject *parent)
-    : QObject(parent)
-    , m_keyControl(std::make_unique<KeyControl>())
+    : TwoLaneWorker(parent)
 {
     qRegisterMetaType<PSEnum::Status>();
     qRegisterMetaType<PSEnum::UiStatus>();
-    // Made in its start hold.
-    m_gate.suspend();
     connectSignals(prg, form);
-    if (const QSharedPointer<Application> application = applicationPointer)
-        m_connections.append(connect(application.data(), &Application::eventReceived, this,
-                                     &ParallelSlalomThread::eventReceived, Qt::DirectConnection));
-    m_connections.append(
-        connect(this, &ParallelSlalomThread::quit, this, &ParallelSlalomThread::quitHandler, Qt::DirectConnection));
+    connectInputsAndQuit();
 }
 
 ParallelSlalomThread::~ParallelSlalomThread()
 {
     qCDebug(lcParallelSlalom).noquote() << QStringLiteral("********~ParallelSlalomThread********");
-    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
-        disconnect(connection);
+    disconnectAll();
 }
 
 void ParallelSlalomThread::connectSignals(PrgParallelSlalom *prg, QObject *form)
@@ -98,18 +90,9 @@ void ParallelSlalomThread::connectSignals(PrgParallelSlalom *prg, QObject *form)
         m_txtRun2 = form->findChild<QObject *>(QStringLiteral("txtRun2"));
     }
     const QSharedPointer<RunningRace> open = currentRunningRace();
-    m_race = open ? open.data() : (prg ? prg->race() : nullptr);
-    if (m_race) {
-        m_eventsModel = m_race->eventsModel;
-        m_displayboard = m_race->displayboard;
+    bindRace(open ? open.data() : (prg ? prg->race() : nullptr));
+    if (m_race)
         m_sema = m_race->sema;
-        m_rankingsModel = m_race->realTimeRankingModel;
-    }
-    if (const QSharedPointer<Application> application = applicationPointer) {
-        m_serial = application->serial();
-        m_printer = application->printer();
-        m_cyclicHandler = application->cyclicHandler();
-    }
     if (prg) {
         using W = ParallelSlalomThread;
         using P = PrgParallelSlalom;
@@ -159,33 +142,12 @@ void ParallelSlalomThread::connectSignals(PrgParallelSlalom *prg, QObject *form)
 
 void ParallelSlalomThread::hold()
 {
-    m_gate.suspend();
-    Utils::postMessage(QUEUE, WAKE, QVariant(), QVariant());
+    suspendLoop();
 }
 
 void ParallelSlalomThread::release()
 {
     m_gate.resume();
-}
-
-void ParallelSlalomThread::quitHandler()
-{
-    m_gate.requestQuit();
-    // A key entry of the worker ends without a value.
-    m_keyControl->close();
-    // A box the worker waits on (in an event loop of its thread) ends as
-    // dismissed once that thread quits, and so does any it would open next.
-    // A worker never moved to a thread of its own leaves the GUI thread alone.
-    QThread *own = thread();
-    const QCoreApplication *instance = QCoreApplication::instance();
-    if (instance && own != instance->thread())
-        own->quit();
-    Utils::postMessage(QUEUE, WAKE, QVariant(), QVariant());
-}
-
-void ParallelSlalomThread::eventReceived()
-{
-    Utils::postMessage(QUEUE, TAKE_EVENT, QVariant(), QVariant());
 }
 
 // --- the loop

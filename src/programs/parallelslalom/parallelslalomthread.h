@@ -32,15 +32,14 @@
 // - The display operations emit from their caller's thread; the program
 //   relays the time and gap signals queued.
 
-#include "app/workergate.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/psenum.h"
 #include "programs/dualtimer/trackpassage.h"
+#include "programs/dualtimer/twolaneworker.h"
 
 #include <QCoreApplication>
 #include <QList>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -59,34 +58,18 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class CyclicHandlerEx;
 struct EventInfo;
 struct Result;
 class Application;
-class EventsListModelEx;
-class KeyControl;
-class Printer;
 class PrgParallelSlalom;
-class RankingsListModelEx;
-class RunningDisplayboard;
-class RunningRace;
 class Sema;
-class Serial;
 
-class ParallelSlalomThread : public QObject
+class ParallelSlalomThread : public TwoLaneWorker
 {
     Q_OBJECT
 public:
-    static constexpr int NO_BIB = 64999;
     static constexpr int TRACK_R = 0x20000000;
     static constexpr int TRACK_B = 0x40000000;
-    // The program worker's queue and its codes.
-    static constexpr int QUEUE = 3;
-    static constexpr int TAKE_EVENT = 11;
-    static constexpr int WAKE = -1;
-    static constexpr int RESET_RUN = 12;
-    static constexpr int RELOAD = 13;
-    static constexpr int ANNULLED = 17;
 
     // What a take of the loop found: a start, a stop or an intermediate of a
     // track, or a lamp event of the start light.
@@ -126,8 +109,6 @@ public:
     bool isHeld() const { return m_gate.isSuspended(); }
     // The loop waits in its hold.
     bool isBlocked() const { return m_isBlocked; }
-    bool quitRequested() const { return m_gate.isQuitRequested(); }
-    KeyControl &keyControl() { return *m_keyControl; }
 
     // --- the pair (the worker's thread)
     void setStatus(PSEnum::Status status);
@@ -272,8 +253,6 @@ public:
     boost::optional<qint64> stagedSince;
 
 signals:
-    void quit();
-    void finished();
     void bibNumber1Changed(QString text);
     void bibNumber2Changed(QString text);
     void runChanged(QString run, QString phase);
@@ -300,8 +279,6 @@ signals:
 
 public slots:
     void process();
-    void quitHandler();
-    void eventReceived();
     void onKeyPressed(int key, int modifiers);
 
 private:
@@ -454,18 +431,8 @@ private:
     QPointer<QObject> m_txtRun;
     QPointer<QObject> m_txtRun1;
     QPointer<QObject> m_txtRun2;
-    RunningRace *m_race = nullptr;
-    EventsListModelEx *m_eventsModel = nullptr;
-    RunningDisplayboard *m_displayboard = nullptr;
     Sema *m_sema = nullptr;
-    Serial *m_serial = nullptr;
-    Printer *m_printer = nullptr;
-    CyclicHandlerEx *m_cyclicHandler = nullptr;
-    RankingsListModelEx *m_rankingsModel = nullptr;
-    QList<QMetaObject::Connection> m_connections;
     PrgParallelSlalom *m_prg = nullptr;
-    // The start hold (isWaiting) and quit (isQuit) of the loop.
-    WorkerGate m_gate;
     std::atomic<bool> m_isBlocked{false};
 
     // Guards the event pointers, the carried totals, the last laps and the
@@ -478,8 +445,6 @@ private:
     std::array<qint64, 2> m_totalOffset{};
     std::array<qint64, 2> m_previousTotal{};
     std::array<boost::optional<TrackPassage>, 2> m_lastLap;
-
-    std::unique_ptr<KeyControl> m_keyControl;
 
     // The loop's impulse in hand (the worker's thread).
     Entities::EntityPtr<Entities::Event> m_taken;

@@ -36,11 +36,6 @@ constexpr qint64 SKIPPED_LAP_FLAGS = SKIPPED_LAP_FLAG | LAP_BIT_FLAG;
 // A passage that still counts after a substitution: no did-not-arrive either.
 constexpr qint64 REPRINT_LAP_MASK = FINISH_MASK | NA_FLAG;
 
-bool isConfirm(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 // --- step 1: the bib entry
@@ -232,7 +227,7 @@ void LapThread::showTypedBibTimes(const EventPtr &lap)
     Result result;
     calcTimes(lap, result);
     if (showLapTime(result, false))
-        showRank(result);
+        showPassageRank(result);
     else
         showEventTime(lap);
 }
@@ -316,22 +311,6 @@ void LapThread::afterLapRemoved(int bib, int lapRun, int lap)
     const RunningDisplayboard::Shown shown = board ? board->shown.get() : RunningDisplayboard::Shown();
     if (board && shown.bib == boost::optional<int>(bib) && shown.run == lapRun)
         putBoard(RUNNING_TIME_COMMAND, bib, lapRun, Vek3Enum::QNO_LOGICAL_CHANNEL, displayMode());
-}
-
-bool LapThread::waitStartEdit(const EventPtr &lap)
-{
-    switch (waitForStartLine(SIEnum::LAP_EDIT_ACTIVE, lap)) {
-    case StartLineWait::NotAsked:
-        return true;
-    case StartLineWait::Quit:
-        return false;
-    case StartLineWait::Skipped:
-        forgetLap(lap);
-        return false;
-    default:
-        emit editStatusChanged(SIEnum::LAP_EDIT_ACTIVE);
-        return true;
-    }
 }
 
 } // namespace UI

@@ -5,14 +5,10 @@
 #include "programs/singlestart/lapthread.h"
 
 #include "app/application.h"
-#include "app/timersoftware.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
-#include "devices/sema.h"
 #include "devices/systemhw.h"
 #include "entities/vek3enum.h"
-#include "intake/keycontrol.h"
-#include "intake/keyemitter.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
 #include "models/eventslistmodelex.h"
@@ -35,11 +31,6 @@ using namespace LapLine;
 namespace {
 
 constexpr char REASON_LAP = '0';
-
-bool isConfirm(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -69,12 +60,8 @@ void LapThread::takeLapInput()
         storeSkipped();
         return;
     }
-    Sema *sema = open->sema.load();
-    if (sema && sema->checkStartEvent(input)) {
-        setStep(5);
-        model->confirmEvent(input);
+    if (isStartLightInput(*open, *model, input))
         return;
-    }
     const bool breaksLines = prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED);
     // Unlocked again when the store refuses the input, unless a line was locked before.
     const bool locksLines = breaksLines && !open->isAnyLineLocked();
@@ -250,7 +237,7 @@ bool LapThread::showLapEvent(const EventPtr &lap, Result &result)
         if (earlier) {
             bool loses = !isLapModeManual() && !isFinish;
             if ((isLapModeManual() || isFinish) && (earlier->getFlag() & EARLIER_START_FLAG)) {
-                waitStartEdit(shown);
+                waitForStartEdit(shown);
                 loses = !model->askAnnul(earlier);
                 if (loses && isFinish)
                     putBoard(CLEAR_COMMAND, boost::none, 0, Vek3Enum::QNO_LOGICAL_CHANNEL, NO_DISPLAY_MODE);
@@ -295,7 +282,7 @@ bool LapThread::showLapEvent(const EventPtr &lap, Result &result)
         const int stopBib = stopWorkerBib();
         bool updates = int(shown->getRun()) == stopWorkerRun() && shown->getLogicalChannel() != Vek3Enum::QLAP_GENERIC
                        && (stopBib == bib || stopBib == 0);
-        showRank(result);
+        showPassageRank(result);
         if (!updates || !board || sameAsSent())
             return true;
         QMutexLocker lock(&board->commandGroup(0).mutex);
@@ -311,7 +298,7 @@ bool LapThread::showLapEvent(const EventPtr &lap, Result &result)
         rememberSent();
         return true;
     }
-    showRank(result);
+    showPassageRank(result);
     if (!board || sameAsSent())
         return true;
     QMutexLocker lock(&board->commandGroup(0).mutex);
@@ -330,27 +317,6 @@ LapThread::Entry LapThread::lapEntry(const EventPtr &lap, const boost::optional<
     return numberEntry("txtLapNumber", int(lap->getBibNumber()), MAX_BIB, keys, editTime, true);
 }
 
-LapThread::Entry LapThread::numberEntry(const char *field, int preset, int maximum, qint64 keys,
-                                        const boost::optional<uint> &editTime, bool keepKeys)
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    const PrgSingleStart *prg = program();
-    const bool focused = !(prg && (prg->isFastEditActive() || prg->isInMenu));
-    TimerSoftware *timer = editTime && application ? &application->softwareTimer(LAP_EDIT_TIMER) : nullptr;
-    Qt::Key key = Qt::Key(0);
-    bool alt = false;
-    const boost::optional<quint32> value =
-        keyControl().getInt(findField(field), focused, true, quint32(preset), 0u, quint32(maximum), quint64(keys),
-                            &key, &alt, keepKeys ? KeyControl::MODE_KEEP_KEYS : 0, editTime, Qt::Key_Enter, timer);
-    Entry entry;
-    entry.hasValue = bool(value);
-    entry.value = int(value.value_or(0));
-    entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
-    entry.alt = alt;
-    entry.quit = isQuitRequested();
-    return entry;
-}
-
 LapThread::EventPtr LapThread::confirmLapEvent(EventPtr lap, Result &result, const boost::optional<uint> &editTime)
 {
     if (!lap || lap->getLogicalChannel() == Vek3Enum::QSTART)
@@ -358,38 +324,16 @@ LapThread::EventPtr LapThread::confirmLapEvent(EventPtr lap, Result &result, con
     const PrgSingleStart *prg = program();
     const bool fastEdit = prg && prg->isFastEditActive();
     const bool isFinish = lap->getLogicalChannel() == Vek3Enum::QSTOP;
-    bool annulMark = false;
     Entry entry;
     if (m_hasPendingKey && lap->getBibNumber() != 0) {
         entry.key = m_pendingKey;
         entry.value = int(lap->getBibNumber());
     } else if (isLapModeManual() || isFinish) {
-        if (!waitStartEdit(lap))
+        if (!waitForStartEdit(lap))
             return EventPtr();
-        setUiStatus(SIEnum::STATUS_LAP_NUMBER_EDIT);
-        if (editStatus() == SIEnum::LAP_EDIT_ENABLED || editStatus() == SIEnum::LAP_EDIT_ACTIVE)
-            emit uiStatusChanged(SIEnum::STATUS_LAP_NUMBER_EDIT);
-        for (;;) {
-            entry = lapEntry(lap, editTime);
-            if (entry.quit)
-                return EventPtr();
-            if (entry.key == Qt::Key_F3 && fastEdit) {
-                events()->addSkip(lap, int(lap->getRun()), KEYB_FLAG);
-                continue;
-            }
-            if ((entry.key == Qt::Key_F4 || entry.key == Qt::Key_F5) && fastEdit)
-                continue;
-            if (isConfirm(entry.key) && entry.value == 0 && m_finishConfirmed) {
-                entry.key = Qt::Key_F3;
-                entry.alt = false;
-                annulMark = true;
-                break;
-            }
-            const int key = entry.key;
-            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F5
-                || key == Qt::Key_F15 || (key == Qt::Key_F3 && entry.alt) || entry.value != 0 || isConfirm(key))
-                break;
-        }
+        entry = askForPassage(lap, fastEdit, [&] { return lapEntry(lap, editTime); }, true);
+        if (entry.quit)
+            return EventPtr();
     } else {
         entry.key = result.RunTime ? Qt::Key_Return : Qt::Key_F2;
         entry.value = int(lap->getBibNumber());
@@ -410,22 +354,19 @@ LapThread::EventPtr LapThread::confirmLapEvent(EventPtr lap, Result &result, con
         return lap;
     }
     case Qt::Key_F1:
-        annulLap(lap);
+        annulPassage(lap);
         return EventPtr();
     case Qt::Key_F2:
     case Qt::Key_F15:
         skipLap(lap, entry.alt);
         return EventPtr();
     case Qt::Key_F3:
-        if (entry.alt && !isFinish && !annulMark) {
+        if (entry.alt && !isFinish && !entry.annulsCopy) {
             giveInputBack(lap);
             return lap;
         }
-        if (annulMark) {
-            events()->annulEvent(lap, true);
-            m_finishConfirmed = false;
-            m_hasPendingKey = false;
-            setStep(4);
+        if (entry.annulsCopy) {
+            annulCopy(lap);
             return EventPtr();
         }
         return sameTimeForNext(lap, result, entry.value);
@@ -485,32 +426,12 @@ void LapThread::acceptLap(const EventPtr &lap, Result &result)
 {
     serialOut(lap, REASON_LAP);
     print(lap, FINISH_FORM, false);
-    printTimes(lap, result);
+    printPassageTime(lap, result);
     if (m_lastSent && m_lastSent->getBibNumber() != 0
         && (m_lastSent->getTicks() != lap->getTicks() || m_lastSent->getBibNumber() != lap->getBibNumber()))
         showLapEvent(lap, result);
     m_hasPendingKey = false;
     setStep(4);
-}
-
-void LapThread::printTimes(const EventPtr &lap, const Result &result)
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    Printer *printer = application ? application->printer() : nullptr;
-    const PrgSingleStart *prg = program();
-    if (!printer || !result.RunTime)
-        return;
-    const bool all = prg && prg->getIsPrintAllNetTimesAtStop();
-    if (lap->getLogicalChannel() == Vek3Enum::QSTOP) {
-        if (all)
-            printer->printRunResult(uint(lap->getBibNumber()), uint(lap->getRun()), true);
-        else
-            printer->printTimeResult(uint(lap->getBibNumber()), 1, result);
-    } else if (all) {
-        printer->printRunResult(uint(lap->getBibNumber()), uint(lap->getRun()), true);
-    } else {
-        printer->printTimeResult(uint(lap->getBibNumber()), 0, result);
-    }
 }
 
 bool LapThread::applyFinishRule(EventPtr &lap, Result &result)
@@ -560,7 +481,7 @@ bool LapThread::applyFinishRule(EventPtr &lap, Result &result)
         back.flags = (lap->getFlag() & ~STOP_BIT_FLAG) | LAP_BIT_FLAG;
         model->modifyEvent(lap, back);
     }
-    showRank(result);
+    showPassageRank(result);
     return true;
 }
 
@@ -589,26 +510,6 @@ void LapThread::moveLap(EventPtr &lap, int bib, const boost::optional<int> &newR
     }
 }
 
-void LapThread::forgetLap(const EventPtr &lap)
-{
-    const int bib = int(lap->getBibNumber());
-    if (bib == 0)
-        return;
-    purge(bib, int(lap->getRun()), int(lap->getLogicalChannel()));
-    showLastPassageRank(bib, int(lap->getRun()));
-}
-
-void LapThread::annulLap(EventPtr &lap)
-{
-    EventsListModelEx::EventChange change;
-    change.setMask = ANN_FLAG;
-    events()->modifyEvent(lap, change);
-    forgetLap(lap);
-    serialOut(lap, REASON_ANNULLED);
-    print(lap, ANNULLED_FORM, true);
-    setStep(5);
-}
-
 void LapThread::skipLap(EventPtr &lap, bool alt)
 {
     events()->setSkipped(lap);
@@ -617,22 +518,7 @@ void LapThread::skipLap(EventPtr &lap, bool alt)
         if (RawEventsListModel::getEventSafe(LAP_BUFFER, next) && next)
             events()->addSkip(next, int(lap->getRun()), LAP_BIT_FLAG);
     }
-    forgetLap(lap);
-    setStep(5);
-}
-
-// Alt+F3: the input goes back to the front of the lap buffer to be taken
-// again; the passage made of it stays annulled, so the input counts once.
-void LapThread::giveInputBack(EventPtr &lap)
-{
-    EventsListModelEx::EventChange change;
-    change.setMask = ANN_FLAG;
-    events()->modifyEvent(lap, change);
-    forgetLap(lap);
-    serialOut(lap, REASON_ANNULLED);
-    print(lap, ANNULLED_FORM, true);
-    returnInput(lap, LAP_BUFFER);
-    m_hasPendingKey = false;
+    forgetPassage(lap);
     setStep(5);
 }
 
@@ -640,31 +526,14 @@ void LapThread::giveInputBack(EventPtr &lap)
 // as well; Return on 0 right after annuls that copy.
 LapThread::EventPtr LapThread::sameTimeForNext(EventPtr lap, Result &result, int value)
 {
-    EventsListModelEx *model = events();
     if (value != int(lap->getBibNumber())) {
-        EventsListModelEx::EventChange change;
-        change.bibNumber = value;
-        model->modifyEvent(lap, change);
-        m_pendingKey = Qt::Key_F3;
-        m_hasPendingKey = true;
+        askAgainWithBib(lap, value, Qt::Key_F3);
         return lap;
     }
     if (!applyFinishRule(lap, result))
         return step() == 5 ? EventPtr() : lap;
-    m_hasPendingKey = false;
-    serialOut(lap, REASON_LAP);
-    print(lap, FINISH_FORM, false);
-    m_finishConfirmed = true;
-    calcTimes(lap, result);
-    printTimes(lap, result);
-    auto input = EventPtr::create();
-    input->setTicks(lap->getTicks());
-    input->setPhysicalChannel(lap->getPhysicalChannel());
-    input->setLogicalChannel(m_rawInput ? m_rawInput->getLogicalChannel() : lap->getLogicalChannel());
-    input->setRadioSpeed(lap->getRadioSpeed());
-    const EventPtr copy = model->storeEvent(0, input, int(lap->getRun()), LAP_BIT_FLAG);
-    m_rank.showText(QString());
-    return copy ? copy : lap;
+    // The copy keeps the channel of its input, not what the passage became.
+    return countAndCopyForNext(lap, result, m_rawInput ? m_rawInput->getLogicalChannel() : lap->getLogicalChannel());
 }
 
 void LapThread::editLapTime(EventPtr &lap, int value)
@@ -679,17 +548,7 @@ void LapThread::editLapTime(EventPtr &lap, int value)
     if (!applyFinishRule(lap, result))
         return;
     m_hasPendingKey = false;
-    serialOut(lap, REASON_LAP);
-    print(lap, FINISH_FORM, true);
-    setUiStatus(SIEnum::STATUS_LAP_TIME_EDIT);
-    emit uiStatusChanged(SIEnum::STATUS_LAP_TIME_EDIT);
-    showEventTime(lap);
-    const bool changed = editEventTime("txtLapTime", lap, GROUP_ENTRY_KEYS);
-    if (isQuitRequested())
-        return;
-    if (changed)
-        redoRanking();
-    setStep(4);
+    editPassageTime(lap, "txtLapTime", GROUP_ENTRY_KEYS);
 }
 
 void LapThread::editLapNumber(EventPtr &lap, int value)
@@ -698,7 +557,7 @@ void LapThread::editLapNumber(EventPtr &lap, int value)
     EventsListModelEx::EventChange bib;
     bib.bibNumber = value;
     model->modifyEvent(lap, bib);
-    if (!waitStartEdit(lap))
+    if (!waitForStartEdit(lap))
         return;
     setUiStatus(SIEnum::STATUS_LAP_EDIT);
     emit uiStatusChanged(SIEnum::STATUS_LAP_EDIT);
@@ -711,9 +570,7 @@ void LapThread::editLapNumber(EventPtr &lap, int value)
         change.logicalChannel = entry.value;
         model->modifyEvent(lap, change);
     }
-    const QSharedPointer<Application> application = applicationPointer;
-    if (!isConfirm(entry.key) && entry.key != 0 && application)
-        application->keyEmitter().pushTimed(entry.key);
+    pushBackKey(entry.key);
     setPreviousStep(step());
 }
 

@@ -38,10 +38,10 @@ TimerSoftware *displayTimer()
 } // namespace
 
 LapThread::LapThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("LapThread", LAP_QUEUE, LAP_BUFFER, SIEnum::LAP_EDIT_DISABLED, SIEnum::STATUS_LAP_SELECTED,
-                        program, form, parent)
-    , m_rank([this](const QString &text) { emit lapRankChanged(text); },
-             [this](const EventPtr &lap, Result &result) { return calcTimes(lap, result); })
+    : PassageLine({"LapThread", LAP_QUEUE, LAP_BUFFER, LAP_BIT_FLAG, LAP_EDIT_TIMER, Qt::Key_Enter, false,
+                   SIEnum::LAP_EDIT_DISABLED, SIEnum::LAP_EDIT_ENABLED, SIEnum::LAP_EDIT_ACTIVE,
+                   SIEnum::STATUS_LAP_SELECTED, SIEnum::STATUS_LAP_NUMBER_EDIT, SIEnum::STATUS_LAP_TIME_EDIT},
+                  [this](const QString &text) { emit lapRankChanged(text); }, program, form, parent)
 {
     connectFields({
         {"txtLapNumber", SLOT(onLapNumberCheckFocus())},
@@ -181,7 +181,7 @@ void LapThread::handleMessage(const QueueMessage &message)
     const QSharedPointer<Application> application = applicationPointer;
     if (application)
         application->softwareTimer(LAP_EDIT_TIMER).stop();
-    m_finishConfirmed = false;
+    m_copiedForNext = false;
     m_hasPendingKey = false;
     const PrgSingleStart *prg = program();
     switch (message.code) {
@@ -219,7 +219,7 @@ void LapThread::refreshLastLap()
         return;
     Result result;
     calcTimes(last, result);
-    showRank(result);
+    showPassageRank(result);
     RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
     if (!board)
         return;
@@ -312,12 +312,6 @@ void LapThread::showSelection(int bib, int lap)
     showBib(true, bib);
     showLapNumber(true, lap);
     m_rank.showText(QString());
-}
-
-void LapThread::showRank(Result &result)
-{
-    const RunningRace *open = race();
-    m_rank.show(open ? open->realTimeRankingModel : nullptr, result, displayMode());
 }
 
 void LapThread::showEventTime(const EventPtr &event)
@@ -424,18 +418,6 @@ bool LapThread::isDisplayTimerRunning() const
         return false;
     const unsigned count = timer->counter().get();
     return count != TimerSoftware::IDLE_VALUE && count != 0;
-}
-
-bool LapThread::calcTimes(const EventPtr &event, Result &result)
-{
-    EventsListModelEx *model = events();
-    if (!model || !event)
-        return false;
-    result = Result();
-    const RunningRace *open = race();
-    const boost::optional<int> bestRuns = open ? boost::optional<int>(int(open->bestTimeOfRuns())) : boost::none;
-    model->calcEventTimes(QVariant(), 0, 0, 0, event, true, result, nullptr, bestRuns, 0, false, true);
-    return true;
 }
 
 void LapThread::putLapTime(const EventPtr &event, int mode, bool onlyFirst)
@@ -570,31 +552,6 @@ LapThread::EventPtr LapThread::findValid(int bib, int lapRun, int lap, qint64 ex
     if (!model || bib == 0)
         return EventPtr();
     return model->findPrevious(QVariant(), bib, lapRun, lap, EventPtr(), 0, excluded);
-}
-
-void LapThread::purge(int bib, int lapRun, int logicalChannel)
-{
-    const RunningRace *open = race();
-    if (RankingsListModelEx *rankings = open && bib != 0 ? open->realTimeRankingModel : nullptr)
-        rankings->rankPurge(bib, lapRun, logicalChannel, true, false);
-}
-
-void LapThread::redoRanking()
-{
-    const RunningRace *open = race();
-    if (RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr)
-        rankings->redoRanking(false, false);
-}
-
-void LapThread::showLastPassageRank(int bib, int lapRun)
-{
-    EventsListModelEx *model = events();
-    const EventPtr last = model && bib != 0 ? model->findLastPassage(uint(bib), uint(lapRun), 0, FINISH_MASK) : EventPtr();
-    if (!last)
-        return;
-    Result result;
-    calcTimes(last, result);
-    showRank(result);
 }
 
 int LapThread::stopWorkerBib() const

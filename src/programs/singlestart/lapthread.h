@@ -11,7 +11,8 @@
 // and 5, the display helpers and the slots; lapimpulse.cpp: a lap input
 // (code 11), steps 10 and 11, the confirmation and the finish rule;
 // lapentry.cpp: the bib entry without an input (step 1), the question for a
-// lap that exists, the declarations and the wait for the start line.
+// lap that exists and the declarations. What the lap and finish lines do
+// alike with a passage is PassageLine's.
 //
 // Thread rules: as SingleStartWorker. The loop runs on the worker's thread;
 // the slots, reinit, saveValues and refocus on the caller's thread. The
@@ -20,8 +21,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "programs/singlestart/owedrank.h"
-#include "programs/singlestart/singlestartworker.h"
+#include "programs/singlestart/passageline.h"
 
 #include <boost/optional.hpp>
 
@@ -34,12 +34,10 @@ namespace UI {
 
 struct Result;
 
-class LapThread : public SingleStartWorker
+class LapThread : public PassageLine
 {
     Q_OBJECT
 public:
-    using EventPtr = Entities::EntityPtr<Entities::Event>;
-
     // Finds the lap fields of form and hooks up; a recalled race restores the
     // saved values.
     explicit LapThread(PrgSingleStart *program = nullptr, QObject *form = nullptr, QObject *parent = nullptr);
@@ -97,16 +95,9 @@ protected:
     bool runsWhilePaused(int step) const override;
     void runStep(int step) override;
     void handleMessage(const QueueMessage &message) override;
+    void showTimeToEdit(const EventPtr &lap) override { showEventTime(lap); }
 
 private:
-    struct Entry
-    {
-        int value = 0;
-        bool hasValue = false;
-        int key = 0;
-        bool alt = false;
-        bool quit = false;
-    };
 
     // --- codes and steps 4, 5 (lapthread.cpp)
     void refreshLastLap();
@@ -117,7 +108,6 @@ private:
     void showLapNumber(bool valid, int lap);
     void showBib(bool valid, int bib);
     void showSelection(int bib, int lap);
-    void showRank(Result &result);
     void showEventTime(const EventPtr &event);
     bool showLapTime(const Result &result, bool arm);
     void select(int bib, int run, int lap, bool send);
@@ -125,7 +115,6 @@ private:
     // Stops an armed lap display timer; true when it was armed.
     bool stopDisplayTimer();
     bool isDisplayTimerRunning() const;
-    bool calcTimes(const EventPtr &event, Result &result);
     // Lap time commands 128 of event on board group 0 (the lock held).
     void putLapTime(const EventPtr &event, int mode, bool onlyFirst);
     void putBoard(int command, const boost::optional<int> &bib, int run, int logicalChannel, int mode) const;
@@ -141,15 +130,11 @@ private:
     // lap became a start (the confirmation then ends).
     bool applyFinishRule(EventPtr &lap, Result &result);
     void acceptLap(const EventPtr &lap, Result &result);
-    void printTimes(const EventPtr &lap, const Result &result);
     void moveLap(EventPtr &lap, int bib, const boost::optional<int> &newRun);
-    void annulLap(EventPtr &lap);
     void skipLap(EventPtr &lap, bool alt);
-    void giveInputBack(EventPtr &lap);
     EventPtr sameTimeForNext(EventPtr lap, Result &result, int value);
     void editLapTime(EventPtr &lap, int value);
     void editLapNumber(EventPtr &lap, int value);
-    void forgetLap(const EventPtr &lap);
 
     // --- entries, declarations, the wait (lapentry.cpp)
     void enterBib();
@@ -160,19 +145,9 @@ private:
     void declareBibDNF(int bib);
     void declareSkippedLap(int bib, int run, int lap, EventPtr existing = EventPtr());
     void afterLapRemoved(int bib, int run, int lap);
-    // Sets the step to 15 while the start line edits; false when the lap
-    // was skipped meanwhile (then the step is 5) or on quit.
-    bool waitStartEdit(const EventPtr &lap);
-    // The bib entries keep the keys typed before them (keepKeys), the lap
-    // entries start empty.
-    Entry numberEntry(const char *field, int preset, int maximum, qint64 keys, const boost::optional<uint> &editTime,
-                      bool keepKeys = false);
 
     // --- look-ups
     EventPtr findValid(int bib, int run, int lap, qint64 excluded) const;
-    void purge(int bib, int run, int logicalChannel);
-    void redoRanking();
-    void showLastPassageRank(int bib, int run);
     int stopWorkerBib() const;
     int stopWorkerRun() const;
 
@@ -184,16 +159,11 @@ private:
     boost::optional<int> m_shownBib;
     boost::optional<int> m_shownLap;
     // Values of the loop (worker's thread only).
-    bool m_finishConfirmed = false;
-    bool m_hasPendingKey = false;
-    int m_pendingKey = 0;
     int m_entryStart = 0;
     EventPtr m_lap;
     EventPtr m_rawInput;
     EventPtr m_lastSent;
     bool m_bibJustSet = false;
-    // The shown lap's rank, asked again when a calculation held it back.
-    OwedRank m_rank;
 };
 
 } // namespace UI

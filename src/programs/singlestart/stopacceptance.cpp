@@ -6,20 +6,16 @@
 #include "programs/singlestart/stopthread.h"
 
 #include "app/application.h"
-#include "app/timersoftware.h"
 #include "app/utils.h"
 #include "biz/raweventsbiz.h"
-#include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
-#include "intake/keyemitter.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
 #include "models/eventcopy.h"
 #include "models/eventslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/result.h"
-#include "printouts/printer.h"
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/singlestartlogging.h"
@@ -57,11 +53,6 @@ bool isRadioBInputAfter(const Entities::Event &input, qint64 after)
     return isRadioBInput(input) && input.getTicks() && *input.getTicks() > after;
 }
 
-bool isConfirm(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 // --- code 11: a finish input
@@ -95,12 +86,8 @@ void StopThread::takeFinishInput()
         model->addSkip(input, stopRun, STOP_BIT_FLAG);
         return;
     }
-    Sema *sema = open->sema.load();
-    if (sema && sema->checkStartEvent(input)) {
-        setStep(5);
-        model->confirmEvent(input);
+    if (isStartLightInput(*open, *model, input))
         return;
-    }
     if (youngAfter && isRadioBInput(*input)) {
         open->runningTimeStarted = false;
         open->runningTimeQueued = false;
@@ -221,26 +208,6 @@ void StopThread::acceptStep()
     stopNumber = int(accepted->getBibNumber());
 }
 
-StopThread::Entry StopThread::finishEntry(const EventPtr &finish, const boost::optional<uint> &timeOut)
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    const PrgSingleStart *prg = program();
-    const bool focused = !(prg && (prg->isFastEditActive() || prg->isInMenu));
-    TimerSoftware *timer = timeOut && application ? &application->softwareTimer(STOP_EDIT_TIMER) : nullptr;
-    Qt::Key key = Qt::Key(0);
-    bool alt = false;
-    const boost::optional<quint32> value =
-        keyControl().getInt(findField("txtStopNumber"), focused, true, quint32(finish->getBibNumber()), 0u,
-                            quint32(MAX_BIB), FINISH_ENTRY_KEYS, &key, &alt, KeyControl::MODE_KEEP_KEYS, timeOut,
-                            Qt::Key_Return, timer);
-    Entry entry;
-    entry.value = int(value.value_or(0));
-    entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
-    entry.alt = alt;
-    entry.quit = isQuitRequested();
-    return entry;
-}
-
 StopThread::EventPtr StopThread::acceptFinish(EventPtr finish, Result &result, const boost::optional<uint> &timeOut)
 {
     if (!finish || finish->getLogicalChannel() == Vek3Enum::QSTART)
@@ -264,29 +231,16 @@ StopThread::EventPtr StopThread::acceptFinish(EventPtr finish, Result &result, c
             stopGroupNumber = 0;
             emit stopGroupLabelVisibleChanged(false);
         }
-        setUiStatus(SIEnum::STATUS_STOP_NUMBER_EDIT);
-        if (editStatus() == SIEnum::STOP_EDIT_ACTIVE || editStatus() == SIEnum::STOP_EDIT_ENABLED)
-            emit uiStatusChanged(SIEnum::STATUS_STOP_NUMBER_EDIT);
-        for (;;) {
-            entry = finishEntry(finish, timeOut);
-            if (entry.quit)
-                return EventPtr();
-            if (entry.key == Qt::Key_F3 && fastEdit) {
-                events()->addSkip(finish, int(finish->getRun()), KEYB_FLAG);
-                continue;
-            }
-            if (isConfirm(entry.key) && entry.value == 0 && m_reuseImpulse) {
-                entry.key = Qt::Key_F3;
-                entry.alt = false;
-                break;
-            }
-            if ((entry.key == Qt::Key_F4 || entry.key == Qt::Key_F5) && fastEdit)
-                continue;
-            const int key = entry.key;
-            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F1 || key == Qt::Key_F2
-                || key == Qt::Key_F5 || key == Qt::Key_F15 || (key == Qt::Key_F3 && entry.alt) || entry.value != 0)
-                break;
-        }
+        // Return on 0 asks again, unless it annuls a copy.
+        entry = askForPassage(
+            finish, fastEdit,
+            [&] {
+                return numberEntry("txtStopNumber", int(finish->getBibNumber()), MAX_BIB, FINISH_ENTRY_KEYS, timeOut,
+                                   true);
+            },
+            false);
+        if (entry.quit)
+            return EventPtr();
     } else {
         entry.key = result.RunTime ? Qt::Key_Return : Qt::Key_F2;
         entry.value = int(finish->getBibNumber());
@@ -298,7 +252,7 @@ StopThread::EventPtr StopThread::acceptFinish(EventPtr finish, Result &result, c
         moveToNeighbour(finish, entry.key == Qt::Key_Up);
         return finish;
     case Qt::Key_F1:
-        annulFinish(finish);
+        annulPassage(finish);
         return EventPtr();
     case Qt::Key_F2:
     case Qt::Key_F15:
@@ -306,6 +260,7 @@ StopThread::EventPtr StopThread::acceptFinish(EventPtr finish, Result &result, c
         return EventPtr();
     case Qt::Key_F3:
         if (entry.alt && !m_hasPendingKey && !(isConfirm(entry.key))) {
+            clearPassageRank();
             giveInputBack(finish);
             return finish;
         }
@@ -384,7 +339,7 @@ StopThread::EventPtr StopThread::acceptBib(EventPtr finish, Result &result)
     }
     if (finish->getFlag() & FORERUNNER_FLAG) {
         print(finish, FINISH_FORM, false);
-        printNetTime(finish, result);
+        printPassageTime(finish, result);
         if (!m_lastShown || m_lastShown->getTicks() != finish->getTicks())
             showFinish(finish, result, &m_lastShown);
         setStep(4);
@@ -398,7 +353,7 @@ StopThread::EventPtr StopThread::acceptBib(EventPtr finish, Result &result)
     if (result.RunTime || increaseAt == 0 || finish->getRun() != 1) {
         serialOut(finish, REASON_FINISH);
         print(finish, FINISH_FORM, false);
-        printNetTime(finish, result);
+        printPassageTime(finish, result);
         if (!m_lastShown || m_lastShown->getTicks() != finish->getTicks()
             || m_lastShown->getBibNumber() != finish->getBibNumber())
             showFinish(finish, result, &m_lastShown);
@@ -409,19 +364,6 @@ StopThread::EventPtr StopThread::acceptBib(EventPtr finish, Result &result)
     }
     applyNextRunRule(finish, result);
     return finish;
-}
-
-void StopThread::printNetTime(const EventPtr &finish, const Result &result)
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    Printer *printer = application ? application->printer() : nullptr;
-    const PrgSingleStart *prg = program();
-    if (!printer || !result.RunTime)
-        return;
-    if (prg && prg->getIsPrintAllNetTimesAtStop())
-        printer->printRunResult(uint(finish->getBibNumber()), uint(finish->getRun()), true);
-    else
-        printer->printTimeResult(uint(finish->getBibNumber()), 1, result);
 }
 
 // After an accepted finish: the next run starts from it while runs are left
@@ -455,7 +397,7 @@ void StopThread::applyNextRunRule(const EventPtr &finish, Result &result)
         stopNumber = bib;
         stored = model->storeEvent(bib, start, startRun, START_BIT_FLAG);
     }
-    showStopRank(result);
+    showPassageRank(result);
     // A start the store refused is not shown, sent or printed.
     if (stored) {
         showBib(bib, startRun, true, false);
@@ -488,29 +430,8 @@ void StopThread::moveToNeighbour(EventPtr &finish, bool backward)
                                                       REASON_FINISH, finish->getTicks());
     }
     purge(bib, run, int(finish->getLogicalChannel()));
-    recomputeLastPassage(bib, run);
-    emit noTotalVisibleChanged(false);
-    showRankText(QString());
-}
-
-void StopThread::forgetFinish(const EventPtr &finish)
-{
-    const int bib = int(finish->getBibNumber());
-    if (bib == 0)
-        return;
-    purge(bib, int(finish->getRun()), int(finish->getLogicalChannel()));
-    recomputeLastPassage(bib, int(finish->getRun()));
-}
-
-void StopThread::annulFinish(EventPtr &finish)
-{
-    EventsListModelEx::EventChange change;
-    change.setMask = ANN_FLAG;
-    events()->modifyEvent(finish, change);
-    forgetFinish(finish);
-    serialOut(finish, REASON_ANNULLED);
-    print(finish, ANNULLED_FORM, true);
-    setStep(5);
+    showLastPassageRank(bib, run);
+    clearPassageRank();
 }
 
 void StopThread::skipFinish(EventPtr &finish, bool alt)
@@ -518,7 +439,7 @@ void StopThread::skipFinish(EventPtr &finish, bool alt)
     events()->setSkipped(finish);
     if (alt)
         events()->skipRawEvents(STOP_BUFFER, int(finish->getRun()), STOP_BIT_FLAG);
-    forgetFinish(finish);
+    forgetPassage(finish);
     setStep(5);
 }
 
@@ -526,53 +447,15 @@ void StopThread::skipFinish(EventPtr &finish, bool alt)
 // after annuls that copy.
 StopThread::EventPtr StopThread::sameTimeForNext(EventPtr finish, Result &result, int value)
 {
-    EventsListModelEx *model = events();
-    if (m_reuseImpulse && value == 0) {
-        model->annulEvent(finish, true);
-        m_reuseImpulse = false;
-        m_hasPendingKey = false;
-        setStep(4);
+    if (m_copiedForNext && value == 0) {
+        annulCopy(finish);
         return EventPtr();
     }
     if (value != int(finish->getBibNumber())) {
-        EventsListModelEx::EventChange change;
-        change.bibNumber = value;
-        model->modifyEvent(finish, change);
-        m_pendingKey = Qt::Key_F3;
-        m_hasPendingKey = true;
+        askAgainWithBib(finish, value, Qt::Key_F3);
         return finish;
     }
-    m_hasPendingKey = false;
-    serialOut(finish, REASON_FINISH);
-    print(finish, FINISH_FORM, false);
-    m_reuseImpulse = true;
-    calcTimes(finish, result);
-    printNetTime(finish, result);
-    auto input = EventPtr::create();
-    input->setTicks(finish->getTicks());
-    input->setPhysicalChannel(finish->getPhysicalChannel());
-    input->setLogicalChannel(finish->getLogicalChannel());
-    input->setRadioSpeed(finish->getRadioSpeed());
-    const EventPtr copy = model->storeEvent(0, input, int(finish->getRun()), STOP_BIT_FLAG);
-    emit noTotalVisibleChanged(false);
-    showRankText(QString());
-    return copy ? copy : finish;
-}
-
-// Alt+F3: the input goes back to the front of the stop buffer to be taken
-// again; the finish made of it stays annulled, so the input counts once.
-void StopThread::giveInputBack(EventPtr &finish)
-{
-    emit noTotalVisibleChanged(false);
-    showRankText(QString());
-    EventsListModelEx::EventChange change;
-    change.setMask = ANN_FLAG;
-    events()->modifyEvent(finish, change);
-    forgetFinish(finish);
-    serialOut(finish, REASON_ANNULLED);
-    print(finish, ANNULLED_FORM, true);
-    returnInput(finish, STOP_BUFFER);
-    setStep(5);
+    return countAndCopyForNext(finish, result, finish->getLogicalChannel());
 }
 
 void StopThread::editFinishTime(EventPtr &finish, int value)
@@ -588,17 +471,7 @@ void StopThread::editFinishTime(EventPtr &finish, int value)
         setStep(5);
         return;
     }
-    serialOut(finish, REASON_FINISH);
-    print(finish, FINISH_FORM, true);
-    setUiStatus(SIEnum::STATUS_STOP_TIME_EDIT);
-    emit uiStatusChanged(SIEnum::STATUS_STOP_TIME_EDIT);
-    setShownEvent(finish, true);
-    const bool changed = editEventTime("txtStopTime", finish, RUN_ENTRY_KEYS);
-    if (isQuitRequested())
-        return;
-    if (changed)
-        redoRanking();
-    setStep(4);
+    editPassageTime(finish, "txtStopTime", RUN_ENTRY_KEYS);
 }
 
 void StopThread::editFinishRun(EventPtr &finish, int value)
@@ -615,30 +488,7 @@ void StopThread::editFinishRun(EventPtr &finish, int value)
     EventsListModelEx::EventChange change;
     change.run = run.value;
     model->modifyEvent(finish, change);
-    const QSharedPointer<Application> application = applicationPointer;
-    if (!isConfirm(run.key) && run.key != 0 && application)
-        application->keyEmitter().pushTimed(run.key);
-}
-
-// --- the wait for the start line
-
-bool StopThread::waitForStartEdit(const EventPtr &finish)
-{
-    switch (waitForStartLine(SIEnum::STOP_EDIT_ACTIVE, finish)) {
-    case StartLineWait::Quit:
-        return false;
-    case StartLineWait::Skipped:
-        forgetFinish(finish);
-        return false;
-    case StartLineWait::NotAsked:
-        return true;
-    default:
-        // The finish's entry takes the edit whether or not it waited: its
-        // field's focus and the keys typed into it are the entry's, never a
-        // request for a bib entry of an enabled line queued behind it.
-        emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
-        return true;
-    }
+    pushBackKey(run.key);
 }
 
 } // namespace UI

@@ -44,18 +44,6 @@ bool sameFinish(const StopThread::EventPtr &a, const StopThread::EventPtr &b)
 
 } // namespace
 
-bool StopThread::calcTimes(const EventPtr &finish, Result &result)
-{
-    EventsListModelEx *model = events();
-    if (!model || !finish)
-        return false;
-    result = Result();
-    const RunningRace *open = race();
-    const boost::optional<int> bestRuns = open ? boost::optional<int>(int(open->bestTimeOfRuns())) : boost::none;
-    model->calcEventTimes(QVariant(), 0, 0, 0, finish, true, result, nullptr, bestRuns, 0, false, true);
-    return true;
-}
-
 bool StopThread::showFinish(const EventPtr &finish, Result &result, EventPtr *lastShown)
 {
     RunningRace *open = race();
@@ -100,7 +88,7 @@ bool StopThread::showFinish(const EventPtr &finish, Result &result, EventPtr *la
     calcTimes(shown, result);
     if (!showStopTime(result))
         setShownEvent(shown, false);
-    showStopRank(result);
+    showPassageRank(result);
     if (!lastShown)
         return true;
     if (sameFinish(*lastShown, shown))
@@ -402,14 +390,15 @@ void StopThread::emitStopTime(const boost::optional<qint64> &ticks)
     emit stopTimeChanged(text, day != 0 ? QString::number(day) : QString());
 }
 
-void StopThread::showStopRank(Result &result)
-{
-    m_rank.show(rankings(), result, displayMode());
-}
-
 void StopThread::showRankText(const QString &text)
 {
     m_rank.showText(text);
+}
+
+void StopThread::clearPassageRank()
+{
+    emit noTotalVisibleChanged(false);
+    showRankText(QString());
 }
 
 RankingsListModelEx *StopThread::rankings() const

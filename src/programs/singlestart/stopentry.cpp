@@ -37,11 +37,6 @@ constexpr KeyMask BIB_KEYS = KeyMask(0x13039F) | MENU_KEY;
 constexpr KeyMask GROUP_BIB_KEYS = KeyMask(0x130387) | MENU_KEY;
 constexpr KeyMask RUN_KEYS = KeyMask(0x130387);
 
-bool isConfirm(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 const SingleStartWorker::LineStatuses STOP_LINE{SIEnum::STOP_EDIT_SUSPENDED, SIEnum::STOP_EDIT_ACTIVE,
                                                      SIEnum::STATUS_STOP_NUMBER_EDIT,
                                                      SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT};
@@ -159,7 +154,7 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
         }
         calcTimes(finish, result);
         if (showStopTime(result))
-            showStopRank(result);
+            showPassageRank(result);
         else
             setShownEvent(finish, false);
         {
@@ -187,7 +182,7 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
         if (const EventPtr found = findFinish(stepped, stopRun, FINISH_MASK)) {
             calcTimes(found, result);
             if (showStopTime(result))
-                showStopRank(result);
+                showPassageRank(result);
             else
                 setShownEvent(found, false);
         }

@@ -36,10 +36,10 @@ constexpr int RUNNING_LIST_BIBS = 6;
 } // namespace
 
 StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("StopThread", STOP_QUEUE, STOP_BUFFER, SIEnum::STOP_EDIT_DISABLED,
-                        SIEnum::STATUS_STOP_SELECTED, program, form, parent)
-    , m_rank([this](const QString &text) { emit stopRankChanged(text); },
-             [this](const EventPtr &finish, Result &result) { return calcTimes(finish, result); })
+    : PassageLine({"StopThread", STOP_QUEUE, STOP_BUFFER, STOP_BIT_FLAG, STOP_EDIT_TIMER, Qt::Key_Return, true,
+                   SIEnum::STOP_EDIT_DISABLED, SIEnum::STOP_EDIT_ENABLED, SIEnum::STOP_EDIT_ACTIVE,
+                   SIEnum::STATUS_STOP_SELECTED, SIEnum::STATUS_STOP_NUMBER_EDIT, SIEnum::STATUS_STOP_TIME_EDIT},
+                  [this](const QString &text) { emit stopRankChanged(text); }, program, form, parent)
 {
     connectFields({
         {"txtStopNumber", SLOT(onStopNumberCheckFocus())},
@@ -223,7 +223,7 @@ void StopThread::handleMessage(const QueueMessage &message)
     if (application)
         application->softwareTimer(STOP_EDIT_TIMER).stop();
     m_hasPendingKey = false;
-    m_reuseImpulse = false;
+    m_copiedForNext = false;
     RunningRace *open = race();
     switch (message.code) {
     case NEW_BIB:
@@ -471,33 +471,6 @@ StopThread::EventPtr StopThread::findStartOf(int bib, int run) const
     if (!model || bib == 0)
         return EventPtr();
     return model->findPrevious(QVariant(), bib, run, Vek3Enum::QSTART, EventPtr(), 0, FINISH_MASK_WITH_SPEED);
-}
-
-void StopThread::purge(int bib, int run, int logicalChannel)
-{
-    const RunningRace *open = race();
-    if (RankingsListModelEx *rankings = open && bib != 0 ? open->realTimeRankingModel : nullptr)
-        rankings->rankPurge(bib, run, logicalChannel, true, false);
-}
-
-void StopThread::redoRanking()
-{
-    const RunningRace *open = race();
-    if (RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr)
-        rankings->redoRanking(false, false);
-}
-
-void StopThread::recomputeLastPassage(int bib, int run)
-{
-    EventsListModelEx *model = events();
-    if (!model || bib == 0)
-        return;
-    const EventPtr last = model->findLastPassage(uint(bib), uint(run), 0, FINISH_MASK);
-    if (!last)
-        return;
-    Result result;
-    calcTimes(last, result);
-    showStopRank(result);
 }
 
 int StopThread::nextStopRun(int bib) const

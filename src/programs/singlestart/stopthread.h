@@ -8,7 +8,8 @@
 // stopthread.cpp: the object, its saved values and the loop's codes and
 // steps 4 and 5; stopdisplay.cpp: what a finish and the stop bib show on
 // the page and the boards; stopacceptance.cpp: a finish input (code 11), its
-// acceptance (step 2), the next-run rule and the wait for the start line;
+// acceptance (step 2) and the next-run rule (what the finish and lap lines
+// do alike with a passage is PassageLine's);
 // stopentry.cpp: the operator's entries without a pending finish (step 1),
 // the did-not-finish declaration, the arrows, the next-to selection and the
 // focus requests.
@@ -21,8 +22,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "programs/singlestart/owedrank.h"
-#include "programs/singlestart/singlestartworker.h"
+#include "programs/singlestart/passageline.h"
 
 #include <QMutex>
 
@@ -38,12 +38,10 @@ class RankingsListModelEx;
 class RunningDisplayboard;
 struct Result;
 
-class StopThread : public SingleStartWorker
+class StopThread : public PassageLine
 {
     Q_OBJECT
 public:
-    using EventPtr = Entities::EntityPtr<Entities::Event>;
-
     // Finds the stop fields of form and hooks up; a recalled race restores
     // the saved values.
     explicit StopThread(PrgSingleStart *program = nullptr, QObject *form = nullptr, QObject *parent = nullptr);
@@ -110,20 +108,13 @@ protected:
     void handleMessage(const QueueMessage &message) override;
     void beforeQuitWake() override;
     void passFailed(const QString &what) override;
+    void clearPassageRank() override;
+    void showTimeToEdit(const EventPtr &finish) override { setShownEvent(finish, true); }
 
 private:
     // declareDNF on the worker's thread, for the bib the line shows;
     // pressedOn: the bib shown when the key came (0: none read).
     void declareShownDNF(int pressedOn);
-    struct Entry
-    {
-        int value = 0;
-        int key = 0;
-        bool alt = false;
-        // The worker was told to quit: nothing may be stored.
-        bool quit = false;
-    };
-
     // On the emitting thread of every timing input.
     void endBibEntryForFinish();
 
@@ -153,7 +144,6 @@ private:
     void setShownEvent(const EventPtr &event, bool forceTime);
     bool showStopTime(const Result &result);
     void emitStopTime(const boost::optional<qint64> &ticks);
-    void showStopRank(Result &result);
     // Every other rank text of the stop area goes here: it drops an owed rank.
     void showRankText(const QString &text);
     // The open race's real-time ranking; null without one.
@@ -168,7 +158,6 @@ private:
     bool boardsShowFinishOf(int run) const;
     void putBoard(int command, const boost::optional<int> &bib, int run, int mode) const;
     int lastBoardRun() const;
-    bool calcTimes(const EventPtr &finish, Result &result);
 
     // --- a finish input and its acceptance (stopacceptance.cpp)
     void takeFinishInput();
@@ -181,22 +170,14 @@ private:
     void offerAt(qint64 due, int waitMs);
     void acceptStep();
     EventPtr acceptFinish(EventPtr finish, Result &result, const boost::optional<uint> &timeOut);
-    Entry finishEntry(const EventPtr &finish, const boost::optional<uint> &timeOut);
     bool changeBib(EventPtr &finish, int bib);
     EventPtr acceptBib(EventPtr finish, Result &result);
     void applyNextRunRule(const EventPtr &finish, Result &result);
     void moveToNeighbour(EventPtr &finish, bool backward);
-    void annulFinish(EventPtr &finish);
     void skipFinish(EventPtr &finish, bool alt);
     EventPtr sameTimeForNext(EventPtr finish, Result &result, int value);
-    void giveInputBack(EventPtr &finish);
     void editFinishTime(EventPtr &finish, int value);
     void editFinishRun(EventPtr &finish, int value);
-    void forgetFinish(const EventPtr &finish);
-    void printNetTime(const EventPtr &finish, const Result &result);
-    // Sets the step to 15 while the start line edits; false when the finish
-    // was skipped meanwhile (then the step is 5).
-    bool waitForStartEdit(const EventPtr &finish);
 
     // --- entries without a finish, declarations, arrows (stopentry.cpp)
     void enterBib();
@@ -212,9 +193,6 @@ private:
     // --- look-ups (stopthread.cpp)
     EventPtr findFinish(int bib, int run, qint64 excluded) const;
     EventPtr findStartOf(int bib, int run) const;
-    void purge(int bib, int run, int logicalChannel);
-    void redoRanking();
-    void recomputeLastPassage(int bib, int run);
     int nextStopRun(int bib) const;
     void emitStopRun();
 
@@ -223,9 +201,6 @@ private:
     boost::optional<qint64> m_baseTime;
     boost::optional<int> m_selectedBib;
     // Values of the loop (worker's thread only).
-    bool m_reuseImpulse = false;
-    bool m_hasPendingKey = false;
-    int m_pendingKey = 0;
     EventPtr m_finish;
     EventPtr m_rawInput;
     EventPtr m_lastShown;
@@ -235,8 +210,6 @@ private:
     // holds used up meanwhile.
     bool m_offerArmed = false;
     int m_owedOffers = 0;
-    // The shown finish's rank, asked again when a calculation held it back.
-    OwedRank m_rank;
 };
 
 } // namespace UI
