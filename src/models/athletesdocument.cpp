@@ -222,8 +222,12 @@ void AthletesListModelEx::refreshFollowers()
         if (m_race->realTimeRankingModel)
             m_race->realTimeRankingModel->redoRanking(true, false);
     }
-    if (m_race->resultsModel)
+    if (m_race->resultsModel) {
+        // Its rows show athletes from its own index: the received ones, not
+        // those of the list they replaced.
+        m_race->resultsModel->refreshAthleteList();
         m_race->resultsModel->refresh();
+    }
 }
 
 } // namespace UI

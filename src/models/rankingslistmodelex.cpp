@@ -1105,6 +1105,12 @@ Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bib
     return m_athletes.find(bibNumber);
 }
 
+Entities::EntityPtr<Entities::Athlete>
+RankingsListModelEx::athleteLike(const Entities::EntityPtr<Entities::Athlete> &athlete) const
+{
+    return m_athletes.alike(athlete);
+}
+
 int RankingsListModelEx::athleteBibOf(const Entities::Ranking &ranking) const
 {
     const int bib = int(ranking.getBibNumber());
