@@ -1096,7 +1096,13 @@ void RankingsListModelEx::setRowOffset(const boost::optional<int> &offset)
 
 void RankingsListModelEx::refreshAthleteTable()
 {
-    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilterWithoutRelations(m_race->getIdRace())
+    // The followed rows' copies are taken as the athletes are read, so that
+    // the read does not hold the race's athletes once more.
+    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilterWithoutRelations(
+                           m_race->getIdRace(),
+                           [this](const Entities::EntityPtr<Entities::Athlete> &athlete) {
+                               return m_athletes.alike(athlete);
+                           })
                               : Entities::EntityList<Entities::Athlete>());
 }
 

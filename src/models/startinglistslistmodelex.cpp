@@ -257,16 +257,16 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
         }
         // Rows show an athlete's own fields only: its starting lists and relays
         // are not read. An athlete a ranking shows as it reads here is the
-        // ranking's copy, and the store's goes.
-        EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
+        // ranking's copy, taken as each is read.
+        const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(
+            idRace(), [this](const EntityPtr<Athlete> &athlete) { return sharedCopyOf(athlete); });
         QHash<QString, EntityPtr<Athlete>> index;
         QHash<QString, qint64> bibs;
         index.reserve(athletes.size());
         bibs.reserve(athletes.size());
-        for (EntityPtr<Athlete> &athlete : athletes) {
+        for (const EntityPtr<Athlete> &athlete : athletes) {
             if (!athlete || !athlete->getBibNumber())
                 continue;
-            athlete = sharedCopyOf(athlete);
             index.insert(QString::number(*athlete->getBibNumber()), athlete);
             bibs.insert(athlete->getidAthlete().toString(), *athlete->getBibNumber());
         }
