@@ -48,6 +48,13 @@ Entities::EntityList<Entities::Athlete> AthletesBiz::listFilterWithoutRelations(
                       [&] { return dal()->listFilterWithoutRelations(idRace); });
 }
 
+Entities::EntityList<Entities::Athlete>
+AthletesBiz::listFilterWithoutRelations(const QVariant &idRace, const Dal::AthletesDal::AthleteKeep &keep)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::listFilterWithoutRelations", __FILE__, __LINE__,
+                      [&] { return dal()->listFilterWithoutRelations(idRace, keep); });
+}
+
 Orm::TableStamp AthletesBiz::versionStamp()
 {
     return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::versionStamp", __FILE__, __LINE__,

@@ -28,6 +28,8 @@ public:
     void deleteByRace(const QVariant &idRace);
 
     Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace);
+    Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace,
+                                                                      const Dal::AthletesDal::AthleteKeep &keep);
 
     Orm::TableStamp versionStamp();
 

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal {
@@ -46,6 +48,15 @@ public:
     // no starting-list rows or relays, and one shared race object (its key
     // only). For readers that show an athlete's own fields.
     virtual Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) = 0;
+    // What a list keeps of an athlete as it is read: another list's copy of
+    // it, or the athlete itself.
+    using AthleteKeep =
+        std::function<Entities::EntityPtr<Entities::Athlete>(const Entities::EntityPtr<Entities::Athlete> &)>;
+    // As listFilterWithoutRelations, each athlete handed to keep as soon as
+    // it is read: a list that keeps another's copies never holds the race's
+    // athletes twice while it reads.
+    virtual Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace,
+                                                                              const AthleteKeep &keep) = 0;
     // The version of the Athletes table that this process keeps of the file
     // (Orm::tableStamp), read on this thread's connection: the same valid
     // stamp later, and no athlete has changed meanwhile through this

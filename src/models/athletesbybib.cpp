@@ -160,6 +160,22 @@ AthletesByBib::AthletePtr AthletesByBib::find(qint64 bib) const
     return found == m_byBib.constEnd() || found->isEmpty() ? AthletePtr() : found->last();
 }
 
+AthletesByBib::AthletePtr AthletesByBib::alike(const AthletePtr &athlete) const
+{
+    if (!athlete || !athlete->getBibNumber())
+        return athlete;
+    const QString key = athlete->get_Key();
+    QMutexLocker locker(&m_lock);
+    const auto found = m_byBib.constFind(*athlete->getBibNumber());
+    if (found == m_byBib.constEnd())
+        return athlete;
+    for (const AthletePtr &held : *found) {
+        if (held->get_Key() == key && readsAlike(*held, *athlete))
+            return held;
+    }
+    return athlete;
+}
+
 AthletesByBib::Row AthletesByBib::rowOf(const AthletePtr &athlete)
 {
     return Row{athlete, athlete ? athlete->getBibNumber() : boost::none};

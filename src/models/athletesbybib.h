@@ -9,9 +9,9 @@
 //
 // An athlete is known by its key: a row the store gave and the same athlete
 // as the model shows it are one entry. A bib held by two athletes answers the
-// one that took it last. What find answers is never written again.
+// one that took it last. What find and alike answer is never written again.
 //
-// Thread rules: find and replace may be called from any thread; follow, and
+// Thread rules: find, alike and replace may be called from any thread; follow, and
 // the followed model's notifications, run on the model's thread, where
 // bibsChanged is emitted (after the index is up to date, with its lock
 // released).
@@ -52,6 +52,10 @@ public:
     void follow(Biz::AthletesListModel *model);
     // Null for a bib without athlete.
     AthletePtr find(qint64 bib) const;
+    // The athlete held for athlete's bib under its key when it reads as
+    // athlete does (the copy this index shares), else athlete: another list
+    // that read the store holds this copy instead of one of its own.
+    AthletePtr alike(const AthletePtr &athlete) const;
 
 signals:
     void bibsChanged(const QSet<qint64> &bibs);

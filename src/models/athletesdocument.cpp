@@ -142,17 +142,17 @@ bool AthletesListModelEx::convertJSonArray(QJsonArray data)
             return false;
         }
         // The document's tree, and then the received athletes once stored,
-        // go before the lists read the race's athletes again: each costs
-        // several times the document.
+        // go before the lists (the athletes list first) read the race's
+        // athletes again: each costs several times the document.
         data = QJsonArray();
-        if (importAthletes(received) < 0)
+        if (importAthletes(std::move(received)) < 0)
             return false;
     }
     refreshFollowers();
     return true;
 }
 
-int AthletesListModelEx::importAthletes(const EntityList<Athlete> &received, bool replace, const char *function)
+int AthletesListModelEx::importAthletes(EntityList<Athlete> received, bool replace, const char *function)
 {
     int stored = -1;
     auto work = [&] {
@@ -201,6 +201,9 @@ int AthletesListModelEx::importAthletes(const EntityList<Athlete> &received, boo
                     service().add(athlete);
             },
             function);
+        // Stored: the received athletes go before the list reads them again
+        // (the caller's own share, if it kept one, stays).
+        received = EntityList<Athlete>();
         m_holdsOtherRace = false;
         refresh();
     };
@@ -222,8 +225,12 @@ void AthletesListModelEx::refreshFollowers()
         if (m_race->realTimeRankingModel)
             m_race->realTimeRankingModel->redoRanking(true, false);
     }
-    if (m_race->resultsModel)
+    if (m_race->resultsModel) {
+        // Its rows show athletes from its own index: the received ones, not
+        // those of the list they replaced.
+        m_race->resultsModel->refreshAthleteList();
         m_race->resultsModel->refresh();
+    }
 }
 
 } // namespace UI

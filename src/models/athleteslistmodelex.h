@@ -86,8 +86,9 @@ public:
     // key takes the key of the race's athlete of its bib (written in place
     // too, also when adding), else a new one; a refused
     // athlete is logged and left out. The number stored; -1 (logged) when
-    // the import stopped: the race keeps its athletes.
-    int importAthletes(const Entities::EntityList<Athlete> &received, bool replace = true,
+    // the import stopped: the race keeps its athletes. received goes once
+    // stored, before the list reads the race again.
+    int importAthletes(Entities::EntityList<Athlete> received, bool replace = true,
                            const char *function = "Wenlo::Vek3::UI::AthletesListModelEx::convertJSonArray");
     // One Bluetooth packet (athletesbluetooth.cpp): with clearData it
     // replaces the athletes, else adds to them; keys as received. True when

@@ -1096,13 +1096,25 @@ void RankingsListModelEx::setRowOffset(const boost::optional<int> &offset)
 
 void RankingsListModelEx::refreshAthleteTable()
 {
-    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilterWithoutRelations(m_race->getIdRace())
+    // The followed rows' copies are taken as the athletes are read, so that
+    // the read does not hold the race's athletes once more.
+    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilterWithoutRelations(
+                           m_race->getIdRace(),
+                           [this](const Entities::EntityPtr<Entities::Athlete> &athlete) {
+                               return m_athletes.alike(athlete);
+                           })
                               : Entities::EntityList<Entities::Athlete>());
 }
 
 Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bibNumber) const
 {
     return m_athletes.find(bibNumber);
+}
+
+Entities::EntityPtr<Entities::Athlete>
+RankingsListModelEx::athleteLike(const Entities::EntityPtr<Entities::Athlete> &athlete) const
+{
+    return m_athletes.alike(athlete);
 }
 
 int RankingsListModelEx::athleteBibOf(const Entities::Ranking &ranking) const

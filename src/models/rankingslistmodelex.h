@@ -197,6 +197,10 @@ public:
     // athletes follow the race's athletes model (an active model only).
     void refreshAthleteTable();
     Entities::EntityPtr<Entities::Athlete> athleteOfBib(int bibNumber) const;
+    // This model's copy of athlete (its key, read alike), else athlete: the
+    // race's other lists show that copy rather than hold one of their own.
+    // Any thread.
+    Entities::EntityPtr<Entities::Athlete> athleteLike(const Entities::EntityPtr<Entities::Athlete> &athlete) const;
     // The row's athlete; a renumbered run's bib first goes back to the
     // athlete's bib through the starting list.
     Entities::EntityPtr<Entities::Athlete> getAthleteOfRanking(const Entities::Ranking &ranking) const;

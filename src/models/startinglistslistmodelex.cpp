@@ -9,6 +9,7 @@
 #include "entities/wenloexception.h"
 #include "models/groupslistmodelex.h"
 #include "models/modelprintouts.h"
+#include "models/rankingslistmodelex.h"
 #include "race/autostartsequencestore.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -255,8 +256,10 @@ void StartingListsListModelEx::readAthletes(bool onlyWhenChanged)
             return;
         }
         // Rows show an athlete's own fields only: its starting lists and relays
-        // are not read.
-        const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(idRace());
+        // are not read. An athlete a ranking shows as it reads here is the
+        // ranking's copy, taken as each is read.
+        const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilterWithoutRelations(
+            idRace(), [this](const EntityPtr<Athlete> &athlete) { return sharedCopyOf(athlete); });
         QHash<QString, EntityPtr<Athlete>> index;
         QHash<QString, qint64> bibs;
         index.reserve(athletes.size());
@@ -287,6 +290,35 @@ StartingListsListModelEx::athleteIndexAt(const Orm::TableStamp &stamp) const
     return m_athletes;
 }
 
+void StartingListsListModelEx::shareRankingsAthletes()
+{
+    QHash<QString, EntityPtr<Athlete>> index;
+    Orm::TableStamp stamp;
+    {
+        QMutexLocker locker(&mutex());
+        index = m_athletes;
+        stamp = m_athletesStamp;
+    }
+    for (EntityPtr<Athlete> &athlete : index)
+        athlete = sharedCopyOf(athlete);
+    QMutexLocker locker(&mutex());
+    // An index read meanwhile stands.
+    if (m_athletesStamp == stamp)
+        m_athletes.swap(index);
+    locker.unlock();
+    // The copies no longer held go here, outside the lock.
+}
+
+EntityPtr<Athlete> StartingListsListModelEx::sharedCopyOf(const EntityPtr<Athlete> &athlete) const
+{
+    for (RankingsListModelEx *ranking : {m_race->realTimeRankingModel, m_race->rankingModel}) {
+        const EntityPtr<Athlete> shown = ranking ? ranking->athleteLike(athlete) : athlete;
+        if (shown != athlete)
+            return shown;
+    }
+    return athlete;
+}
+
 bool StartingListsListModelEx::readChangedAthletes(qint64 from, qint64 to)
 {
     const QVector<Dal::AthleteChange> changes = Biz::AthletesBiz().changesBetween(from, to);
@@ -310,7 +342,9 @@ bool StartingListsListModelEx::readChangedAthletes(qint64 from, qint64 to)
                 oldBibs.append(*found);
         }
     }
-    const EntityList<Athlete> found = Biz::AthletesBiz().listWithoutRelationsOfBibs(idRace(), oldBibs, keys);
+    EntityList<Athlete> found = Biz::AthletesBiz().listWithoutRelationsOfBibs(idRace(), oldBibs, keys);
+    for (EntityPtr<Athlete> &athlete : found)
+        athlete = sharedCopyOf(athlete);
     QMutexLocker locker(&mutex());
     for (const QVariant &key : qAsConst(keys))
         m_athleteBibs.remove(key.toString());

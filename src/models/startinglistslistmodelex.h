@@ -5,8 +5,11 @@
 // start, the athletes still to start). Each row is shown joined with its
 // athlete, found by bib in an index (in a Riduzorev run after the first, by
 // the row's Aux) that a load brings up to date by the athletes that changed
-// since it was read (all of them when the file no longer notes which). In forerunner mode the list is empty. The model keeps the next row due
-// to start automatically, and builds and moves planned start times.
+// since it was read (all of them when the file no longer notes which). An
+// athlete it reads as a ranking of the race shows it is the ranking's copy,
+// which the results then show too: the race holds it once. In
+// forerunner mode the list is empty. The model keeps the next row due to
+// start automatically, and builds and moves planned start times.
 //
 // Thread rules: lives on the GUI thread; QML, insert, insertAutoStart,
 // addTimeAutoStart, the clearing and the setters run there. From any thread,
@@ -102,6 +105,10 @@ public:
     // was read at stamp, shared with this list; none for another version.
     boost::optional<QHash<QString, Entities::EntityPtr<Entities::Athlete>>>
     athleteIndexAt(const Orm::TableStamp &stamp) const;
+    // The index's athletes that a ranking of the race shows alike become the
+    // ranking's copies: for a list that read its athletes before the
+    // rankings were made.
+    void shareRankingsAthletes();
     // The highest RowIndex of the run; 0 without one or on a failure (logged).
     Q_INVOKABLE int maxStartListIndex(uint run);
     // One row per bib from fromNumber to toNumber (either way) in steps of
@@ -204,6 +211,8 @@ private:
     // to by the athletes that changed between; false, changing nothing, when
     // the file no longer notes every change between.
     bool readChangedAthletes(qint64 from, qint64 to);
+    // A ranking's copy of athlete where it reads alike, else athlete.
+    Entities::EntityPtr<Entities::Athlete> sharedCopyOf(const Entities::EntityPtr<Entities::Athlete> &athlete) const;
 
     RunningRace *const m_race;
     const bool m_onlyNotStarted;

@@ -125,6 +125,13 @@ void RaceAssembly::buildListModels(RunningRace &race)
     race.publish(QStringLiteral("RealTimeRankingModel"), race.realTimeRankingModel);
     race.rankingModel = new RankingsListModelEx(&race, QUuid::createUuid().toString(QUuid::WithoutBraces));
     race.publish(QStringLiteral("RankingModel"), race.rankingModel);
+    // The starting lists and the results read the athletes before the
+    // rankings were made: they take the rankings' copies, so that the race
+    // holds each athlete once (the second list and the results take the
+    // first list's index).
+    race.startingListModel->shareRankingsAthletes();
+    race.nextStartingListModel->refreshAthleteList();
+    race.resultsModel->refreshAthleteList();
 }
 
 void RaceAssembly::refreshResults(RunningRace &race)

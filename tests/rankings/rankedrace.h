@@ -35,6 +35,8 @@ public:
     }
 
     Wenlo::Vek3::UI::RunningRace &race() { return *m_open->race(); }
+    // Closes the race and opens it again from its race file.
+    void reopen() { m_open->reopen(); }
     Wenlo::Vek3::UI::RankingsListModelEx &form() { return *race().rankingModel; }
     Wenlo::Vek3::UI::EventsListModelEx &events() { return *race().eventsModel; }
 

@@ -52,6 +52,11 @@ Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVar
     return ownColumnsOf(idRace, QString(), {});
 }
 
+Entities::EntityList<Athlete> AthletesDal::listFilterWithoutRelations(const QVariant &idRace, const AthleteKeep &keep)
+{
+    return ownColumnsOf(idRace, QString(), {}, keep);
+}
+
 Entities::EntityList<Athlete> AthletesDal::listWithoutRelationsOfBibs(const QVariant &idRace, const QList<qint64> &bibs,
                                                                      const QVariantList &keys)
 {
@@ -69,7 +74,7 @@ Entities::EntityList<Athlete> AthletesDal::listWithoutRelationsOfBibs(const QVar
 }
 
 Entities::EntityList<Athlete> AthletesDal::ownColumnsOf(const QVariant &idRace, const QString &condition,
-                                                        const QVector<Orm::Query::Bind> &binds)
+                                                        const QVector<Orm::Query::Bind> &binds, const AthleteKeep &keep)
 {
     // Read column by column into the entities as SQLite gives the rows: the
     // generic conversion costs several times the SELECT, and a live race
@@ -101,7 +106,7 @@ Entities::EntityList<Athlete> AthletesDal::ownColumnsOf(const QVariant &idRace, 
             athlete->setClub(texts.take(row.text(10)));
             athlete->setCode(texts.take(row.text(11)));
             athlete->setNotes(texts.take(row.text(12)));
-            athletes.append(athlete);
+            athletes.append(keep ? keep(athlete) : athlete);
         });
         return athletes;
     });

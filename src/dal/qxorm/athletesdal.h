@@ -31,6 +31,8 @@ public:
     bool isEmpty(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
     Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace) override;
+    Entities::EntityList<Entities::Athlete> listFilterWithoutRelations(const QVariant &idRace,
+                                                                      const AthleteKeep &keep) override;
     Orm::TableStamp versionStamp() override;
     QVector<Dal::AthleteChange> changesBetween(qint64 from, qint64 to) override;
     Entities::EntityList<Entities::Athlete> listWithoutRelationsOfBibs(const QVariant &idRace, const QList<qint64> &bibs,
@@ -40,9 +42,11 @@ public:
 
 private:
     // The race's athletes that also meet condition (text after the race's,
-    // its values in binds), own columns only, in listFilter's order.
+    // its values in binds), own columns only, in listFilter's order; each
+    // through keep as it is read, when given.
     Entities::EntityList<Entities::Athlete> ownColumnsOf(const QVariant &idRace, const QString &condition,
-                                                         const QVector<Orm::Query::Bind> &binds);
+                                                         const QVector<Orm::Query::Bind> &binds,
+                                                         const AthleteKeep &keep = AthleteKeep());
 };
 
 } // namespace Dal_QxORM
