@@ -276,13 +276,21 @@ void TestProgramWindows::unlockLines()
 
 void TestProgramWindows::lookAtPage(const QString &name)
 {
-    // The picture shows the page's title, once the notices have gone.
+    // The picture shows the page's title, once the notices have gone. The
+    // set-up's confirmations, queued one after the other, would take seconds
+    // to show out: the waiting ones are dropped and the one on show is put
+    // away as the operator's click on the bar does.
     QObject *notices = m_window->window()->findChild<QObject *>(QStringLiteral("infoBar"));
+    QObject *showing = notices ? notices->findChild<QObject *>(QStringLiteral("infoBarTimer")) : nullptr;
     if (notices)
         (void)DravoTest::waitFor(
             [&] {
                 QVariant idle;
                 QMetaObject::invokeMethod(notices, "isIdle", Q_RETURN_ARG(QVariant, idle));
+                if (!idle.toBool() && showing && showing->property("running").toBool()) {
+                    notices->setProperty("queue", QVariantList());
+                    QMetaObject::invokeMethod(notices, "hideNotice");
+                }
                 return idle.toBool();
             },
             3 * WAIT_MS);
