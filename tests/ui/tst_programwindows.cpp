@@ -437,7 +437,16 @@ void TestProgramWindows::dualTimer()
     m_run->passTime(IMPULSE_STEP_TICKS);
     pressNamedKey(QStringLiteral("start"));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).size(), 2, WAIT_MS);
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(1) == 0, WAIT_MS);
+    // The icons count their blocked time down from the start before they
+    // head a list: stepped as the page's timer steps it (the test's clock
+    // has moved on past it).
+    const auto secondHeadsUpList = [&] {
+        if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(1) == 0)
+            return true;
+        UiTest::stepDualTimerIcons(*m_window);
+        return false;
+    };
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(secondHeadsUpList(), WAIT_MS);
     QVERIFY(m_window->currentPage()->property("keyHints").toString().contains(QStringLiteral("Ctrl+F11: up line")));
     for (int passage = 1; passage <= 4; ++passage) {
         for (int track = 0; track < 2; ++track) {
