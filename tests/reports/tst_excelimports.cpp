@@ -272,7 +272,8 @@ void TestExcelImports::unreadableWorkbooks()
     } else if (kind == QLatin1String("rows")) {
         QVERIFY(writeZip(path, minimalWorkbook(R"(<row r="1"><c><v>5</v></c></row><row r="100001"><c><v>6</v></c></row>)")));
     } else if (kind == QLatin1String("bomb")) {
-        QVERIFY(writeZipWithFill(path, {}, QStringLiteral("xl/workbook.xml"), WorkbookReader::MAX_ENTRY_BYTES + 1, ' '));
+        QVERIFY(writeZipWithFill(path, {}, QStringLiteral("xl/workbook.xml"), WorkbookReader::MAX_ENTRY_BYTES + 1, ' ',
+                                 "<workbook>"));
     } else if (kind == QLatin1String("no list")) {
         path = sheet(QStringLiteral("good.xlsx"), "[5]");
         form = m_fixture->qml("import QtQuick 2.15\nItem {}\n");

@@ -149,11 +149,11 @@ void TestWorkbookReader::refused()
     } else if (kind == QLatin1String("empty zip")) {
         QVERIFY(writeZip(path, {{"readme.txt", "no workbook here"}}));
     } else if (kind == QLatin1String("bomb")) {
-        QVERIFY(writeZipWithFill(path, {}, QStringLiteral("xl/workbook.xml"), pastCap, ' '));
+        QVERIFY(writeZipWithFill(path, {}, QStringLiteral("xl/workbook.xml"), pastCap, ' ', "<workbook>"));
     } else if (kind == QLatin1String("strings bomb")) {
         QVector<ZipPart> parts = minimalWorkbook(R"(<row><c t="s"><v>0</v></c></row>)", "<si><t>a</t></si>");
         parts.removeLast();
-        QVERIFY(writeZipWithFill(path, parts, QStringLiteral("xl/sharedStrings.xml"), pastCap, ' '));
+        QVERIFY(writeZipWithFill(path, parts, QStringLiteral("xl/sharedStrings.xml"), pastCap, ' ', "<sst>"));
     } else if (kind == QLatin1String("sheet")) {
         QVERIFY(writeZip(path, minimalWorkbook(sheet, strings)));
     }

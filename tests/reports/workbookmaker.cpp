@@ -22,18 +22,17 @@ bool addPart(zipFile zip, const QString &name, const QByteArray &bytes)
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
-// length bytes fill as raw deflate blocks that end with a full flush, so
-// that copies of them follow one another in one stream; with finish, the
-// last block of a stream instead. Empty when deflate fails.
-QByteArray deflatedFill(int length, char fill, bool finish)
+// bytes as raw deflate blocks that end with a full flush, so that copies
+// of them follow one another in one stream; with finish, the last block of
+// a stream instead. Empty when deflate fails.
+QByteArray deflatedBlock(QByteArray bytes, bool finish)
 {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
-    QByteArray bytes(length, fill);
-    QByteArray out(int(deflateBound(&stream, uLong(length))) + 64, Qt::Uninitialized);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 64, Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(bytes.data());
-    stream.avail_in = uInt(length);
+    stream.avail_in = uInt(bytes.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = uInt(out.size());
     const int result = deflate(&stream, finish ? Z_FINISH : Z_FULL_FLUSH);
@@ -59,7 +58,8 @@ bool writeZip(const QString &path, const QVector<ZipPart> &parts)
     return writeZipWithFill(path, parts, QString(), 0, '\0');
 }
 
-bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes, char fill)
+bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes, char fill,
+                      const QByteArray &head)
 {
     zipFile zip = zipOpen64(path.toLocal8Bit().constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -72,22 +72,25 @@ bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const 
         // one chunk is deflated and its blocks repeated, raw, in one stream.
         constexpr int CHUNK = 1 << 20;
         const qint64 chunks = (bytes + CHUNK - 1) / CHUNK;
-        const QByteArray block = deflatedFill(CHUNK, fill, false);
-        const QByteArray last = deflatedFill(0, fill, true);
         const QByteArray chunk(CHUNK, fill);
+        const QByteArray block = deflatedBlock(chunk, false);
+        const QByteArray last = deflatedBlock(QByteArray(), true);
+        const QByteArray headBlock = head.isEmpty() ? QByteArray() : deflatedBlock(head, false);
         const uLong chunkCrc = crc32(0L, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(CHUNK));
         zip_fileinfo info{};
-        ok = !block.isEmpty() && !last.isEmpty()
+        ok = !block.isEmpty() && !last.isEmpty() && headBlock.isEmpty() == head.isEmpty()
              && zipOpenNewFileInZip2(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                      Z_DEFLATED, Z_BEST_SPEED, 1)
                     == ZIP_OK;
-        uLong crc = 0;
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(head.constData()), uInt(head.size()));
+        if (ok && !head.isEmpty())
+            ok = zipWriteInFileInZip(zip, headBlock.constData(), unsigned(headBlock.size())) == ZIP_OK;
         for (qint64 done = 0; ok && done < chunks; ++done) {
             ok = zipWriteInFileInZip(zip, block.constData(), unsigned(block.size())) == ZIP_OK;
             crc = crc32_combine(crc, chunkCrc, CHUNK);
         }
         ok = ok && zipWriteInFileInZip(zip, last.constData(), unsigned(last.size())) == ZIP_OK;
-        ok = zipCloseFileInZipRaw(zip, uLong(chunks * CHUNK), crc) == ZIP_OK && ok;
+        ok = zipCloseFileInZipRaw(zip, uLong(head.size() + chunks * CHUNK), crc) == ZIP_OK && ok;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }

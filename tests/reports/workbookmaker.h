@@ -19,9 +19,12 @@ bool writeZip(const QString &path, const QVector<ZipPart> &parts);
 // The parts of a one-sheet workbook around that sheet XML (no styles, no
 // shared strings unless given).
 QVector<ZipPart> minimalWorkbook(const QByteArray &sheetXml, const QByteArray &sharedStringsXml = QByteArray());
-// A zip whose entry name is bytes of fill, that many once inflated
-// (streamed, so the test holds no such buffer), besides the parts. Blanks
-// are XML that a reader reads on to the end; zeros are none.
-bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes, char fill);
+// A zip whose entry name is head, then bytes of fill, that many once
+// inflated (streamed, so the test holds no such buffer), besides the parts.
+// Blanks are XML that a reader reads on to the end; zeros are none. A
+// reader reads blanks inside an element (head its start tag) in a third of
+// the time it takes for blanks before the first one.
+bool writeZipWithFill(const QString &path, const QVector<ZipPart> &parts, const QString &name, qint64 bytes, char fill,
+                      const QByteArray &head = QByteArray());
 
 } // namespace ReportsTest

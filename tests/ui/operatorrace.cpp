@@ -16,6 +16,7 @@
 #include <QAbstractItemModel>
 #include <QJSValue>
 #include <QQuickItem>
+#include <QSet>
 #include <QtTest>
 
 namespace UiTest {
@@ -25,6 +26,17 @@ namespace {
 constexpr int WAIT_MS = 10000;
 // The software timers count down once per tick of the cyclic handler.
 constexpr qint64 TICKS_PER_TIMER_TICK = TICKS_PER_SECOND / 100;
+
+// The pages a race is prepared on look alike in every case that prepares
+// one: their pictures are taken once a run, not once a case.
+void pictureOnce(WindowDriver &window, const QString &name)
+{
+    static QSet<QString> taken;
+    if (taken.contains(name))
+        return;
+    taken.insert(name);
+    window.grab(name);
+}
 
 } // namespace
 
@@ -174,7 +186,7 @@ void OperatorRace::assignLines()
         m_window.press(Qt::Key_Tab);
     }
     m_window.press(Qt::Key_F2);
-    m_window.grab(QStringLiteral("raceparameters-800x480"));
+    pictureOnce(m_window, QStringLiteral("raceparameters-800x480"));
     m_window.press(Qt::Key_Escape);
 }
 
@@ -202,7 +214,7 @@ void OperatorRace::prepareRace(bool withStarts, int athletes)
     }
     QCOMPARE(columnOf(model("AthletesModel"), "BibNumber"), bibs);
     QCOMPARE(columnOf(model("AthletesModel"), "Surname"), surnames);
-    m_window.grab(QStringLiteral("athletes-800x480"));
+    pictureOnce(m_window, QStringLiteral("athletes-800x480"));
     m_window.press(Qt::Key_Escape);
 
     openMenuEntry(Qt::Key_F3, "startingListForm");
@@ -210,7 +222,7 @@ void OperatorRace::prepareRace(bool withStarts, int athletes)
     if (QTest::currentTestFailed())
         return;
     DRAVO_TRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), bibs);
-    m_window.grab(QStringLiteral("startinglist-800x480"));
+    pictureOnce(m_window, QStringLiteral("startinglist-800x480"));
     m_window.press(Qt::Key_Escape);
 
     assignLines();

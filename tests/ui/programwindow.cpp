@@ -39,15 +39,15 @@ int litPixels(const QImage &image)
     return lit;
 }
 
-void tickIconLists(WindowDriver &window)
+} // namespace
+
+void stepDualTimerIcons(WindowDriver &window)
 {
     for (const char *name : {"listBeforeUp", "listAfterUp", "listBeforeDown", "listAfterDown"}) {
         if (QQuickItem *list = window.item(name))
             QMetaObject::invokeMethod(list, "tick");
     }
 }
-
-} // namespace
 
 QImage rendered(QQuickItem *item)
 {
@@ -66,7 +66,7 @@ bool passDualTimerLine(WindowDriver &window, Wenlo::Vek3::UI::PrgDualTimer &prog
             if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(index) == 0)
                 up = true;
             else if (!(program.listBeforeDown && program.listBeforeDown->indexOfItemIndex(index) == 0)) {
-                tickIconLists(window);
+                stepDualTimerIcons(window);
                 return false;
             }
             return true;

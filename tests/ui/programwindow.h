@@ -29,6 +29,10 @@ class WindowDriver;
 // The item's picture as the window draws it; null without one.
 QImage rendered(QQuickItem *item);
 
+// The dual timer page's icons count their blocked time down a tenth of a
+// second, as the page's timer counts it every tenth of a second.
+void stepDualTimerIcons(WindowDriver &window);
+
 // Waits until track index's icon heads a before list of the dual timer's
 // page and presses that list's line: the up line (the aux line, Ctrl+F11)
 // or the down line, the stop line (F12). An icon that passed a line counts

@@ -276,13 +276,21 @@ void TestProgramWindows::unlockLines()
 
 void TestProgramWindows::lookAtPage(const QString &name)
 {
-    // The picture shows the page's title, once the notices have gone.
+    // The picture shows the page's title, once the notices have gone. The
+    // set-up's confirmations, queued one after the other, would take seconds
+    // to show out: the waiting ones are dropped and the one on show is put
+    // away as the operator's click on the bar does.
     QObject *notices = m_window->window()->findChild<QObject *>(QStringLiteral("infoBar"));
+    QObject *showing = notices ? notices->findChild<QObject *>(QStringLiteral("infoBarTimer")) : nullptr;
     if (notices)
         (void)DravoTest::waitFor(
             [&] {
                 QVariant idle;
                 QMetaObject::invokeMethod(notices, "isIdle", Q_RETURN_ARG(QVariant, idle));
+                if (!idle.toBool() && showing && showing->property("running").toBool()) {
+                    notices->setProperty("queue", QVariantList());
+                    QMetaObject::invokeMethod(notices, "hideNotice");
+                }
                 return idle.toBool();
             },
             3 * WAIT_MS);
@@ -429,7 +437,16 @@ void TestProgramWindows::dualTimer()
     m_run->passTime(IMPULSE_STEP_TICKS);
     pressNamedKey(QStringLiteral("start"));
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(UiTest::flaggedBibs(events, 0, 0x1).size(), 2, WAIT_MS);
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(1) == 0, WAIT_MS);
+    // The icons count their blocked time down from the start before they
+    // head a list: stepped as the page's timer steps it (the test's clock
+    // has moved on past it).
+    const auto secondHeadsUpList = [&] {
+        if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(1) == 0)
+            return true;
+        UiTest::stepDualTimerIcons(*m_window);
+        return false;
+    };
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(secondHeadsUpList(), WAIT_MS);
     QVERIFY(m_window->currentPage()->property("keyHints").toString().contains(QStringLiteral("Ctrl+F11: up line")));
     for (int passage = 1; passage <= 4; ++passage) {
         for (int track = 0; track < 2; ++track) {
