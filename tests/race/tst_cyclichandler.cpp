@@ -108,6 +108,29 @@ private:
 };
 
 
+// Each thread of this process named like a task, with its kernel state and
+// where it waits: a task thread left over is told apart from one exiting.
+QString taskThreadStates()
+{
+    QStringList states;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto read = [&](const char *file) {
+            QFile entry(tasks.filePath(tid + QLatin1Char('/') + QLatin1String(file)));
+            return entry.open(QIODevice::ReadOnly) ? QString::fromUtf8(entry.readAll()).trimmed() : QString();
+        };
+        const QString name = read("comm");
+        if (!name.contains(QStringLiteral("CyclicTask")))
+            continue;
+        // The state follows the parenthesised name in stat.
+        const QString stat = read("stat");
+        const int nameEnd = stat.lastIndexOf(QLatin1Char(')'));
+        const QString state = nameEnd >= 0 ? stat.mid(nameEnd + 2, 1) : QString();
+        states << QStringLiteral("%1 (thread %2, state %3, waits in %4)").arg(name, tid, state, read("wchan"));
+    }
+    return QStringLiteral("task threads: ") + states.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestCyclicHandler : public QObject
@@ -583,7 +606,7 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
     for (int task = 0; task < CyclicHandler::SLOT_COUNT; ++task)
         expected << QStringLiteral("CyclicTask %1").arg(task);
     const auto taskThreads = [] { return RaceTest::threadNamesOfThisProcess().filter(QStringLiteral("CyclicTask")); };
-    DRAVO_TRY_VERIFY(taskThreads().isEmpty());
+    DRAVO_TRY_VERIFY2(taskThreads().isEmpty(), qPrintable(taskThreadStates()));
 
     CyclicHandler handler(CyclicHandler::TickSource::Caller);
     QSignalSpy finished(&handler, &CyclicHandler::finished);
@@ -595,11 +618,11 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
         return names;
     };
     // Each thread names itself as it starts.
-    DRAVO_TRY_COMPARE(running(), expected);
+    DRAVO_TRY_VERIFY2(running() == expected, qPrintable(taskThreadStates()));
 
     handler.quitHandler();
     QCOMPARE(finished.count(), 1);
-    DRAVO_TRY_VERIFY(taskThreads().isEmpty());
+    DRAVO_TRY_VERIFY2(taskThreads().isEmpty(), qPrintable(taskThreadStates()));
 }
 
 void TestCyclicHandler::aQuitMetWhileStoppingTheTasksIsNoSecondStop()
