@@ -108,8 +108,9 @@ private:
 };
 
 
-// Each thread of this process named like a task, with its kernel state and
-// where it waits: a task thread left over is told apart from one exiting.
+// Each thread of this process named like a task, with its kernel state,
+// where it waits and how often it was switched in: a task thread left over
+// is told apart from one exiting or one not yet scheduled.
 QString taskThreadStates()
 {
     QStringList states;
@@ -126,7 +127,14 @@ QString taskThreadStates()
         const QString stat = read("stat");
         const int nameEnd = stat.lastIndexOf(QLatin1Char(')'));
         const QString state = nameEnd >= 0 ? stat.mid(nameEnd + 2, 1) : QString();
-        states << QStringLiteral("%1 (thread %2, state %3, waits in %4)").arg(name, tid, state, read("wchan"));
+        // Runnable with no switch yet: created but never given the CPU.
+        const QString sched = read("sched");
+        const int switches = sched.indexOf(QStringLiteral("nr_switches"));
+        const QString ran = switches >= 0
+                                ? sched.mid(switches).section(QLatin1Char(':'), 1, 1).section(QLatin1Char('\n'), 0, 0).trimmed()
+                                : QString();
+        states << QStringLiteral("%1 (thread %2, state %3, waits in %4, switches %5)")
+                      .arg(name, tid, state, read("wchan"), ran);
     }
     return QStringLiteral("task threads: ") + states.join(QStringLiteral(", "));
 }
