@@ -108,6 +108,37 @@ private:
 };
 
 
+// Each thread of this process named like a task, with its kernel state,
+// where it waits and how often it was switched in: a task thread left over
+// is told apart from one exiting or one not yet scheduled.
+QString taskThreadStates()
+{
+    QStringList states;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto read = [&](const char *file) {
+            QFile entry(tasks.filePath(tid + QLatin1Char('/') + QLatin1String(file)));
+            return entry.open(QIODevice::ReadOnly) ? QString::fromUtf8(entry.readAll()).trimmed() : QString();
+        };
+        const QString name = read("comm");
+        if (!name.contains(QStringLiteral("CyclicTask")))
+            continue;
+        // The state follows the parenthesised name in stat.
+        const QString stat = read("stat");
+        const int nameEnd = stat.lastIndexOf(QLatin1Char(')'));
+        const QString state = nameEnd >= 0 ? stat.mid(nameEnd + 2, 1) : QString();
+        // Runnable with no switch yet: created but never given the CPU.
+        const QString sched = read("sched");
+        const int switches = sched.indexOf(QStringLiteral("nr_switches"));
+        const QString ran = switches >= 0
+                                ? sched.mid(switches).section(QLatin1Char(':'), 1, 1).section(QLatin1Char('\n'), 0, 0).trimmed()
+                                : QString();
+        states << QStringLiteral("%1 (thread %2, state %3, waits in %4, switches %5)")
+                      .arg(name, tid, state, read("wchan"), ran);
+    }
+    return QStringLiteral("task threads: ") + states.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestCyclicHandler : public QObject
@@ -583,7 +614,7 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
     for (int task = 0; task < CyclicHandler::SLOT_COUNT; ++task)
         expected << QStringLiteral("CyclicTask %1").arg(task);
     const auto taskThreads = [] { return RaceTest::threadNamesOfThisProcess().filter(QStringLiteral("CyclicTask")); };
-    DRAVO_TRY_VERIFY(taskThreads().isEmpty());
+    DRAVO_TRY_VERIFY2(taskThreads().isEmpty(), qPrintable(taskThreadStates()));
 
     CyclicHandler handler(CyclicHandler::TickSource::Caller);
     QSignalSpy finished(&handler, &CyclicHandler::finished);
@@ -595,11 +626,11 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
         return names;
     };
     // Each thread names itself as it starts.
-    DRAVO_TRY_COMPARE(running(), expected);
+    DRAVO_TRY_VERIFY2(running() == expected, qPrintable(taskThreadStates()));
 
     handler.quitHandler();
     QCOMPARE(finished.count(), 1);
-    DRAVO_TRY_VERIFY(taskThreads().isEmpty());
+    DRAVO_TRY_VERIFY2(taskThreads().isEmpty(), qPrintable(taskThreadStates()));
 }
 
 void TestCyclicHandler::aQuitMetWhileStoppingTheTasksIsNoSecondStop()

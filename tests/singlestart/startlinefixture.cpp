@@ -39,6 +39,30 @@ namespace {
 
 constexpr int WAIT_MS = 5000;
 
+// Where each line stands, for a wait that failed: a line that runs nothing
+// more is paused, in a step, in an entry or waiting for its queue.
+QString lineStates(PrgSingleStart &program, Application &app)
+{
+    QStringList states;
+    for (const SingleStartWorker *worker : {static_cast<const SingleStartWorker *>(program.startThread),
+                                            static_cast<const SingleStartWorker *>(program.stopThread),
+                                            static_cast<const SingleStartWorker *>(program.lapThread)}) {
+        const MessageQueue *queue = app.messageQueue(worker->queue());
+        states << QStringLiteral("%1: paused %2 (waiting in the pause %3), step %4, waiting for a message %5, "
+                                 "entry %6, edit status %7, held for the start line %8, queued %9")
+                      .arg(QLatin1String(worker->metaObject()->className()))
+                      .arg(worker->isPaused())
+                      .arg(worker->isWaitingInPause())
+                      .arg(worker->step())
+                      .arg(worker->isWaitingForMessage())
+                      .arg(worker->isKeyEntryWaiting())
+                      .arg(int(worker->editStatus()))
+                      .arg(worker->waitingForStartEdit.load())
+                      .arg(queue ? queue->count() : -1);
+    }
+    return states.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 StartLine::StartLine(const LineOptions &options)
@@ -75,7 +99,7 @@ StartLine::StartLine(const LineOptions &options)
                                       static_cast<SingleStartWorker *>(program().lapThread)})
         worker->runOnOwnThread([shown] { ++*shown; });
     if (!QTest::qWaitFor([&] { return *shown == 3; }, WAIT_MS))
-        qWarning("a line was not shown again");
+        qWarning().noquote() << "a line was not shown again:" << lineStates(program(), m_open.app());
 }
 
 StartLine::~StartLine()

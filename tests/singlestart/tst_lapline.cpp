@@ -107,15 +107,23 @@ EventPtr validLap(StartLine &line, int bib, int lap)
 bool typeLap(StartLine &line, const char *field, const QString &text, int key, int modifiers = 0)
 {
     QObject *item = line.open().page()->findChild<QObject *>(QLatin1String(field));
-    if (!item
-        || !DravoTest::waitFor(
+    if (!item)
+        return false;
+    LapThread &lap = lapLine(line);
+    const KeyControl &control = lap.keyControl();
+    if (!DravoTest::waitFor(
             [&] {
                 // Busy: the field is linked to the entry, so the key reaches it.
-                const KeyControl &control = lapLine(line).keyControl();
                 return control.getItem() == item && control.isWaitingForKey() && item->property("isEditActive").toBool();
             },
-            WAIT_MS))
+            WAIT_MS)) {
+        qWarning() << "no lap entry on" << field << ": entry on the field" << (control.getItem() == item)
+                   << "waiting for a key" << control.isWaitingForKey() << "field active"
+                   << item->property("isEditActive") << "lap step" << lap.step() << "lap edit status"
+                   << int(lap.editStatus()) << "held for the start line" << lap.waitingForStartEdit.load()
+                   << "start edit status" << int(line.start().editStatus()) << "typed bib" << lap.typedNumber.load();
         return false;
+    }
     item->setProperty("text", text);
     return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
 }
