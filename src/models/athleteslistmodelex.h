@@ -125,6 +125,9 @@ public:
     // athletes by the loaded ones, each given the open race, keys kept. A
     // failure (logged) leaves the table as it was and reloads the list.
     void saveListToDatabase();
+    // The starting lists, rankings and results read the athletes again:
+    // after athletes were stored from outside the list's own edits.
+    void refreshFollowers();
 
 signals:
     void netDataReady(QString netData);
@@ -137,8 +140,6 @@ private:
     // The athlete objects of the list, copied under the model mutex.
     QJsonArray convertToJSonArray() const;
     static QString documentOf(const QJsonArray &data, bool framed);
-    // The starting lists, rankings and results read the athletes again.
-    void refreshFollowers();
     AthleteNameCache::Entry findAthlete(int bibNumber, const boost::optional<int> &run);
     AthleteNameCache::Entry namesOf(int bibNumber);
     QVariant idRace() const;

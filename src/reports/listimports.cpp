@@ -101,8 +101,7 @@ void importAthletes(const SheetImport &import)
         return;
     if (!race->athletesModel || race->athletesModel->importAthletes(received, false, import.function()) < 0)
         throw std::runtime_error("the athletes could not be stored");
-    if (race->startingListModel)
-        race->startingListModel->refreshAthleteList();
+    race->athletesModel->refreshFollowers();
 }
 
 void importStartingList(const SheetImport &import, int run)

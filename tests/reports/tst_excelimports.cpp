@@ -11,12 +11,15 @@
 #include "boxdriver.h"
 #include "exportfixture.h"
 #include "racefile.h"
+#include "trywait.h"
 #include "workbookmaker.h"
 
 #include "entities/athlete.h"
 #include "entities/race.h"
 #include "entities/startinglist.h"
 #include "models/athleteslistmodelex.h"
+#include "models/result.h"
+#include "models/resultslistmodel.h"
 #include "models/sortfilterproxymodel.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
@@ -246,6 +249,15 @@ void TestExcelImports::athleteRows()
     answer(Qt::Key_F2);
     QVERIFY(m_fixture->excel().importAthletesFromExcel(form, QStringLiteral("listViewHeader"), path));
     QCOMPARE(athletes(), (QStringList{"5|Rossi|Mario|RM|ITA", "9|Old|One||"}));
+    // The results, not only the starting list, show the imported athlete.
+    Result five;
+    five.BibNumber = 5;
+    five.Run = 1;
+    const auto shownSurname = [&] {
+        const auto athlete = m_fixture->race().resultsModel->getAthlete(five);
+        return athlete ? athlete->getSurname_() : QString();
+    };
+    DRAVO_TRY_COMPARE(shownSurname(), QStringLiteral("Rossi"));
 }
 
 void TestExcelImports::unreadableWorkbooks_data()
