@@ -372,14 +372,11 @@ private slots:
         light.setRepetitionTime(15 * SECOND);
         QSignalSpy boxes(&app(), &Application::showMessageBox);
         AppTest::BoxDriver driver(m_open->fixture());
-        int closesAfterMs = 0;
-        driver.answerWhenOpen([&](QQuickItem *box) {
-            if (const QObject *timer = box->findChild<QObject *>(QStringLiteral("visibleTimer")))
-                closesAfterMs = timer->property("interval").toInt();
-            driver.press(Qt::Key_Escape);
-        });
+        AppTest::BoxDriver::Notice notice;
+        driver.closeWhenOpen(notice);
         light.startAutoSequence();
-        QCOMPARE(closesAfterMs, 2000);
+        QCOMPARE(notice.closesAfterMs, 2000);
+        QVERIFY(notice.text.startsWith(QStringLiteral("Repetition time is not valid")));
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.at(0).at(0).toString().startsWith(
             QStringLiteral("Repetition time is not valid\nThe minimum time is ")));

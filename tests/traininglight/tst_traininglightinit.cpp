@@ -257,10 +257,19 @@ void TestTrainingLightInit::leavingIsRefusedWhileAnEntryWaits()
 
     QSignalSpy errors(&control, &KeyControl::setError);
     QSignalSpy closing(&program(), &PrgTrainingLight::closing);
+    // Each refusal shows a notice that closes by itself; the operator
+    // closes it here.
+    AppTest::BoxDriver::Notice notice;
+    boxes.closeWhenOpen(notice);
     QVERIFY(!program().checkQuit());
     QCOMPARE(errors.count(), 1);
+    QCOMPARE(notice.text, QStringLiteral("Please confirm the entered data"));
+    QCOMPARE(notice.closesAfterMs, 1500);
+    notice = {};
+    boxes.closeWhenOpen(notice);
     program().onSetQuit();
     QCOMPARE(errors.count(), 2);
+    QCOMPARE(notice.text, QStringLiteral("Please confirm the entered data"));
     QCOMPARE(closing.count(), 0);
     QVERIFY(!worker->isPaused());
     QVERIFY(!race.isExitProgram());
