@@ -164,6 +164,16 @@ void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act, 
     m_poll->start();
 }
 
+void BoxDriver::closeWhenOpen(Notice &notice)
+{
+    answerWhenOpen([this, &notice](QQuickItem *box) {
+        notice.text = box->property("headerText").toString();
+        const QObject *timer = box->findChild<QObject *>(QStringLiteral("visibleTimer"));
+        notice.closesAfterMs = timer && timer->property("running").toBool() ? timer->property("interval").toInt() : 0;
+        press(Qt::Key_Escape);
+    });
+}
+
 QObject *BoxDriver::makeForm(const char *addFunction)
 {
     QVariant form;

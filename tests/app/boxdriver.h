@@ -54,6 +54,17 @@ public:
     // a question asked on the GUI thread itself; a box shown as other is
     // passed over (one still open when the plan is made).
     void answerWhenOpen(const std::function<void(QQuickItem *box)> &act, const QPointer<QQuickItem> &other = nullptr);
+    // What a notice showed, and the time after which it would have closed by
+    // itself (0: not timed).
+    struct Notice
+    {
+        QString text;
+        int closesAfterMs = 0;
+    };
+    // Closes the next box with Escape once it shows, as the operator may a
+    // timed notice, instead of waiting out its time; notes it in notice,
+    // which must outlive the box.
+    void closeWhenOpen(Notice &notice);
     // Saves the window (the main window unless another is given) as
     // <build folder>/screenshots/<name>.png for a look; nothing when the
     // build folder is not known (ctest sets DRAVO_BINARY_DIR).

@@ -7,6 +7,7 @@
 
 #include "btdevicescapture.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "appfixture.h"
 #include "windowdriver.h"
@@ -193,19 +194,19 @@ void TestBTDevicesApplication::devicePagesCallTheCommands()
         return;
 
     // The device: kind, model, address.
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btKindRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btKindRow"));
     m_window->press(Qt::Key_Right);
-    QTRY_COMPARE(devices().selectedDevice(), QStringLiteral("TLR"));
+    DRAVO_TRY_COMPARE(devices().selectedDevice(), QStringLiteral("TLR"));
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btModelFieldEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btModelFieldEntry"));
     m_window->type(QStringLiteral("TLR1"));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(devices().selectedDeviceModel(), QStringLiteral("TLR1"));
+    DRAVO_TRY_COMPARE(devices().selectedDeviceModel(), QStringLiteral("TLR1"));
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btAddressFieldEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btAddressFieldEntry"));
     m_window->type(QStringLiteral("00:11:22:33:44:55"));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(devices().selectedDeviceAddress(), QStringLiteral("00:11:22:33:44:55"));
+    DRAVO_TRY_COMPARE(devices().selectedDeviceAddress(), QStringLiteral("00:11:22:33:44:55"));
 
     m_window->press(Qt::Key_F1);
     m_window->press(Qt::Key_F2);
@@ -216,26 +217,26 @@ void TestBTDevicesApplication::devicePagesCallTheCommands()
                  }));
     QCOMPARE(capture.frames().size(), 0);
     devices().parseData(replyLine("0009", "31E00000", {{2, "1234"}, {7, "010203"}, {10, "544C523120202020"}}));
-    QTRY_VERIFY(m_window->item("btHardwareLabel")->property("text").toString().contains(QStringLiteral("4660")));
+    DRAVO_TRY_VERIFY(m_window->item("btHardwareLabel")->property("text").toString().contains(QStringLiteral("4660")));
     m_window->grab(QStringLiteral("bt_configuration"));
 
     // The Tarlo's settings: the group, a line, the GPS mode; the device's
     // answer fills the rows.
     m_window->press(Qt::Key_F3);
     QVERIFY(m_window->waitForPageFocus("btDeviceSettingsPage"));
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btGroupIdFieldEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btGroupIdFieldEntry"));
     m_window->type(QStringLiteral("7"));
     m_window->press(Qt::Key_Return);
     QCOMPARE(capture.takeFrames(), framesOf([](BTDevices &d) { d.sendSetRadioGroupId(7); }));
     // Group, mode, red, green, receiver, buzzer, line 1.
     for (int n = 0; n < 6; ++n)
         m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btLine0Row"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btLine0Row"));
     m_window->press(Qt::Key_Space);
     QCOMPARE(capture.takeFrames(), framesOf([](BTDevices &d) { d.sendSetLineSettings(0, true); }));
     for (int n = 0; n < 8 && m_window->focusName() != QLatin1String("btGpsSyncModeRow"); ++n)
         m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btGpsSyncModeRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btGpsSyncModeRow"));
     m_window->press(Qt::Key_Right);
     QCOMPARE(capture.takeFrames(), framesOf([](BTDevices &d) {
                      d.sendSetGPSSyncMode(BTDevicesEnum::GPS_SYNC_CONTINUOUS);
@@ -243,7 +244,7 @@ void TestBTDevicesApplication::devicePagesCallTheCommands()
     m_window->press(Qt::Key_F1);
     QCOMPARE(capture.takeFrames().size(), 5);
     devices().parseData(replyLine("2004", "E2000000", {{0, "09A302"}, {6, "03"}}));
-    QTRY_COMPARE(m_window->item("btGroupIdFieldEntry")->property("text").toString(), QStringLiteral("9"));
+    DRAVO_TRY_COMPARE(m_window->item("btGroupIdFieldEntry")->property("text").toString(), QStringLiteral("9"));
     QCOMPARE(m_window->item("btTypeRedFieldEntry")->property("text").toString(), QStringLiteral("10"));
     m_window->grab(QStringLiteral("bt_device_settings"));
     m_window->press(Qt::Key_Escape);
@@ -252,13 +253,13 @@ void TestBTDevicesApplication::devicePagesCallTheCommands()
     // The radio.
     m_window->press(Qt::Key_F4);
     QVERIFY(m_window->waitForPageFocus("btRadioDevicePage"));
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btRadioFrequencyFieldEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btRadioFrequencyFieldEntry"));
     m_window->type(QStringLiteral("3"));
     m_window->press(Qt::Key_Return);
     m_window->press(Qt::Key_Down);
     m_window->press(Qt::Key_Down);
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btLbtRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btLbtRow"));
     m_window->press(Qt::Key_Space);
     QCOMPARE(capture.takeFrames(), framesOf([](BTDevices &d) {
                      d.sendSetRadioFrequency(3);
@@ -271,12 +272,12 @@ void TestBTDevicesApplication::devicePagesCallTheCommands()
     // The Pennet device: its address and its second line.
     m_window->press(Qt::Key_F5);
     QVERIFY(m_window->waitForPageFocus("btPennetDevicePage"));
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btPennetAddressFieldEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btPennetAddressFieldEntry"));
     m_window->type(QStringLiteral("42"));
     m_window->press(Qt::Key_Return);
     m_window->press(Qt::Key_Down);
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("btPennetLine1Row"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("btPennetLine1Row"));
     m_window->press(Qt::Key_Space);
     QCOMPARE(capture.takeFrames(), framesOf([](BTDevices &d) {
                      d.sendSetPennetAddress(42);

@@ -248,7 +248,7 @@ void TestProtobufLink::cleanup()
 {
     m_open.reset();
     // The next test's client finds the link free.
-    QTRY_VERIFY_WITH_TIMEOUT(!serial().isProtobufLinkActive(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!serial().isProtobufLinkActive(), WAIT_MS);
 }
 
 void TestProtobufLink::cleanupTestCase()
@@ -518,7 +518,7 @@ void TestProtobufLink::stopsAndWaitsToBeAskedAgain()
     }
     // The application went while sending was on: a new connection is sent
     // nothing until it asks.
-    QTRY_VERIFY_WITH_TIMEOUT(!serial().isProtobufLinkActive(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!serial().isProtobufLinkActive(), WAIT_MS);
     AppClient again(serial());
     QVERIFY(again.isConnected());
     events.storeBasic(QVariant(), 3, 1, Vek3Enum::QSTOP, 1, qint64(9000), 0);
@@ -706,7 +706,7 @@ void TestProtobufLink::keepsOtherClientsOut()
 
     // Once the holder leaves, the next client to ask holds the link.
     holder.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!serial().isProtobufLinkActive(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!serial().isProtobufLinkActive(), WAIT_MS);
     QVERIFY(!other.sync().isEmpty());
 }
 

@@ -360,7 +360,8 @@ private slots:
     }
 
     // 15 s for Alpine ski (20 s at least): refused with the minimum and
-    // removed; the light stays off.
+    // removed; the light stays off. The notice closes itself after two
+    // seconds; here the operator closes it with Escape once it shows.
     void repetitionBelowTheMinimum()
     {
         SteppedLight run(app(), at(QTime(10, 0)));
@@ -370,7 +371,12 @@ private slots:
         light.setStartDate(at(QTime(10, 0)));
         light.setRepetitionTime(15 * SECOND);
         QSignalSpy boxes(&app(), &Application::showMessageBox);
+        AppTest::BoxDriver driver(m_open->fixture());
+        AppTest::BoxDriver::Notice notice;
+        driver.closeWhenOpen(notice);
         light.startAutoSequence();
+        QCOMPARE(notice.closesAfterMs, 2000);
+        QVERIFY(notice.text.startsWith(QStringLiteral("Repetition time is not valid")));
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.at(0).at(0).toString().startsWith(
             QStringLiteral("Repetition time is not valid\nThe minimum time is ")));

@@ -6,6 +6,7 @@
 // another race's rows stay as they were, and the recovery does not beep.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "intakefixture.h"
 #include "storingworker.h"
@@ -77,7 +78,7 @@ void TestIntakeCrash::everyJournaledInputIsStoredOnceAfterAKill()
     const QString raceFile = opened.at(1);
     const QString idRace = opened.at(2);
 
-    QTRY_VERIFY_WITH_TIMEOUT(flagsOfRace(IntakeFixture::journalRows(), idRace).size() >= JOURNALED_BEFORE_KILL,
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(flagsOfRace(IntakeFixture::journalRows(), idRace).size() >= JOURNALED_BEFORE_KILL,
                              WAIT_MS);
     child.kill();
     QVERIFY(child.waitForFinished(WAIT_MS));

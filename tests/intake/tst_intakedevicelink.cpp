@@ -5,6 +5,7 @@
 // the test's thread with a race open on a real race file and journal.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "telegramdata.h"
 
@@ -423,7 +424,7 @@ void TestIntakeDeviceLink::telegramWhileNothingIsTimedWaitsForTheOpening()
     const qint64 at = cut(m_base);
     const QStringList expected{QStringLiteral("B2 177/1@%1 bib 10 flag 0").arg(at - 10000),
                                QStringLiteral("B2 178/2@%1 bib 10 flag 0").arg(at - 20000)};
-    QTRY_COMPARE(bufferedEvents(), expected);
+    DRAVO_TRY_COMPARE(bufferedEvents(), expected);
     const RawEventsListModel &laps = *app.getRawEventsModel(RawEventsListModel::LAP_BUFFER);
     for (int row = 0; row < laps.count(); ++row)
         QCOMPARE(laps.eventAt(row)->getDeviceId(), boost::optional<qint64>(DEVICE));

@@ -5,6 +5,7 @@
 // the call returns; a race is open on a real race file and journal.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "intakefixture.h"
 #include "logcapture.h"
@@ -574,7 +575,7 @@ void TestIntakeRules::channelsThatTimeNothingAreSettled()
     // race's next opening; the highest lap and the generic lap are laps.
     QCOMPARE(seen, (QStringList{"settled", "journaled", "settled", "B2", "B2"}));
     // Only the line without its channel says so, naming it and where to set it.
-    QTRY_COMPARE(notices.size(), 1);
+    DRAVO_TRY_COMPARE(notices.size(), 1);
     const QString text = notices.first().at(0).toString();
     QVERIFY2(text.startsWith(m_fixture->app().physicalChannelName(16).simplified() + QStringLiteral(" has no channel"))
                  && text.contains(QStringLiteral("Race parameters")),

@@ -6,6 +6,7 @@
 // clock.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "intakefixture.h"
 #include "storingworker.h"
@@ -138,7 +139,7 @@ void TestIntakeThread::thousandInputsOnFourChannelsAreStoredOnceInTickOrder()
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
     worker.start();
     QVERIFY(IntakeTest::waitFor([&] { return worker.storedCount() == INPUTS; }, WAIT_MS));
-    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
     worker.stop();
 
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
@@ -160,7 +161,7 @@ void TestIntakeThread::inputsGivenWhileTheIntakeStartsAreKept()
         press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(INPUTS);
     // Only the presses are journaled: a release times nothing in the open race.
-    QTRY_COMPARE_WITH_TIMEOUT(IntakeFixture::journalRows().size(), INPUTS, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeFixture::journalRows().size(), INPUTS, WAIT_MS);
 }
 
 // No intake worker at all yet (the application starts its workers after its
@@ -180,7 +181,7 @@ void TestIntakeThread::inputsTakenBeforeThereIsAnIntakeAreJournaledAndTimedOnceI
     waitForBuffered(INPUTS);
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
     worker.start();
-    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
     worker.stop();
     QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), INPUTS);
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
@@ -212,7 +213,7 @@ void TestIntakeThread::inputsWhileARaceClosesOrOpensAreKeptForItsOpening()
     waitForBuffered(2);
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
     worker.start();
-    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
     worker.stop();
     QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), 2);
 }
@@ -237,7 +238,7 @@ void TestIntakeThread::inputWhileSuspendedIsTimedWhenTheOpenRaceResumes()
     waitForBuffered(2);
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
     worker.start();
-    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
     worker.stop();
     QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), 2);
 }
@@ -282,7 +283,7 @@ void TestIntakeThread::closingKeepsUnconsumedRowsAndReopeningGivesThemBack()
         worker.start();
         press(Vek3Enum::QSTOP_LINE);
         press(Vek3Enum::QSTART_LINE);
-        QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::confirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 2,
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeTest::confirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 2,
                                   WAIT_MS);
         worker.stop();
     }
@@ -293,7 +294,7 @@ void TestIntakeThread::closingKeepsUnconsumedRowsAndReopeningGivesThemBack()
 
     // The close deletes the consumed rows only: the waiting inputs stay.
     m_fixture->closeRace();
-    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(IntakeFixture::journalRows(), idRace).size(), 3, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(rowsOf(IntakeFixture::journalRows(), idRace).size(), 3, WAIT_MS);
     QCOMPARE(IntakeTest::unconfirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 3);
     QCOMPARE(flagsOf(rowsOf(IntakeFixture::journalRows(), OTHER_RACE)), otherRace);
 
@@ -315,7 +316,7 @@ void TestIntakeThread::closingKeepsUnconsumedRowsAndReopeningGivesThemBack()
 
     IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
     worker.start();
-    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 0,
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 0,
                               WAIT_MS);
     worker.stop();
     const EventList stored = IntakeFixture::storedEvents(idRace);
@@ -452,7 +453,7 @@ void TestIntakeThread::journalThatCannotBeOpenedIsReportedAndKept()
         }
         return afterRepair;
     };
-    QTRY_COMPARE(count(), 1);
+    DRAVO_TRY_COMPARE(count(), 1);
     QCOMPARE(rowsOf(rows, OTHER_RACE).size(), 1);
     QVERIFY2(lineRows == 1 || lineRows == 2, qPrintable(QString::number(lineRows)));
 }

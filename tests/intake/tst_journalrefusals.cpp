@@ -7,6 +7,7 @@
 // fills up (a VFS).
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "fulldiskvfs.h"
 #include "boxdriver.h"
@@ -155,7 +156,7 @@ void TestJournalRefusals::keptRowsAreWrittenOnceInArrivalOrder()
         break;
     }
     case Retry::Timer:
-        QTRY_COMPARE(journalRows().size(), expected.size());
+        DRAVO_TRY_COMPARE(journalRows().size(), expected.size());
         break;
     case Retry::RaceClosed:
         m_intake->onRaceIsClosed();
@@ -216,7 +217,7 @@ void TestJournalRefusals::aRefusedConfirmationIsTriedAgain()
     m_intake->confirmEventById(stored->getidEvent());
     QCOMPARE(IntakeTest::confirmedCount(journalRows()), 0);
     FullDiskVfs::setFull(false);
-    QTRY_COMPARE(IntakeTest::confirmedCount(journalRows()), 1);
+    DRAVO_TRY_COMPARE(IntakeTest::confirmedCount(journalRows()), 1);
 }
 
 // An input that comes while the race is held (a close or an opening under
@@ -232,7 +233,7 @@ void TestJournalRefusals::heldInputsAreTimedOnceTheirRowsAreWritten()
     QCoreApplication::processEvents();
     QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 0);
     FullDiskVfs::setFull(false);
-    QTRY_COMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 1);
+    DRAVO_TRY_COMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 1);
     QCOMPARE(journalRows().size(), 1);
 }
 

@@ -5,6 +5,7 @@
 // rows confirmed the way the application does it.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "intakefixture.h"
@@ -392,7 +393,7 @@ void TestLockedEvents::deletingAllConfirmsEachRowAndQueuesNothing()
     QCOMPARE(namesIn(0), QStringList{QStringLiteral("waiting start")});
     QCOMPARE(received.count(), 0);
     for (const QString &id : ids)
-        QTRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(id), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(id), WAIT_MS);
     QVERIFY(!isRowConfirmed(QStringLiteral("waiting start")));
     QCOMPARE(kept->getFlag(), 0LL);
 }
@@ -612,11 +613,11 @@ void TestLockedEvents::deletingWaitingEventsLeavesTheLockedOnes()
     QCOMPARE(RawEventsListModel::totalLockedEventCount(), 2);
     if (confirmed) {
         for (const QString &id : ids)
-            QTRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(id), WAIT_MS);
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(id), WAIT_MS);
     }
     // The intake has handled every confirmation asked before this one.
     RawEventsListModel::clearAllEvents();
-    QTRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(QStringLiteral("locked stop")), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(QStringLiteral("locked stop")), WAIT_MS);
     QCOMPARE(IntakeFixture::journalRows().size(), 5);
 }
 
@@ -634,8 +635,8 @@ void TestLockedEvents::clearingAllEventsConfirmsTheirRows()
     RawEventsListModel::clearAllEvents();
 
     QCOMPARE(RawEventsListModel::totalEventCount() + RawEventsListModel::totalLockedEventCount(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(QStringLiteral("start")), WAIT_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(QStringLiteral("locked lap")), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(QStringLiteral("start")), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(isRowConfirmed(QStringLiteral("locked lap")), WAIT_MS);
     QCOMPARE(journalFlags().value(other->getidEvent().toString()), 1LL);
     QCOMPARE(IntakeFixture::journalRows().size(), 3);
 }

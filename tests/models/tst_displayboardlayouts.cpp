@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "displayboardsfixture.h"
 
@@ -189,11 +190,11 @@ void TestVekNetListModel::refreshFollowsTheLinksPeers()
     fixture.net().setIsMaster(true);
     fixture.net().setIsActive(true);
     quint16 listening = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.net().worker() && (listening = fixture.net().worker()->listeningPort()) != 0, 5000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(fixture.net().worker() && (listening = fixture.net().worker()->listeningPort()) != 0, 5000);
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, listening);
     QVERIFY(peer.waitForConnected(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.net().getVekNetList().size(), 1, 5000);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(fixture.net().getVekNetList().size(), 1, 5000);
     model.refresh();
     model.refresh();
     QCOMPARE(model.rowCount(), 1);
@@ -203,7 +204,7 @@ void TestVekNetListModel::refreshFollowsTheLinksPeers()
     QCOMPARE(model.data(model.index(0), UI::VekNetListModel::BytesReceivedRole).toInt(), 0);
     QVERIFY(!model.data(model.index(1), UI::VekNetListModel::NameRole).isValid());
     peer.disconnectFromHost();
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.net().getVekNetList().isEmpty(), 5000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(fixture.net().getVekNetList().isEmpty(), 5000);
     model.refresh();
     QVERIFY(model.empty());
     fixture.net().setIsActive(false);

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "displayboardsfixture.h"
 
@@ -288,7 +289,7 @@ void TestDisplayboardsDocument::peersListNeedsTheOperatorsConsent()
     UI::RunningRace::setNetCommandsAllowed(true);
     QThread *worker = QThread::create([&] { fixture.model().convertJSonArray(received); });
     worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
     delete worker;
     UI::RunningRace::setNetCommandsAllowed(false);
     QCOMPARE(fixture.shown(), QStringList{"2:3:-"});

@@ -4,6 +4,7 @@
 
 #include "crossthreadspy.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "proxyfixture.h"
 #include "racefile.h"
@@ -482,7 +483,7 @@ void TestDualTimerItemsListModelEx::jsonFormAndLinkSend()
 
     fixture.net().setIsActive(true);
     list.sendNetData();
-    QTRY_COMPARE_WITH_TIMEOUT(sent.count(), 1, 5000);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(sent.count(), 1, 5000);
     QString text = sent.takeFirst().at(0).toString();
     QVERIFY(text.startsWith(QChar(0x09)) && text.endsWith(QChar(0x02)));
     text = text.mid(1, text.size() - 2);

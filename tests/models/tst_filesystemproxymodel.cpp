@@ -7,6 +7,7 @@
 // them, which is why the proxy takes its row changes as resets.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "proxyfixture.h"
 
@@ -78,7 +79,7 @@ void TestFileSystemProxyModel::hidesTheSystemFoldersOfAListing()
 
     QSignalSpy counts(proxy, &FileSystemProxyModel::countChanged);
 
-    QTRY_COMPARE(listing->rowCount(), 3);
+    DRAVO_TRY_COMPARE(listing->rowCount(), 3);
     QCOMPARE(proxy->rowCount(), 1);
     QCOMPARE(proxy->index(0, 0).data(FILE_NAME_ROLE).toString(), QString("usbhd-1"));
     QVERIFY(counts.count() > 0);
@@ -86,7 +87,7 @@ void TestFileSystemProxyModel::hidesTheSystemFoldersOfAListing()
     // A folder made later reaches the list when the listing sees it.
     counts.clear();
     QVERIFY(QDir(media.path()).mkdir(QStringLiteral("exports")));
-    QTRY_COMPARE(listing->rowCount(), 4);
+    DRAVO_TRY_COMPARE(listing->rowCount(), 4);
     QCOMPARE(proxy->rowCount(), 2);
     QCOMPARE(proxy->index(0, 0).data(FILE_NAME_ROLE).toString(), QString("exports"));
     QCOMPARE(proxy->index(1, 0).data(FILE_NAME_ROLE).toString(), QString("usbhd-1"));

@@ -3,6 +3,7 @@
 // the group names a starting list shows in group mode.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "preparationfixture.h"
 
@@ -585,7 +586,7 @@ void TestGroupsListModelEx::lookupsFromAWorkerThread()
     QVERIFY(worker->wait(10000));
     QCOMPARE(answer(groups.getGroup(29, 1)), QStringLiteral("1"));
     QCOMPARE(scene.storedRanges(1, 1), QStringLiteral("10-29"));
-    QTRY_COMPARE(groups.rowCount(), 2);
+    DRAVO_TRY_COMPARE(groups.rowCount(), 2);
 }
 
 template struct DravoTest::Registration<TestGroupsListModelEx>;

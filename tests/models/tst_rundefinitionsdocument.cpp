@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "rundefinitionsfixture.h"
 
@@ -94,7 +95,7 @@ void TestRunDefinitionsDocument::readsMembersByTheDocumentRules()
         ])"));
     });
     worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
     delete worker;
     const QString nil = QStringLiteral("00000000-0000-0000-0000-000000000000");
     QCOMPARE(RunDefinitionsFixture::column(nil, QStringLiteral("Heat")).toInt(), 0);

@@ -1,5 +1,6 @@
 #include "crossthreadspy.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "rundefinitionsfixture.h"
 
@@ -220,7 +221,7 @@ void TestRunDefinitionsListModel::sendsTheRowsWhileTheLinkIsActive()
 
     fixture.net().setIsActive(true);
     model.sendNetData();
-    QTRY_COMPARE_WITH_TIMEOUT(sent.count(), 1, 5000);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(sent.count(), 1, 5000);
     QString text = sent.takeFirst().at(0).toString();
     QVERIFY(text.startsWith(QChar(0x09)) && text.endsWith(QChar(0x02)));
     text = text.mid(1, text.size() - 2);
@@ -233,7 +234,7 @@ void TestRunDefinitionsListModel::sendsTheRowsWhileTheLinkIsActive()
     QVERIFY(!sent.wait(100));
     model.setTMax(1, 60);
     model.sendNetData(model.getByRun(1));
-    QTRY_COMPARE_WITH_TIMEOUT(sent.count(), 1, 5000);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(sent.count(), 1, 5000);
 }
 
 void TestRunDefinitionsListModel::saveListToDatabaseRewritesOnlyTheOpenRace()

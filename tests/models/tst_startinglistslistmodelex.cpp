@@ -4,6 +4,7 @@
 // and automatic start times (across a daylight-saving change too).
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "preparationfixture.h"
 
@@ -169,7 +170,7 @@ private slots:
         std::unique_ptr<QThread> worker(QThread::create(
             [] { RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = 'eins' WHERE BibNumber = 1")); }));
         worker->start();
-        QTRY_VERIFY(worker->isFinished());
+        DRAVO_TRY_VERIFY(worker->isFinished());
         model.refresh();
         QCOMPARE(surname(), QStringLiteral("eins"));
     }
@@ -431,7 +432,7 @@ private slots:
         bool removed = false;
         std::unique_ptr<QThread> worker(QThread::create([&] { removed = next.removeElement(1, 1); }));
         worker->start();
-        QTRY_VERIFY(worker->isFinished());
+        DRAVO_TRY_VERIFY(worker->isFinished());
         QVERIFY(removed);
         QCOMPARE(bibsOf(next), (QList<qint64>{2}));
         QCOMPARE(all.rowCount(), 2);

@@ -224,14 +224,16 @@ QVector<EventPtr> SlalomLoop::events()
 
 bool SlalomLoop::waitForEvents(int count, int timeoutMs)
 {
-    return DravoTest::waitFor([&] { return events().size() >= count; }, timeoutMs);
+    // The loop takes each event by a blocking call into this thread: served
+    // as it comes, not after a pause between looks.
+    return DravoTest::waitServingCalls([&] { return events().size() >= count; }, timeoutMs);
 }
 
 bool SlalomLoop::settle()
 {
     Utils::postMessage(PROGRAM_QUEUE, MARKER);
     const MessageQueue *queue = m_open->app().messageQueue(PROGRAM_QUEUE);
-    return DravoTest::waitFor([&] {
+    return DravoTest::waitServingCalls([&] {
         QVariant first;
         QVariant second;
         return !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0

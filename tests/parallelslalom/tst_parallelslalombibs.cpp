@@ -4,6 +4,7 @@
 // its questions are answered on the window.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "slalomdesk.h"
@@ -93,7 +94,7 @@ void TestParallelSlalomBibs::typedText()
     QSignalSpy shown(&desk.worker, &ParallelSlalomThread::bibNumber1Changed);
     QCOMPARE(desk.program.setBibNumber1(text), taken);
     if (taken) {
-        QTRY_VERIFY(!shown.isEmpty());
+        DRAVO_TRY_VERIFY(!shown.isEmpty());
         QCOMPARE(shown.last().first().toString(), bib == NO_BIB ? QString() : QString::number(bib));
         QCOMPARE(desk.worker.outFlags.load(), bib == NO_BIB ? ParallelSlalomThread::TRACK_R : 0);
     } else {

@@ -4,6 +4,7 @@
 // message codes, and the intermediates with the gap at the same point.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "crossthreadspy.h"
 #include "hubclient.h"
@@ -268,8 +269,8 @@ void TestParallelSlalomLoop::winnerBehindASlowerEarlierFinisherGetsItsResult()
     QCOMPARE(worker.status2.load(), int(PSEnum::STOPPED_STATE));
     QCOMPARE(worker.runWinnerFlags.load(), ParallelSlalomThread::TRACK_R);
 
-    QTRY_COMPARE(loop.race().realTimeRankingModel->rowCount(), 2);
-    QTRY_VERIFY(!times1.isEmpty() && times1.last().at(0).toString().contains(QStringLiteral("40.00")));
+    DRAVO_TRY_COMPARE(loop.race().realTimeRankingModel->rowCount(), 2);
+    DRAVO_TRY_VERIFY(!times1.isEmpty() && times1.last().at(0).toString().contains(QStringLiteral("40.00")));
     const QString printed = loop.recorder().printedText();
     QVERIFY2(printed.contains(QStringLiteral("STOP RED")) && printed.contains(QStringLiteral("40.00")),
              qPrintable(printed));
@@ -581,8 +582,8 @@ void TestParallelSlalomLoop::bibTypedWhileATrackRunsIsTakenOnTheWorker()
         Qt::DirectConnection);
     DravoTest::Watchdog watchdog(std::chrono::seconds(30), "a bib typed while a track runs");
     QVERIFY(loop.program().setBibNumber2(QStringLiteral("5")));
-    QTRY_COMPARE(worker.bibNumber2.load(), 5);
-    QTRY_COMPARE(heard, QStringLiteral("5"));
+    DRAVO_TRY_COMPARE(worker.bibNumber2.load(), 5);
+    DRAVO_TRY_COMPARE(heard, QStringLiteral("5"));
     QVERIFY(heardOn && heardOn != QThread::currentThread());
     QCOMPARE(heardOn, worker.thread());
     QCOMPARE(worker.status1.load(), int(PSEnum::RUNNING_STATE));

@@ -4,6 +4,7 @@
 // function keys from the keyboard and leaves on Escape.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "slalomloop.h"
@@ -117,13 +118,13 @@ void TestParallelSlalomPages::timingPageIsDrivenByKeys()
 
     // A race just opened starts from a cleared pair, the run field first;
     // Tab goes to the bib fields.
-    QTRY_VERIFY(page.item("txtRun")->hasActiveFocus());
+    DRAVO_TRY_VERIFY(page.item("txtRun")->hasActiveFocus());
     QTest::keyClick(window, Qt::Key_Tab);
     QVERIFY(bib1->hasActiveFocus());
     type(window, "12");
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(worker.bibNumber1.load(), 12);
-    QTRY_COMPARE(bib1->property("text").toString(), QStringLiteral("12"));
+    DRAVO_TRY_COMPARE(worker.bibNumber1.load(), 12);
+    DRAVO_TRY_COMPARE(bib1->property("text").toString(), QStringLiteral("12"));
     QVERIFY(bib2->hasActiveFocus());
     // No bib: put back and marked, and the worker never hears of it.
     type(window, "70000");
@@ -141,14 +142,14 @@ void TestParallelSlalomPages::timingPageIsDrivenByKeys()
     // F1 with both tracks ready goes to the worker: forerunners.
     const bool forerunner = race.race().isForerunnerEnabled();
     QTest::keyClick(window, Qt::Key_F1);
-    QTRY_COMPARE(race.race().isForerunnerEnabled(), !forerunner);
+    DRAVO_TRY_COMPARE(race.race().isForerunnerEnabled(), !forerunner);
     QTest::keyClick(window, Qt::Key_F1);
-    QTRY_COMPARE(race.race().isForerunnerEnabled(), forerunner);
-    QTRY_COMPARE(worker.bibNumber1.load(), 12);
+    DRAVO_TRY_COMPARE(race.race().isForerunnerEnabled(), forerunner);
+    DRAVO_TRY_COMPARE(worker.bibNumber1.load(), 12);
 
     QSignalSpy closing(&program, &PrgParallelSlalom::closing);
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_COMPARE(closing.count(), 1);
+    DRAVO_TRY_COMPARE(closing.count(), 1);
 }
 
 template struct DravoTest::Registration<TestParallelSlalomPages>;

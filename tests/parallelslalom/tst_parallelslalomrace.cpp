@@ -7,6 +7,7 @@
 // pairs; the programs' own pauses keep their full length throughout.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boardclient.h"
 #include "boxdriver.h"
@@ -232,7 +233,7 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
         QCOMPARE(all.at(before + i)->getAux(), boost::optional<qint64>(1));
     }
     // The generator's inputs are settled in the journal.
-    QTRY_COMPARE(journalStates(all.mid(before, 4)), confirmed(4));
+    DRAVO_TRY_COMPARE(journalStates(all.mid(before, 4)), confirmed(4));
     // Each goes out on the serial lines once, as a new event, and a partner
     // on the hub reads them in their order.
     for (int i = 0; i < 4; ++i)
@@ -242,15 +243,15 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
         return DravoTest::hubEventRecords(hubReceived);
     };
     // Each finish is followed by its run and total time records.
-    QTRY_COMPARE(hubRecords(), (QStringList{"00001:0", "00002:0", "00001:0", "00001:1", "00001:2", "00002:0",
+    DRAVO_TRY_COMPARE(hubRecords(), (QStringList{"00001:0", "00002:0", "00001:0", "00001:1", "00001:2", "00002:0",
                                             "00002:1", "00002:2"}));
     // The boards: both bibs, both running times, both results.
     const QStringList boards = race.recorder().boardCommands();
     for (const char *command : {"37:1", "37:2", "512:1", "512:2", "128:1", "128:2"})
         QVERIFY2(boards.contains(QLatin1String(command)), command);
     // The board link carried every frame the board made, whole and in order.
-    QTRY_VERIFY(!boardLink->sent().isEmpty());
-    QTRY_COMPARE(boardLink->received(), boardLink->sent());
+    DRAVO_TRY_VERIFY(!boardLink->sent().isEmpty());
+    DRAVO_TRY_COMPARE(boardLink->received(), boardLink->sent());
     // Net times: the tick differences.
     QCOMPARE(worker.lastLapOf(1)->time, 30 * SECOND + 10 * HUNDREDTH);
     QCOMPARE(worker.lastLapOf(2)->time, 30 * SECOND + 50 * HUNDREDTH);
@@ -261,7 +262,7 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     QVERIFY2(printed.contains(QStringLiteral("STOP RED")) && printed.contains(QStringLiteral("STOP BLUE")),
              qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("GAP BLUE")), qPrintable(printed));
-    QTRY_COMPARE(race.race().realTimeRankingModel->rowCount(), 2);
+    DRAVO_TRY_COMPARE(race.race().realTimeRankingModel->rowCount(), 2);
 
     // Enter on the held bib confirms the heat.
     QVERIFY(bib2->hasActiveFocus());
@@ -270,19 +271,19 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     QVERIFY(box);
     QCOMPARE(box->property("headerText").toString().section('\n', 0, 0), QStringLiteral("Confirm result"));
     boxes.press(Qt::Key_F2);
-    QTRY_COMPARE(worker.bibNumber1.load(), ParallelSlalomThread::NO_BIB);
+    DRAVO_TRY_COMPARE(worker.bibNumber1.load(), ParallelSlalomThread::NO_BIB);
     QCOMPARE(worker.bibNumber2.load(), ParallelSlalomThread::NO_BIB);
     QCOMPARE(worker.lastBibNumber.load(), 2);
-    QTRY_VERIFY(race.recorder().printedText().contains(QStringLiteral("________________________")));
+    DRAVO_TRY_VERIFY(race.recorder().printedText().contains(QStringLiteral("________________________")));
     const QString mismatch = PrintoutsTest::goldenMismatch(
         pieces.pieces(), QStringLiteral("ps_heat_red_wins_confirmed"), QFINDTESTDATA("golden"));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    QTRY_VERIFY(bib1->hasActiveFocus());
-    QTRY_COMPARE(bib1->property("text").toString(), QString());
+    DRAVO_TRY_VERIFY(bib1->hasActiveFocus());
+    DRAVO_TRY_COMPARE(bib1->property("text").toString(), QString());
     QCOMPARE(bib2->property("text").toString(), QString());
     QCOMPARE(worker.status1.load(), int(PSEnum::RESET_STATE));
     // The next pair is the starting list's second challenge.
-    QTRY_COMPARE(race.page().item("nextBib1")->property("text").toString(), QStringLiteral("Next 3"));
+    DRAVO_TRY_COMPARE(race.page().item("nextBib1")->property("text").toString(), QStringLiteral("Next 3"));
     QCOMPARE(race.page().item("nextBib2")->property("text").toString(), QStringLiteral("Next 4"));
     boardLink.reset();
 
@@ -291,10 +292,10 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     race.program().setLeftTrackSide(uint(ParallelSlalomThread::TRACK_B));
     type(window, QStringLiteral("3"));
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_VERIFY(bib2->hasActiveFocus());
+    DRAVO_TRY_VERIFY(bib2->hasActiveFocus());
     type(window, QStringLiteral("4"));
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(worker.bibNumber2.load(), 4);
+    DRAVO_TRY_COMPARE(worker.bibNumber2.load(), 4);
     QVERIFY(race.settle());
     const int second = race.events().size();
     race.press(EventGenerator::EVT_GEN_TYPE_START_LINE, SECOND);
@@ -303,22 +304,22 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     // Reopened mid-heat: the pair is shown again and both tracks run on.
     // Once the race file holds both starts.
     EventsListModelEx &file = *race.race().eventsModel;
-    QTRY_VERIFY(file.findEvent(QVariant(), 3, 1, 0, {}) && file.findEvent(QVariant(), 4, 1, 0, {}));
+    DRAVO_TRY_VERIFY(file.findEvent(QVariant(), 3, 1, 0, {}) && file.findEvent(QVariant(), 4, 1, 0, {}));
     // Settled before the race closes (the opening clears the settled rows).
-    QTRY_COMPARE(journalStates(race.events().mid(second, 2)), confirmed(2));
+    DRAVO_TRY_COMPARE(journalStates(race.events().mid(second, 2)), confirmed(2));
     const QStringList ranked = RaceTest::rankingRows(*race.race().realTimeRankingModel);
     QCOMPARE(ranked.size(), 2);
     QVERIFY(race.reopen());
     // The first heat ranked as before.
-    QTRY_COMPARE(RaceTest::rankingRows(*race.race().realTimeRankingModel), ranked);
+    DRAVO_TRY_COMPARE(RaceTest::rankingRows(*race.race().realTimeRankingModel), ranked);
     ParallelSlalomThread &reopened = race.worker();
-    QTRY_COMPARE(reopened.status1.load(), int(PSEnum::RUNNING_STATE));
-    QTRY_COMPARE(reopened.status2.load(), int(PSEnum::RUNNING_STATE));
+    DRAVO_TRY_COMPARE(reopened.status1.load(), int(PSEnum::RUNNING_STATE));
+    DRAVO_TRY_COMPARE(reopened.status2.load(), int(PSEnum::RUNNING_STATE));
     QCOMPARE(reopened.bibNumber1.load(), 3);
     QCOMPARE(reopened.bibNumber2.load(), 4);
     // Each field takes its bib by a signal of its own.
-    QTRY_COMPARE(race.page().item("txtBibNumber1")->property("text").toString(), QStringLiteral("3"));
-    QTRY_COMPARE(race.page().item("txtBibNumber2")->property("text").toString(), QStringLiteral("4"));
+    DRAVO_TRY_COMPARE(race.page().item("txtBibNumber1")->property("text").toString(), QStringLiteral("3"));
+    DRAVO_TRY_COMPARE(race.page().item("txtBibNumber2")->property("text").toString(), QStringLiteral("4"));
 
     race.press(EventGenerator::EVT_GEN_TYPE_STOP_LINE, 20 * SECOND);
     race.press(EventGenerator::EVT_GEN_TYPE_AUX_LINE, 20 * HUNDREDTH);
@@ -329,10 +330,10 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     const QVector<EventPtr> heat2 = race.events().mid(second, 4);
     for (const EventPtr &event : heat2)
         QCOMPARE(event->getAux(), boost::optional<qint64>(2));
-    QTRY_COMPARE(journalStates(heat2.mid(2)), confirmed(2));
+    DRAVO_TRY_COMPARE(journalStates(heat2.mid(2)), confirmed(2));
     QCOMPARE(worker2.lastLapOf(2)->time, 20 * SECOND + 10 * HUNDREDTH);
     QCOMPARE(worker2.lastLapOf(1)->time, 20 * SECOND + 20 * HUNDREDTH);
-    QTRY_VERIFY(race.page().item("track2")->x() < race.page().item("track1")->x());
+    DRAVO_TRY_VERIFY(race.page().item("track2")->x() < race.page().item("track1")->x());
 }
 
 // The running display caps track 1 at the max gap (its cycle runs on a task
@@ -364,9 +365,9 @@ void TestParallelSlalomRace::bibTypedWhileTheDisplayCapsATrack()
     race.clock().advance(2 * SECOND);
     QVERIFY(typeNineOverBibOne(window, bib1, boxes));
     QFuture<void> cycle = QtConcurrent::run([&race] { race.program().onRunningTime(0); });
-    QTRY_VERIFY(cycle.isFinished());
+    DRAVO_TRY_VERIFY(cycle.isFinished());
     boxes.press(Qt::Key_F2);
-    QTRY_COMPARE(race.worker().bibNumber1.load(), 9);
+    DRAVO_TRY_COMPARE(race.worker().bibNumber1.load(), 9);
     QCOMPARE(race.worker().maxGapOverflowFlags.load(), ParallelSlalomThread::TRACK_R);
 
     // The capped finish: track 1's stop, 1 s behind track 2's time.
@@ -375,7 +376,7 @@ void TestParallelSlalomRace::bibTypedWhileTheDisplayCapsATrack()
     QCOMPARE(race.describe(before), (QStringList{"9/1:0:RS", "2/1:0:BS", "2/1:65535:BP", "9/1:65535:RP"}));
     QCOMPARE(*race.events().at(before + 3)->getTicks(), start1 + 21 * SECOND);
     QCOMPARE(race.worker().lastLapOf(1)->time, 21 * SECOND);
-    QTRY_COMPARE(bib1->property("text").toString(), QStringLiteral("9"));
+    DRAVO_TRY_COMPARE(bib1->property("text").toString(), QStringLiteral("9"));
 }
 
 // The Return that hands track 1's new bib over moves the focus to track 2:
@@ -401,7 +402,7 @@ void TestParallelSlalomRace::bibTypedAfterBothArrived()
 
     QVERIFY(typeNineOverBibOne(window, bib1, boxes));
     boxes.press(Qt::Key_F2);
-    QTRY_COMPARE(race.worker().bibNumber1.load(), 9);
+    DRAVO_TRY_COMPARE(race.worker().bibNumber1.load(), 9);
     QVERIFY(race.settle());
     QVERIFY(!boxes.openBox());
     QCOMPARE(race.worker().bibNumber1.load(), 9);

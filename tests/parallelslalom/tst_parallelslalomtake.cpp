@@ -5,6 +5,7 @@
 // clock.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "eventrecorder.h"
@@ -399,7 +400,7 @@ void TestParallelSlalomTake::dragsterLampEvents()
 
     // Both lanes changed: one lamp event each, both at the Start buffer's front.
     desk.worker.watchStartLight();
-    QTRY_COMPARE(RawEventsListModel::eventCount(S), 2);
+    DRAVO_TRY_COMPARE(RawEventsListModel::eventCount(S), 2);
     RawEventsListModel *start = desk.open.app().getRawEventsModel(S);
     const EventPtr first = start->eventAt(0);
     const EventPtr second = start->eventAt(1);
@@ -421,7 +422,7 @@ void TestParallelSlalomTake::dragsterLampEvents()
     word = 2;
     inputs = {true, false, false, true, false, true};
     desk.worker.watchStartLight();
-    QTRY_COMPARE(RawEventsListModel::eventCount(S), 3);
+    DRAVO_TRY_COMPARE(RawEventsListModel::eventCount(S), 3);
     QCOMPARE(start->eventAt(0)->getLogicalChannel(), qint64(ParallelSlalomThread::LAMP_CHANNEL_1));
     stopLight(desk, light);
 }
@@ -466,8 +467,8 @@ void TestParallelSlalomTake::generatedStartsOfLanesApart()
     }
     light.waitForGeneratedStarts();
 
-    QTRY_COMPARE(RawEventsListModel::eventCount(S), 1);
-    QTRY_COMPARE(RawEventsListModel::eventCount(L), 1);
+    DRAVO_TRY_COMPARE(RawEventsListModel::eventCount(S), 1);
+    DRAVO_TRY_COMPARE(RawEventsListModel::eventCount(L), 1);
     const EventPtr lane0 = desk.open.app().getRawEventsModel(S)->eventAt(0);
     const EventPtr lane1 = desk.open.app().getRawEventsModel(L)->eventAt(0);
     QCOMPARE(lane0->getTicks(), base);

@@ -4,6 +4,7 @@
 // parameters; the menu lists the entries of the race's configuration code.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "testpage.h"
@@ -163,7 +164,7 @@ void TestPcOnlinePages::vintageCarsAskTheTubesNumber()
 
     // Another configuration does not ask.
     program.configNoBibNumberAssignment();
-    QTRY_VERIFY(!tubes->isVisible());
+    DRAVO_TRY_VERIFY(!tubes->isVisible());
 }
 
 void TestPcOnlinePages::menuListsTheEntriesOfTheCode_data()

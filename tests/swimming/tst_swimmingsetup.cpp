@@ -394,7 +394,7 @@ void TestSwimmingMenus::raceConfigurationFirstTime()
     QVERIFY(!(t.lanes[2].laneFlags[1] & SWEnum::FLAG_LANE_ABITATA));
     QVERIFY(!(t.lanes[3].laneFlags[0] & SWEnum::FLAG_LANE_ABITATA));
     QVERIFY(!on.worker().isPaused());
-    QTRY_COMPARE(on.recorder->boardSequence().mid(0, 4),
+    DRAVO_TRY_COMPARE(on.recorder->boardSequence().mid(0, 4),
                  (QStringList{"513:0/0/8", "513:0/0/8", "68:0/1/8", "68:0/1/8"}));
     QVERIFY(on.recorder->printedText().contains(QStringLiteral("Heat")));
 }
@@ -649,7 +649,7 @@ void TestSwimmingSettingsPage::keysChangeTheSettings()
     QVERIFY(root);
     QObject *choice = root->findChild<QObject *>(QStringLiteral("configurationChoice"));
     QVERIFY(choice);
-    QTRY_VERIFY(choice->property("activeFocus").toBool());
+    DRAVO_TRY_VERIFY(choice->property("activeFocus").toBool());
     // Right: the next configuration, applied by the program.
     QTest::keyClick(window, Qt::Key_Right);
     QCOMPARE(int(program.configuration), int(SWEnum::CONFIGURAZIONE_AUTOMATICO_1_LATO));
@@ -663,7 +663,7 @@ void TestSwimmingSettingsPage::keysChangeTheSettings()
     QTest::keyClick(window, Qt::Key_Down);
     QQuickItem *pool = itemNamed(root, "poolLengthEntry");
     QVERIFY(pool);
-    QTRY_VERIFY(pool->property("activeFocus").toBool());
+    DRAVO_TRY_VERIFY(pool->property("activeFocus").toBool());
     pool->setProperty("text", QStringLiteral("50"));
     QTest::keyClick(window, Qt::Key_Return);
     QCOMPARE(program.poolLength, 50u);
@@ -711,7 +711,7 @@ void TestSwimmingPartnerRace::raceRecordSetsTheTrial()
     // A race number beyond the table is refused.
     partner->write("\x18" "1000,2,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
     QVERIFY(DravoTest::waitFor([&] { return !app.serialPathFinder()->isBusy(); }, 20000));
-    QTRY_VERIFY(on.recorder->messages().contains(QStringLiteral("UPLOAD START LIST ERROR")));
+    DRAVO_TRY_VERIFY(on.recorder->messages().contains(QStringLiteral("UPLOAD START LIST ERROR")));
     QVERIFY(!on.program().receivedRaces.get().contains(1000));
     partner->disconnectFromHost();
     QVERIFY(DravoTest::waitFor([&] { return !serial.isBtAppConnected(); }, 20000));

@@ -4,6 +4,7 @@
 // rebuilt from the stored race, and what a passage shows and sends.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "boxdriver.h"
@@ -470,7 +471,7 @@ void TestTrainingLightImpulses::waitingAthleteIsPutOnTheBoardOnce()
 {
     m_recorder->clear();
     worker().updateDisplayboard();
-    QTRY_COMPARE(m_recorder->boardCommands().filter(QStringLiteral("37:")).size(), 1);
+    DRAVO_TRY_COMPARE(m_recorder->boardCommands().filter(QStringLiteral("37:")).size(), 1);
     worker().updateDisplayboard();
     QTest::qWait(50);
     QCOMPARE(m_recorder->boardCommands().filter(QStringLiteral("37:")).size(), 1);
@@ -577,8 +578,8 @@ void TestTrainingLightImpulses::declarations()
     // to the printer, on its own line.
     if (lastStored.contains(QStringLiteral(":65521:")) && !question.isEmpty()) {
         const EventPtr gate = events().get(events().rowCount() - 1);
-        QTRY_COMPARE(m_recorder->reasonsOf(gate), QStringLiteral("0"));
-        QTRY_COMPARE(m_recorder->formsOf(gate), QStringLiteral("14"));
+        DRAVO_TRY_COMPARE(m_recorder->reasonsOf(gate), QStringLiteral("0"));
+        DRAVO_TRY_COMPARE(m_recorder->formsOf(gate), QStringLiteral("14"));
         // The runner's result is marked by it.
         Result result;
         events().calcEventTimes(QVariant(), 0, 0, 0, events().get(0), true, result, nullptr, boost::none, 0, false,
@@ -724,7 +725,7 @@ void TestTrainingLightImpulses::typedStopTime()
         edited->onTimeCheckFocus(finished, QVariant::fromValue(&field));
         return true;
     });
-    QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+    DRAVO_TRY_VERIFY(worker().keyControl().isWaitingForKey());
     QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_TIME));
     worker().keyControl().onKeyPressed(key, 0);
     QVERIFY(entry.waitDone());
@@ -735,8 +736,8 @@ void TestTrainingLightImpulses::typedStopTime()
     QCOMPARE(*events().get(events().rowCount() - 1)->getTicks(), *after->getTicks());
     // A typed stop goes out and is printed again; an unchanged one does not.
     if (typedFlag) {
-        QTRY_COMPARE(m_recorder->reasonsOf(after), QStringLiteral("0"));
-        QTRY_VERIFY(!m_recorder->formsOf(after).isEmpty());
+        DRAVO_TRY_COMPARE(m_recorder->reasonsOf(after), QStringLiteral("0"));
+        DRAVO_TRY_VERIFY(!m_recorder->formsOf(after).isEmpty());
     } else {
         QCOMPARE(m_recorder->reasonsOf(stopEvent), QString());
     }
@@ -765,7 +766,7 @@ void TestTrainingLightImpulses::entryWithoutValueLeavesTheEdit()
         edited->onBibNumberCheckFocus(1, QVariant::fromValue(&field));
         return true;
     });
-    QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+    DRAVO_TRY_VERIFY(worker().keyControl().isWaitingForKey());
     QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
     QVERIFY(worker().keyControl().setQuit());
     QVERIFY(entry.waitDone());
@@ -789,7 +790,7 @@ void TestTrainingLightImpulses::typedInfo()
             edited->onInfoCheckFocus(0, QVariant::fromValue(&field));
             return true;
         });
-        QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+        DRAVO_TRY_VERIFY(worker().keyControl().isWaitingForKey());
         QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_INFO));
         worker().keyControl().onKeyPressed(key, 0);
         QVERIFY(entry.waitDone());
@@ -799,7 +800,7 @@ void TestTrainingLightImpulses::typedInfo()
     type(QStringLiteral("windy"), Qt::Key_Return);
     QCOMPARE(worker().row(0).info, QStringLiteral("windy"));
     QCOMPARE(EventsListModelEx::getExtraInfo(events().get(0)), QStringLiteral("windy"));
-    QTRY_COMPARE(m_recorder->reasonsOf(events().get(0)), QStringLiteral("O"));
+    DRAVO_TRY_COMPARE(m_recorder->reasonsOf(events().get(0)), QStringLiteral("O"));
     type(QStringLiteral("calm"), Qt::Key_Escape);
     QCOMPARE(worker().row(0).info, QStringLiteral("windy"));
     QCOMPARE(EventsListModelEx::getExtraInfo(events().get(0)), QStringLiteral("windy"));

@@ -4,6 +4,7 @@
 // shows all four lamp signals; the lamp colours; leaving the page.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "openrace.h"
@@ -128,7 +129,7 @@ void TestTrainingLightInit::firstInitMakesOnePausedWorker()
     QCOMPARE(worker->thread()->objectName(), QStringLiteral("trainingLightThread"));
     QVERIFY(worker->thread()->isRunning());
     QVERIFY(worker->isPaused());
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     QCOMPARE(program().form.data(), &m_form);
     QCOMPARE(race.isNewRace(), Vek3Enum::OLD_RACE);
     // Nothing polls the start light before the page is shown again.
@@ -140,14 +141,14 @@ void TestTrainingLightInit::laterInitResumesReloadsAndPolls()
     RunningRace &race = *m_open->race();
     program().init(&m_form);
     TrainingLightThread *worker = program().worker;
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     program().init(&m_form);
     QCOMPARE(program().worker, worker);
     QVERIFY(!worker->isPaused());
     // A reopened page hands over isExitProgram; the worker's reload (code 13)
     // takes it.
-    QTRY_VERIFY(!race.isExitProgram());
-    QTRY_VERIFY(!worker->isWaiting());
+    DRAVO_TRY_VERIFY(!race.isExitProgram());
+    DRAVO_TRY_VERIFY(!worker->isWaiting());
     QVERIFY(m_handler->cyclicEvent(PrgTrainingLight::START_LIGHT_EVENT));
     // A third showing keeps the one worker and the one poll.
     program().init(&m_form);
@@ -222,13 +223,13 @@ void TestTrainingLightInit::leavingPausesAndStopsThePoll()
     program().init(&m_form);
     program().init(&m_form);
     TrainingLightThread *worker = program().worker;
-    QTRY_VERIFY(!race.isExitProgram());
+    DRAVO_TRY_VERIFY(!race.isExitProgram());
     QSignalSpy closing(&program(), &PrgTrainingLight::closing);
     QVERIFY(program().checkQuit());
     program().onSetQuit();
     QCOMPARE(closing.count(), 1);
     QVERIFY(worker->isPaused());
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     QVERIFY(race.isExitProgram());
     QVERIFY(!m_handler->cyclicEvent(PrgTrainingLight::START_LIGHT_EVENT));
     // The rows are stored as race settings.
@@ -243,7 +244,7 @@ void TestTrainingLightInit::leavingIsRefusedWhileAnEntryWaits()
     program().init(&m_form);
     program().init(&m_form);
     TrainingLightThread *worker = program().worker;
-    QTRY_VERIFY(!race.isExitProgram());
+    DRAVO_TRY_VERIFY(!race.isExitProgram());
     AppTest::BoxDriver boxes(m_open->fixture());
     AppTest::TestPage page(m_open->engine(), boxes.mainItem(), ENTRY_PAGE);
     QObject *field = page.item("field");
@@ -253,21 +254,30 @@ void TestTrainingLightInit::leavingIsRefusedWhileAnEntryWaits()
         Qt::Key key = Qt::Key(0);
         return control.getText(field, true, true, &key, QString());
     });
-    QTRY_VERIFY(worker->isKeyEntryWaiting());
+    DRAVO_TRY_VERIFY(worker->isKeyEntryWaiting());
 
     QSignalSpy errors(&control, &KeyControl::setError);
     QSignalSpy closing(&program(), &PrgTrainingLight::closing);
+    // Each refusal shows a notice that closes by itself; the operator
+    // closes it here.
+    AppTest::BoxDriver::Notice notice;
+    boxes.closeWhenOpen(notice);
     QVERIFY(!program().checkQuit());
     QCOMPARE(errors.count(), 1);
+    QCOMPARE(notice.text, QStringLiteral("Please confirm the entered data"));
+    QCOMPARE(notice.closesAfterMs, 1500);
+    notice = {};
+    boxes.closeWhenOpen(notice);
     program().onSetQuit();
     QCOMPARE(errors.count(), 2);
+    QCOMPARE(notice.text, QStringLiteral("Please confirm the entered data"));
     QCOMPARE(closing.count(), 0);
     QVERIFY(!worker->isPaused());
     QVERIFY(!race.isExitProgram());
 
     control.setQuit();
     QVERIFY(entry.waitDone());
-    QTRY_VERIFY(!worker->isKeyEntryWaiting());
+    DRAVO_TRY_VERIFY(!worker->isKeyEntryWaiting());
     QVERIFY(program().checkQuit());
 }
 
@@ -277,11 +287,11 @@ void TestTrainingLightInit::closingStopsTheWorker()
     QPointer<TrainingLightThread> worker = program().worker;
     QPointer<QThread> thread = worker->thread();
     // A paused worker ends too.
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     program().closeThreads();
     QVERIFY(!program().worker);
     QVERIFY(!worker);
-    QTRY_VERIFY(!thread);
+    DRAVO_TRY_VERIFY(!thread);
     // Closing twice does nothing more.
     program().closeThreads();
 }
@@ -296,7 +306,7 @@ void TestTrainingLightInit::quitEndsAnOpenDeclaration()
     program().init(&m_form);
     program().init(&m_form);
     QPointer<TrainingLightThread> worker = program().worker;
-    QTRY_VERIFY(!race.isExitProgram());
+    DRAVO_TRY_VERIFY(!race.isExitProgram());
     AppTest::BoxDriver boxes(m_open->fixture());
     QVERIFY(QMetaObject::invokeMethod(worker.data(), "onDeclareDNS", Qt::QueuedConnection));
     QVERIFY(boxes.waitForOpenBox());
@@ -304,7 +314,7 @@ void TestTrainingLightInit::quitEndsAnOpenDeclaration()
     QVERIFY(!program().worker);
     QVERIFY(!worker);
     QCOMPARE(race.eventsModel->rowCount(), 0);
-    QTRY_VERIFY(!boxes.openBox());
+    DRAVO_TRY_VERIFY(!boxes.openBox());
 }
 
 template struct DravoTest::Registration<TestTrainingLightInit>;

@@ -5,6 +5,7 @@
 // the printer and the boards get.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "crossthreadspy.h"
 #include "hubclient.h"
@@ -70,7 +71,7 @@ void TestTrainingLightLine::initTestCase()
     m_race = std::make_unique<TrainingLightTest::TrainingLightRace>();
     QVERIFY(m_race->page());
     QVERIFY(m_race->partner().isConnected());
-    QTRY_COMPARE(rows(), QStringLiteral("1/1 -/1 -/1 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("1/1 -/1 -/1 -/1 -/1 -/1"));
 }
 
 void TestTrainingLightLine::cleanupTestCase()
@@ -92,29 +93,29 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     DravoTest::CrossThreadSpy ranks(static_cast<TrainingRowsWorker *>(program().worker),
                                     &TrainingRowsWorker::stopRankChanged);
     press(0, EventGenerator::EVT_GEN_TYPE_START_LINE);
-    QTRY_COMPARE(rows(), QStringLiteral("1/136 -/1 -/1 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("1/136 -/1 -/1 -/1 -/1 -/1"));
     press(2, EventGenerator::EVT_GEN_TYPE_START_LINE);
-    QTRY_COMPARE(rows(), QStringLiteral("2/136 1/136 -/1 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("2/136 1/136 -/1 -/1 -/1 -/1"));
     // Past the start window the started runner moves down and row 0 takes
     // the next athlete; each key is pressed once the rows have settled.
     m_race->at(20 * SECOND);
-    QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/136 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/136 -/1 -/1 -/1"));
     press(20, EventGenerator::EVT_GEN_TYPE_START_LINE);
-    QTRY_COMPARE(rows(), QStringLiteral("3/136 2/8 1/136 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("3/136 2/8 1/136 -/1 -/1 -/1"));
     m_race->at(30 * SECOND);
-    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 1/136 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 1/136 -/1 -/1"));
 
     // The lap goes to the earliest start on course; its mark ends after the
     // lap window.
     press(30, EventGenerator::EVT_GEN_TYPE_LAP_LINE);
-    QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/16"));
+    DRAVO_TRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/16"));
     m_race->at(40 * SECOND);
-    QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/8"));
+    DRAVO_TRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/8"));
     press(40, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
-    QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/96"));
+    DRAVO_TRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/96"));
 
     // The rows move before the list shows the stored rows.
-    QTRY_VERIFY(storedOn(Vek3Enum::QSTART, 1) && storedOn(Vek3Enum::QSTOP, 1));
+    DRAVO_TRY_VERIFY(storedOn(Vek3Enum::QSTART, 1) && storedOn(Vek3Enum::QSTOP, 1));
     const EventPtr start = storedOn(Vek3Enum::QSTART, 1);
     const EventPtr stop = storedOn(Vek3Enum::QSTOP, 1);
     QCOMPARE(start->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), START_BIT_FLAG);
@@ -124,7 +125,7 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QCOMPARE(lap->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), LAP_BIT_FLAG);
     QCOMPARE(*stop->getTicks() - *start->getTicks(), 40 * SECOND);
     for (const EventPtr &stored : {start, lap, stop})
-        QTRY_VERIFY(confirmedInJournal(stored));
+        DRAVO_TRY_VERIFY(confirmedInJournal(stored));
     // A partner of the hub hears the three starts, then runner 1's lap and
     // its finish, each with its time record after it (the finish 40.00 s).
     const auto heard = [this] { return DravoTest::hubEventRecords(m_race->partner().records().join("\n") + "\n"); };
@@ -135,8 +136,8 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
              qPrintable(heard().join(QLatin1Char(' '))));
     QVERIFY2(heard() == expected, qPrintable(heard().join(QLatin1Char(' '))));
     QVERIFY2(m_race->partner().records().last().contains("4000"), m_race->partner().records().join('|').constData());
-    QTRY_VERIFY(!ranks.isEmpty());
-    QTRY_COMPARE(ranks.last().at(1).toString(), QStringLiteral("1"));
+    DRAVO_TRY_VERIFY(!ranks.isEmpty());
+    DRAVO_TRY_COMPARE(ranks.last().at(1).toString(), QStringLiteral("1"));
     QCOMPARE(ranks.last().at(0).toInt(), 3);
     const QString board = m_race->recorder().boardCommands().join(QLatin1Char(' '));
     QVERIFY2(board.contains(QStringLiteral("512:")), qPrintable(board));
@@ -145,13 +146,13 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
 
     // The finished row is cleared once its stop window ends.
     m_race->at(75 * SECOND);
-    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
 
     // F6 on the page while runners are on course: refused, nothing moves.
     const bool forerunner = m_race->open().race()->isForerunnerEnabled();
     QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 0)));
     QTest::keyClick(m_race->open().app().getMainWindow(), Qt::Key_F6);
-    QTRY_VERIFY2(m_race->recorder().messages().contains(QStringLiteral("Athletes still running!")),
+    DRAVO_TRY_VERIFY2(m_race->recorder().messages().contains(QStringLiteral("Athletes still running!")),
                  qPrintable(m_race->recorder().messages().join(QLatin1Char('|'))));
     QCOMPARE(m_race->open().race()->isForerunnerEnabled(), forerunner);
     QCOMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
@@ -172,9 +173,9 @@ void TestTrainingLightLine::rowsAreFreeWhileAStopIsStored()
         program().rowsMutex.unlock();
     });
     press(85, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
-    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
     // The rows move before the list shows the stored stop.
-    QTRY_VERIFY(stores > 0);
+    DRAVO_TRY_VERIFY(stores > 0);
     events().setAppendObserver(this, {});
     QCOMPARE(int(blocked), 0);
 }
@@ -205,24 +206,24 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
         return count;
     };
     // Every input so far was handled and confirmed.
-    QTRY_COMPARE(unconfirmed(), 0);
+    DRAVO_TRY_COMPARE(unconfirmed(), 0);
     const int before = events().rowCount();
     press(90, EventGenerator::EVT_GEN_TYPE_START_LINE);
-    QTRY_VERIFY2(m_race->recorder().messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
+    DRAVO_TRY_VERIFY2(m_race->recorder().messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
                  qPrintable(m_race->recorder().messages().join(QLatin1Char('|'))));
     QVERIFY(exec(QStringLiteral("DROP TRIGGER refuseEvents")));
     // Rebuilt from the race: nobody was started, row 0 still waits.
-    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
+    DRAVO_TRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
     QCOMPARE(events().rowCount(), before);
     // The input stays in the journal for the next opening.
-    QTRY_COMPARE(unconfirmed(), 1);
+    DRAVO_TRY_COMPARE(unconfirmed(), 1);
 }
 
 // The page's keys on the race left by the tests before: runner 3 running in
 // row 1 and 4 waiting in row 0.
 void TestTrainingLightLine::pageKeysDeclareAndEdit()
 {
-    QTRY_VERIFY2(rows().startsWith(QStringLiteral("4/1 3/8 ")), qPrintable(rows()));
+    DRAVO_TRY_VERIFY2(rows().startsWith(QStringLiteral("4/1 3/8 ")), qPrintable(rows()));
     // F on runner 3's row: the page holds the DNF selection while the worker
     // stores the did-not-finish, and is back to default once it ended.
     QList<int> states;
@@ -231,27 +232,27 @@ void TestTrainingLightLine::pageKeysDeclareAndEdit()
     QQuickWindow *window = m_race->open().app().getMainWindow();
     QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 1)));
     QTest::keyClick(window, Qt::Key_F);
-    QTRY_VERIFY(storedOn(Vek3Enum::QSTOP, 3));
+    DRAVO_TRY_VERIFY(storedOn(Vek3Enum::QSTOP, 3));
     QCOMPARE(storedOn(Vek3Enum::QSTOP, 3)->getFlag() & (STOP_BIT_FLAG | NA_FLAG), STOP_BIT_FLAG | NA_FLAG);
-    QTRY_VERIFY(!rows().contains(QStringLiteral(" 3/")));
-    QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    DRAVO_TRY_VERIFY(!rows().contains(QStringLiteral(" 3/")));
+    DRAVO_TRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
     QVERIFY(states.contains(int(TLEnum::STATUS_SELECT_DNF)));
 
     // B on row 0 hands its bib field to the worker's entry: 9 typed and
     // Enter give row 0 bib 9, and the row takes the keys again.
     QVERIFY(QMetaObject::invokeMethod(m_race->page(), "focusRow", Q_ARG(QVariant, 0)));
     QTest::keyClick(window, Qt::Key_B);
-    QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
-    QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->parentItem()
+    DRAVO_TRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
+    DRAVO_TRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->parentItem()
                 && window->activeFocusItem()->parentItem()->property("isEditActive").toBool());
     QCOMPARE(window->activeFocusItem()->parentItem()->objectName(), QStringLiteral("rowBib0"));
     QTest::keyClick(window, Qt::Key_End);
     QTest::keyClick(window, Qt::Key_Backspace);
     QTest::keyClick(window, Qt::Key_9);
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_VERIFY2(rows().startsWith(QStringLiteral("9/1 ")), qPrintable(rows()));
-    QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
-    QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("trainingLightRow0"));
+    DRAVO_TRY_VERIFY2(rows().startsWith(QStringLiteral("9/1 ")), qPrintable(rows()));
+    DRAVO_TRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    DRAVO_TRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("trainingLightRow0"));
 }
 
 template struct DravoTest::Registration<TestTrainingLightLine>;
