@@ -16,8 +16,8 @@
 
 #include "app/application.h"
 #include "database/bootstrapscript.h"
-#include "database/connectionopenhook.h"
 #include "database/databasepool.h"
+#include "database/ownconnection.h"
 #include "entities/globalconstants.h"
 #include "orm/finalclose.h"
 #include "race/runningrace.h"
@@ -27,7 +27,6 @@
 #include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -59,17 +58,10 @@ void bareFile(const QString &path)
 
 void statementByStatement(const QString &path)
 {
-    const QString name = QStringLiteral("bench.longway");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-        Dal_QxORM::prepareConnection(db);
+    Dal_QxORM::onOwnConnection(QStringLiteral("bench.longway"), path, [&path](QSqlDatabase &db) {
         Dal_QxORM::BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
         Dal_QxORM::completeRaceFile(db, path);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
 }
 
 void throughThePool(const QString &path)

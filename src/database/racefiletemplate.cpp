@@ -1,8 +1,6 @@
 #include "racefiletemplate.h"
 
 #include "bootstrapscript.h"
-#include "connectionname.h"
-#include "connectionopenhook.h"
 #include "databasepool.h"
 #include "dbsession.h"
 #include "entities/globalconstants.h"
@@ -10,6 +8,7 @@
 #include "orm/query.h"
 #include "orm/sqlerror.h"
 #include "orm/sqlitehandle.h"
+#include "ownconnection.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +16,6 @@
 #include <QStringList>
 #include <QUuid>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
 
 #include <sqlite3.h>
 
@@ -49,42 +47,24 @@ QSet<QString> softwareIds(const QSqlDatabase &db)
     return ids;
 }
 
-RaceFileTemplate buildOn(QSqlDatabase &db)
-{
-    prepareConnection(db);
-    BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
-    const QSet<QString> scriptIds = softwareIds(db);
-    completeRaceFile(db, QStringLiteral("(new race file template)"));
-    RaceFileTemplate result;
-    for (const QString &id : softwareIds(db)) {
-        if (!scriptIds.contains(id))
-            result.perFileIds.append(id);
-    }
-    sqlite3_int64 size = 0;
-    unsigned char *bytes = sqlite3_serialize(Orm::sqliteHandle(db), "main", &size, 0);
-    if (!bytes)
-        throw WenloException(QObject::tr("The new race file template cannot be kept in memory"));
-    result.image = QByteArray(reinterpret_cast<const char *>(bytes), int(size));
-    sqlite3_free(bytes);
-    return result;
-}
-
 RaceFileTemplate build()
 {
-    const QString name = uniqueConnectionName(QStringLiteral("RaceFileTemplate"));
     RaceFileTemplate result;
-    try {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        if (!db.open())
-            throw Orm::SqlError(db.lastError());
-        result = buildOn(db);
-        db.close();
-    } catch (...) {
-        QSqlDatabase::removeDatabase(name);
-        throw;
-    }
-    QSqlDatabase::removeDatabase(name);
+    onOwnConnection(QStringLiteral("RaceFileTemplate"), QStringLiteral(":memory:"), [&result](QSqlDatabase &db) {
+        BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
+        const QSet<QString> scriptIds = softwareIds(db);
+        completeRaceFile(db, QStringLiteral("(new race file template)"));
+        for (const QString &id : softwareIds(db)) {
+            if (!scriptIds.contains(id))
+                result.perFileIds.append(id);
+        }
+        sqlite3_int64 size = 0;
+        unsigned char *bytes = sqlite3_serialize(Orm::sqliteHandle(db), "main", &size, 0);
+        if (!bytes)
+            throw WenloException(QObject::tr("The new race file template cannot be kept in memory"));
+        result.image = QByteArray(reinterpret_cast<const char *>(bytes), int(size));
+        sqlite3_free(bytes);
+    });
     return result;
 }
 

@@ -6,8 +6,8 @@
 #include "testmain.h"
 
 #include "database/bootstrapscript.h"
-#include "database/connectionopenhook.h"
 #include "database/databasepool.h"
+#include "database/ownconnection.h"
 #include "entities/globalconstants.h"
 #include "orm/query.h"
 #include "racefilesupport.h"
@@ -24,17 +24,10 @@ namespace {
 // The long way, as every new file was built before the template.
 void buildStatementByStatement(const QString &path)
 {
-    const QString name = QStringLiteral("test.longway");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        Dal_QxORM::prepareConnection(db);
+    Dal_QxORM::onOwnConnection(QStringLiteral("test.longway"), path, [&path](QSqlDatabase &db) {
         Dal_QxORM::BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
         Dal_QxORM::completeRaceFile(db, path);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
 }
 
 void makeThroughThePool(const QString &path)
