@@ -1,7 +1,6 @@
 #include "databasepool.h"
 
 #include "applicationproperty.h"
-#include "bootstrapscript.h"
 #include "connectionopenhook.h"
 #include "databaselogging.h"
 #include "entities/globalconstants.h"
@@ -9,6 +8,7 @@
 #include "orm/database.h"
 #include "orm/sqlerror.h"
 #include "raceindexes.h"
+#include "racefiletemplate.h"
 #include "schemaupgrades.h"
 #include "schemaversion.h"
 
@@ -32,20 +32,9 @@ void prepareSchema(QSqlDatabase &db, const QString &databaseName)
 {
     if (db.tables(QSql::Tables).isEmpty()) {
         qCInfo(lcDatabase, "Bootstrap DB %s", databaseName.toUtf8().constData());
-        BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
+        copyRaceFileTemplate(db);
     }
-    // A file with tables but no version row is not one of ours (or lost its
-    // rows): running every step from 1.0.0 on it could only fail half-way.
-    const QVersionNumber version = readSchemaVersion(db);
-    if (version.isNull())
-        throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
-    const QString newer = newerSchemaRefusal(version);
-    if (!newer.isEmpty())
-        throw WenloException(QObject::tr("%1 cannot be opened: %2").arg(databaseName, newer));
-    returnToCurrentSchema(db, version, databaseName);
-    upgradeSchema(db, version, databaseName);
-    addTrainingLightProgram(db);
-    createRaceIndexes(db);
+    completeRaceFile(db, databaseName);
 }
 
 [[noreturn]] void failOpen(const char *what, const QString &message)
@@ -60,6 +49,22 @@ void prepareSchema(QSqlDatabase &db, const QString &databaseName)
 void prepareRaceFile(QSqlDatabase &db, const QString &databaseName)
 {
     prepareSchema(db, databaseName);
+}
+
+void completeRaceFile(QSqlDatabase &db, const QString &databaseName)
+{
+    // A file with tables but no version row is not one of ours (or lost its
+    // rows): running every step from 1.0.0 on it could only fail half-way.
+    const QVersionNumber version = readSchemaVersion(db);
+    if (version.isNull())
+        throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
+    const QString newer = newerSchemaRefusal(version);
+    if (!newer.isEmpty())
+        throw WenloException(QObject::tr("%1 cannot be opened: %2").arg(databaseName, newer));
+    returnToCurrentSchema(db, version, databaseName);
+    upgradeSchema(db, version, databaseName);
+    addTrainingLightProgram(db);
+    createRaceIndexes(db);
 }
 
 void openPool()

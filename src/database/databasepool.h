@@ -20,26 +20,32 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
-// Brings the race file open on db to the current schema: builds it from the
-// embedded ":/HalvoDB.sql" when it has no tables, brings a file past the
-// current schema back to it, applies every pending upgrade step and adds the
-// training-light program where missing. A file of a newer schema version is
-// refused before anything is written to it.
+// Brings the race file open on db to the current schema: gives it the
+// content of a new race file when it has no tables (a copy of the one that
+// the embedded ":/HalvoDB.sql" and completeRaceFile build, racefiletemplate.h),
+// then completeRaceFile.
 // Everything an opening adds to a race file happens here, so a new file made
 // for a comparison or a copy (RaceFileSchema) is the same as one the pool
 // opens. Throws WenloException or Orm::SqlError.
 void prepareRaceFile(QSqlDatabase &db, const QString &databaseName);
 
+// Brings a race file with tables to the current schema: a file of a newer
+// schema version is refused before anything is written to it; then brings a
+// file past the current schema back to it, applies every pending upgrade
+// step, adds the training-light program and the timing indexes where
+// missing. Throws WenloException or Orm::SqlError.
+void completeRaceFile(QSqlDatabase &db, const QString &databaseName);
+
 // Configures the registry for the file named by "DATABASE_NAME", opens the
-// calling thread's connection, builds the schema in a file without tables
-// (from the embedded ":/HalvoDB.sql" only), refuses a file of a newer schema
-// version (newerSchemaRefusal) before writing to it, brings a file that an
-// earlier Dravo left past the current schema back to it
-// (returnToCurrentSchema), applies every pending upgrade step, adds the
-// training-light program and the timing indexes
-// (raceindexes.h) where missing. The calling thread keeps its connection.
-// Any failure is logged, closes every connection and is thrown as
-// WenloException (cause: the original exception).
+// calling thread's connection and runs prepareRaceFile on it: a file without
+// tables gets a new race file's content (from the embedded ":/HalvoDB.sql"
+// only), a file of a newer schema version is refused (newerSchemaRefusal)
+// before anything is written to it, a file that an earlier Dravo left past
+// the current schema is brought back to it (returnToCurrentSchema), every
+// pending upgrade step is applied, the training-light program and the timing
+// indexes (raceindexes.h) are added where missing. The calling thread keeps
+// its connection. Any failure is logged, closes every connection and is
+// thrown as WenloException (cause: the original exception).
 void openPool();
 
 // Closes and drops the calling thread's connection.

@@ -1,12 +1,11 @@
 #include "racefileschema.h"
 
 #include "bootstrapscript.h"
-#include "connectionname.h"
-#include "connectionopenhook.h"
 #include "databasepool.h"
 #include "entities/wenloexception.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
+#include "ownconnection.h"
 #include "schemaupgrades.h"
 #include "schemaversion.h"
 
@@ -14,7 +13,6 @@
 #include <QObject>
 #include <QSet>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
 
 #include <algorithm>
 
@@ -138,24 +136,13 @@ QString objectKey(const SchemaObject &object)
 // the log.
 QVector<SchemaObject> buildReference(const QString &startScript, const QString &label)
 {
-    const QString name = uniqueConnectionName(QStringLiteral("RaceFileReference"));
     QVector<SchemaObject> objects;
-    try {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        if (!db.open())
-            throw Orm::SqlError(db.lastError());
-        prepareConnection(db);
+    onOwnConnection(QStringLiteral("RaceFileReference"), QStringLiteral(":memory:"), [&](QSqlDatabase &db) {
         if (!startScript.isEmpty())
             BootstrapScript::run(db, startScript);
         prepareRaceFile(db, label);
         objects = RaceFileSchema::objects(db);
-        db.close();
-    } catch (...) {
-        QSqlDatabase::removeDatabase(name);
-        throw;
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
     return objects;
 }
 

@@ -15,12 +15,9 @@ const QString PARAM_ID_SETTING = QStringLiteral(":idSetting");
 const QString PARAM_ID_RACE = QStringLiteral(":idRace");
 const QString PARAM_PARAMETER_NAME = QStringLiteral(":ParameterName");
 const QString PARAM_DATA_VALUE = QStringLiteral(":DataValue");
-// A row that holds the text already stays as it is: a race's close saves
-// every parameter, and most have not changed since they were read.
 const QString SQL_INSERT_OR_REPLACE = QStringLiteral(
     "INSERT OR REPLACE INTO Settings(idSetting, idRace, ParameterName, DataValue) "
-    "SELECT :idSetting, :idRace, :ParameterName, :DataValue WHERE NOT EXISTS (SELECT 1 FROM Settings "
-    "WHERE idRace=:idRace AND ParameterName=:ParameterName AND DataValue=:DataValue COLLATE BINARY)");
+    "VALUES (:idSetting, :idRace, :ParameterName, :DataValue)");
 const QString SQL_GET = QStringLiteral("SELECT DataValue FROM Settings WHERE idRace=:idRace AND ParameterName=:ParameterName");
 } // namespace
 
@@ -37,6 +34,22 @@ SettingsDal::SettingPtr SettingsDal::add(SettingPtr setting)
             SettingPtr());
     }
     translateSqlError([&] {
+        // A row that holds the text already stays as it is: a race's close
+        // saves every parameter, and most have not changed since they were
+        // read. Looked up apart: an INSERT whose SELECT reads Settings itself
+        // (WHERE NOT EXISTS) made SQLite fill a temporary table on every key.
+        const QString text = setting->getDataValue();
+        if (!text.isNull()) {
+            Orm::Query stored(SQL_GET);
+            stored.bind(PARAM_ID_RACE, race->getidRace());
+            stored.bind(PARAM_PARAMETER_NAME, setting->getParameterName());
+            Orm::callQuery(stored);
+            if (stored.rowCount() > 0) {
+                const QVariant value = stored.value(0, 0);
+                if (value.userType() == QMetaType::QString && value.toString() == text)
+                    return;
+            }
+        }
         Orm::Query query(SQL_INSERT_OR_REPLACE);
         query.bind(PARAM_ID_SETTING, setting->getidSetting());
         query.bind(PARAM_ID_RACE, race->getidRace());
