@@ -660,8 +660,15 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
         for (const auto &change : replaced) {
             if (change.first && !goneEntries.contains(change.first.data()))
                 store.remove(change.first);
-            stored.append(goneEntries.contains(change.second.data()) ? NextToPtr()
-                                                                     : store.addAtRowIndex(m_idRace, change.second));
+            if (goneEntries.contains(change.second.data())) {
+                stored.append(NextToPtr());
+                continue;
+            }
+            // Placed and inserted in this transaction, which a failure rolls
+            // back whole: a savepoint of their own (addAtRowIndex) would only
+            // add two statements per entry.
+            store.setRowIndex(m_idRace, change.second);
+            stored.append(store.add(change.second));
         }
         session.commit();
         return true;

@@ -158,10 +158,14 @@ void RankingsListModelEx::requestRanking()
     wakeRefreshLocked();
 }
 
-void RankingsListModelEx::noteKnownRows(KnownRows &known, int bibNumber, const KnownBibRows *rows)
+void RankingsListModelEx::noteKnownRows(KnownRows &known, const QSet<int> &changed, int bibNumber,
+                                        const KnownBibRows *rows)
 {
-    // A later change without its rows makes the earlier ones stale.
-    if (rows)
+    // A later change without its rows makes the earlier ones stale; rows
+    // handed after such a change do not say what it took away, which the
+    // set's highest channel kept from handed rows must know.
+    const bool unknownBefore = changed.contains(bibNumber) && !known.contains(bibNumber);
+    if (rows && !unknownBefore)
         known.insert(bibNumber, *rows);
     else
         known.remove(bibNumber);
@@ -175,14 +179,15 @@ void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake, const Known
     const bool deferred = Orm::Session::deferUntilClosed(this, [this] { requestDeferred(); });
     QMutexLocker locker(&m_controlMutex);
     if (deferred) {
-        m_deferredBibs[QThread::currentThreadId()].insert(bibNumber);
-        noteKnownRows(m_deferredRows[QThread::currentThreadId()], bibNumber, bibRows);
+        QSet<int> &bibs = m_deferredBibs[QThread::currentThreadId()];
+        noteKnownRows(m_deferredRows[QThread::currentThreadId()], bibs, bibNumber, bibRows);
+        bibs.insert(bibNumber);
         return;
     }
     if (m_quit || m_refreshTask.isFinished())
         return;
+    noteKnownRows(m_knownRows, m_changedBibs, bibNumber, bibRows);
     m_changedBibs.insert(bibNumber);
-    noteKnownRows(m_knownRows, bibNumber, bibRows);
     if (wake)
         wakeRefreshLocked();
 }
@@ -194,11 +199,11 @@ void RankingsListModelEx::requestDeferred()
     const KnownRows known = m_deferredRows.take(QThread::currentThreadId());
     if (m_quit || m_refreshTask.isFinished() || bibs.isEmpty())
         return;
-    m_changedBibs.unite(bibs);
     for (const int bib : bibs) {
         const auto rows = known.constFind(bib);
-        noteKnownRows(m_knownRows, bib, rows != known.cend() ? &*rows : nullptr);
+        noteKnownRows(m_knownRows, m_changedBibs, bib, rows != known.cend() ? &*rows : nullptr);
     }
+    m_changedBibs.unite(bibs);
     wakeRefreshLocked();
 }
 
@@ -502,9 +507,16 @@ Dal::RelistedRanking RankingsListModelEx::readRankingList(LastList *last, const 
     Biz::RankingsBiz rankings;
     const boost::optional<int> group = rankingGroup();
     const bool everyGroup = group && *group == -1;
-    setMaxLogicalChannel(rankings.maxLogicalChannel(idSet, everyGroup ? boost::none : group));
+    const boost::optional<int> maxGroup = everyGroup ? boost::none : group;
+    const auto readMaxChannel = [&] {
+        const int highest = rankings.maxLogicalChannel(idSet, maxGroup);
+        setMaxLogicalChannel(highest);
+        return highest;
+    };
     const int channel = int(rankLogicalChannel());
     const bool everyChannel = channel == Vek3Enum::QNO_LOGICAL_CHANNEL;
+    if (everyGroup || everyChannel)
+        readMaxChannel();
     const auto append = [&](int c, const boost::optional<int> &g) { result.rows += query(listQuery(idSet, c, g)); };
     if (everyGroup) {
         GroupsListModelEx *groups = m_race ? m_race->groupsModel : nullptr;
@@ -522,17 +534,29 @@ Dal::RelistedRanking RankingsListModelEx::readRankingList(LastList *last, const 
     if (!everyChannel) {
         const ListQuery wanted = listQuery(idSet, channel, group);
         if (!last || !wanted.isWholeList()) {
+            readMaxChannel();
             result.rows = query(wanted);
             return result;
         }
-        bool isRelisted = false;
-        if (changedBibs && before.query && *before.query == wanted && before.setReplacements == replacements) {
-            const RankOptions &o = wanted.options;
-            QHash<int, Entities::EntityList<Entities::Ranking>> known;
+        const bool relistable =
+            changedBibs && before.query && *before.query == wanted && before.setReplacements == replacements;
+        QHash<int, Entities::EntityList<Entities::Ranking>> known;
+        boost::optional<int> maxChannel;
+        if (relistable) {
             for (auto k = knownRows.cbegin(); k != knownRows.cend(); ++k) {
                 if (k->setReplacements == replacements)
                     known.insert(k.key(), k->rows);
             }
+            maxChannel = keptMaxChannel(before, *changedBibs, known, maxGroup);
+        }
+        const bool maxKept = bool(maxChannel);
+        if (maxKept)
+            setMaxLogicalChannel(*maxChannel);
+        else
+            maxChannel = readMaxChannel();
+        bool isRelisted = false;
+        if (relistable) {
+            const RankOptions &o = wanted.options;
             // Handed over whole: a relist changes the rows kept in place.
             result = rankings.relistRanking(o.rankType, idSet, channel, group, o.penaltyDescending, o.higherBibFirst,
                                             o.arrivalOrder, o.byRun, o.byHeat, false, o.byChallenge,
@@ -541,18 +565,43 @@ Dal::RelistedRanking RankingsListModelEx::readRankingList(LastList *last, const 
             // A set replaced meanwhile may not agree with the rows kept.
             isRelisted = m_setReplacements == replacements;
         }
-        if (!isRelisted)
+        if (!isRelisted) {
+            if (maxKept)
+                maxChannel = readMaxChannel();
             result = Dal::RelistedRanking{query(wanted), {}, {}, {}, {}};
+        }
         if (relisted)
             *relisted = isRelisted;
         last->query = wanted;
         last->setReplacements = replacements;
         last->list = result;
+        last->maxChannel = maxChannel;
         return result;
     }
     for (int c : rankings.getLogicalChannelList(idSet, boost::none))
         append(c, group);
     return result;
+}
+
+boost::optional<int> RankingsListModelEx::keptMaxChannel(
+    const LastList &before, const QSet<int> &changedBibs,
+    const QHash<int, Entities::EntityList<Entities::Ranking>> &known, const boost::optional<int> &group)
+{
+    // A bib's handed rows are all its rows now: what it lost since the last
+    // reload came with a change that handed none (noteKnownRows).
+    if (!before.maxChannel)
+        return boost::none;
+    int highest = *before.maxChannel;
+    for (const int bib : changedBibs) {
+        const auto rows = known.constFind(bib);
+        if (rows == known.cend())
+            return boost::none;
+        for (const Entities::EntityPtr<Entities::Ranking> &row : *rows) {
+            if (row && (!group || row->getRankingGroup() == boost::optional<qint64>(*group)))
+                highest = std::max(highest, int(row->getLogicalChannel()));
+        }
+    }
+    return highest;
 }
 
 // --- merges

@@ -5,8 +5,9 @@
 // reloads the rows when woken through the model's control queue (none of
 // the two for a passive model). A finish that changed one bib's rows asks
 // for that bib alone (requestRankingOf): the reload reads only its rows
-// (a finish that wrote them hands them on, and the reload reads none) and
-// puts them back among the rows it kept from the last reload.
+// (a finish that wrote them hands them on, and the reload reads none, nor
+// the set's highest channel) and puts them back among the rows it kept from
+// the last reload.
 //
 // The calculation (rankingcalculation.cpp) builds the set from the events
 // in memory and stores it in one transaction (only the rows that changed
@@ -353,6 +354,9 @@ private:
         boost::optional<ListQuery> query;
         quint64 setReplacements = 0;
         Dal::RelistedRanking list;
+        // The highest channel of the set's rows in the query's group, as
+        // the last reload knew it.
+        boost::optional<int> maxChannel;
     };
     using KnownRows = QHash<int, KnownBibRows>;
     // Reads the rows and merges them; changedBibs: only those bibs' rows
@@ -365,8 +369,15 @@ private:
     // changes from the last reload's rows).
     Dal::RelistedRanking readRankingList(LastList *last, const QSet<int> *changedBibs, bool *relisted = nullptr,
                                          const KnownRows &knownRows = {});
-    // The bib's rows of a request, kept with it until the reload takes them.
-    static void noteKnownRows(KnownRows &known, int bibNumber, const KnownBibRows *rows);
+    // The bib's rows of a request, kept with it until the reload takes them;
+    // changed: the bibs asked for before it in the same reload.
+    static void noteKnownRows(KnownRows &known, const QSet<int> &changed, int bibNumber, const KnownBibRows *rows);
+    // The set's highest channel after a relist of changedBibs: from the last
+    // reload's and the handed rows when every changed bib handed its rows on,
+    // else none (to be read).
+    static boost::optional<int> keptMaxChannel(const LastList &before, const QSet<int> &changedBibs,
+                                               const QHash<int, Entities::EntityList<Entities::Ranking>> &known,
+                                               const boost::optional<int> &group);
     // Held while the stored set is cleared or replaced as a whole: counted
     // when it begins and when it ends, so that no read overlapping it is
     // built on.

@@ -156,6 +156,8 @@ private slots:
     void aChangedBibIsReadAloneAndTheWholeSetOnRequest();
     void aBibChangedInATransactionIsReadAfterItsCommit();
     void aFinishHandsItsRowsToTheReload();
+    void theHighestChannelIsKeptFromHandedRows_data();
+    void theHighestChannelIsKeptFromHandedRows();
     void aViewLearnsEveryMovedRowsPosition();
     void aNewLeaderIsInsertedAmongTheRowsAsRead();
     void closingWhileAReloadWaitsForTheGui();
@@ -288,6 +290,48 @@ void TestRankingRefresh::aFinishHandsItsRowsToTheReload()
     model.requestRanking();
     const QVector<QPair<qint64, int>> read{{4, 1}, {1, 2}, {2, 3}, {3, 4}};
     DRAVO_TRY_COMPARE(shownRows(model), read);
+}
+
+void TestRankingRefresh::theHighestChannelIsKeptFromHandedRows_data()
+{
+    QTest::addColumn<bool>("purgedFirst");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("a finish hands its rows: kept") << false << int(Vek3Enum::QSTOP);
+    // The purge handed no rows: what it took away is unknown.
+    QTest::newRow("a finish after a purge of its bib: read") << true << 0;
+}
+
+void TestRankingRefresh::theHighestChannelIsKeptFromHandedRows()
+{
+    QFETCH(bool, purgedFirst);
+    QFETCH(int, highest);
+    RankedRace r;
+    r.finish(1, 1, 11 * SECOND);
+    RankingsListModelEx &model = *r.race().realTimeRankingModel;
+    model.calcRanking(true);
+    DRAVO_TRY_COMPARE(model.maxLogicalChannel(), int(Vek3Enum::QSTOP));
+    QSignalSpy reloads(&model, &RankingsListModelEx::refreshAfterRank);
+    {
+        // The reload waits for the copy lock meanwhile; the transaction
+        // hands both changes to it at once.
+        QMutexLocker hold(&model.copyMutex());
+        {
+            Dal_QxORM::DbSession session;
+            if (purgedFirst)
+                QVERIFY(model.rankPurge(1, 1, Vek3Enum::QSTOP, false, false));
+            QCOMPARE(displayFinish(r, model, 1, 12 * SECOND), 1);
+            session.commit();
+        }
+        DRAVO_TRY_VERIFY(!model.requestWaits());
+        // Every row gone behind the model's back: only a reload that asks
+        // the file sees no channel at all.
+        DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Rankings"), {});
+    }
+    DRAVO_TRY_VERIFY(reloads.count() > 0);
+    QCOMPARE(model.maxLogicalChannel(), highest);
+
+    model.requestRanking();
+    DRAVO_TRY_COMPARE(model.maxLogicalChannel(), 0);
 }
 
 void TestRankingRefresh::aNewLeaderIsInsertedAmongTheRowsAsRead()
