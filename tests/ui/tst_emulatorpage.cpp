@@ -11,6 +11,7 @@
 #include "testmain.h"
 #include "trywait.h"
 
+#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QtTest>
@@ -111,6 +112,29 @@ private slots:
 
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPage("displayboardsForm"));
+        QVERIFY2(window.boxes().qmlWarningText().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
+    }
+
+    // The text boards' lines the page shows are those the board's frame
+    // writer echoes as it sends them.
+    void textLinesFollowTheFramesSent()
+    {
+        RaceTest::OpenRace open(QStringLiteral("SW_MA"));
+        RunningDisplayboard &board = *open.race()->displayboard.load();
+        UiTest::WindowDriver window(open.fixture());
+        QVERIFY(window.waitForPage("mainMenu"));
+        QObject *boardText = window.window()->property("boardText").value<QObject *>();
+        QVERIFY(boardText);
+        const auto line = [boardText](int address) {
+            QVariant lines = boardText->property("lines");
+            if (lines.userType() == qMetaTypeId<QJSValue>())
+                lines = lines.value<QJSValue>().toVariant();
+            const QStringList all = lines.toStringList();
+            return address < all.size() ? all.at(address) : QString();
+        };
+        // Board 3, from column 5.
+        board.device().writeText((3 << 8) | 5, "HELLO");
+        DRAVO_TRY_COMPARE(line(3), QStringLiteral("     HELLO"));
         QVERIFY2(window.boxes().qmlWarningText().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
     }
 };
