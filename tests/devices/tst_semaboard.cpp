@@ -100,7 +100,11 @@ private slots:
         SingleStartTest::LineOptions options;
         options.bibs = {1234};
         m_line = std::make_unique<SingleStartTest::StartLine>(options);
-        DRAVO_TRY_COMPARE(m_line->start().startNumber.load(), 1234);
+        // The opening's refreshes run on after the first bib shows; the finish
+        // line's last one blanks its board line, which must not fall inside a
+        // row's frames.
+        QVERIFY(m_line->settled());
+        QCOMPARE(m_line->start().startNumber.load(), 1234);
     }
     void cleanupTestCase() { m_line.reset(); }
 
