@@ -311,7 +311,8 @@ void Serial::expireClientInputs()
 
 void Serial::offerClientInput()
 {
-    hasInput(SerialEnum::SER_PCA);
+    // Only the notice: the reader may be inside an input whose end it has
+    // not met yet, and one moved in now would read as that input's rest.
     serialInputQueue.post({SerialEnum::SER_PCA, SerialEnum::SER_PCA});
 }
 

@@ -189,12 +189,14 @@ public:
     // the next whole input of the clients whose turn it is, passing over a
     // client with a request still waiting for the request worker: a partner
     // that floods then waits in its own queue, not ahead of another's.
+    // Port 1's reader alone calls it, between two inputs: no other thread
+    // moves an input in behind a reader still inside the last one.
     bool hasInput(int port);
     // The hub client whose input port 1's buffer holds (0 for none).
     quint64 inputClient() const { return m_inputClient; }
-    // Moves the clients' next input into port 1's buffer when that is empty,
-    // and posts the notice: called again once a held client's request is
-    // taken up.
+    // Posts port 1's notice, so that its reader takes the clients' next
+    // input once it is done with the current one: called when an input
+    // comes whole and once a held client's request is taken up.
     void offerClientInput();
     // Port 1 holds whole inputs: a reader that finds it empty in the middle
     // of an input has the input's end, and waits for nothing.

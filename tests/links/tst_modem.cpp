@@ -286,7 +286,8 @@ void TestModem::modemOnALoopbackClient()
         QByteArray received;
         DRAVO_TRY_COMPARE_WITH_TIMEOUT(received += device.readAll(), command, 5000);
         device.write(OK);
-        DRAVO_TRY_VERIFY_WITH_TIMEOUT(!serial().isSerialBufferEmpty(port.key), 5000);
+        // The reader's look moves the client's reply into port 1's buffer.
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial().hasInput(port.key), 5000);
         DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial().takeAll(port.key).endsWith("OK\r\n"), 5000);
         for (char lead = m_reader->scanLeadByte(port); lead != 0; lead = m_reader->scanLeadByte(port))
             m_reader->dispatch(lead, port);

@@ -71,6 +71,14 @@ QByteArray bufferOf(Serial &serial, int port)
     return serial.takeAll(port);
 }
 
+// Drops port 1's input, its clients' waiting inputs too, as its reader
+// would take them: one at a time.
+void dropPort1Input(Serial &serial)
+{
+    while (serial.hasInput(SerialEnum::SER_PCA))
+        serial.clearSerialBuffer(SerialEnum::SER_PCA);
+}
+
 // A hub serving at most maxClients, time standing still: a client is silent
 // past its grace only when the test steps the clock.
 struct LimitedHub
@@ -124,6 +132,7 @@ private slots:
     void inputsAreCutWhole();
     void openInputsEndAtTheirTimeOutOrLimit();
     void aClientFasterThanTheReaderWaitsAndLosesNothing();
+    void anInputMovesInOnlyWhenTheReaderAsks();
     void aBreakPassesItsClientsWaitingRequestOneAtATime();
 };
 
@@ -252,7 +261,7 @@ void TestSerialHub::protobufLinkHoldsTheConnection()
     const auto client = connectClient(f.serial);
     QVERIFY(client);
     send(*client, "\x0a\x02hi", received);
-    f.serial.clearSerialBuffer(SerialEnum::SER_PCA);
+    dropPort1Input(f.serial);
 
     f.serial.sendToBTApp("before");
     const qint64 linkClient = received.last().at(0).toLongLong();
@@ -563,7 +572,7 @@ void TestSerialHub::clientsPastTheLimitAreRefused()
     }
     send(*second, "B", received);
     QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("B"));
-    serial.clearSerialBuffer(SerialEnum::SER_PCA);
+    dropPort1Input(serial);
 
     QSignalSpy connection(&serial, &Serial::btAppConnectedChanged);
     first->disconnectFromHost();
@@ -785,8 +794,8 @@ void TestSerialHub::aClientFasterThanTheReaderWaitsAndLosesNothing()
     QVERIFY(client);
     client->write(QByteArray(SENT, 'x'));
     QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
-    // Port 1's buffer holds one run of these bytes, the rest waits.
-    const int full = Serial::PORT_BUFFER_LIMIT + SerialInputFramer::RUN_LIMIT;
+    // Nothing reads: every run of these bytes waits, none in port 1's buffer.
+    const int full = Serial::PORT_BUFFER_LIMIT;
     QVERIFY(DravoTest::waitFor([&] { return serial.takeAll(SerialEnum::SER_PCA).size() >= full; }, WAIT_MS));
     const int receivedWhenFull = received.count();
     // Nothing reads: the client waits instead of filling the hub. Its
@@ -815,6 +824,39 @@ void TestSerialHub::aClientFasterThanTheReaderWaitsAndLosesNothing()
             return read == SENT;
         },
         WAIT_MS));
+}
+
+// Another client's input that comes whole while the reader is still in one
+// waits for the reader's next look: it never reads as the rest of the input
+// the reader is in (a frame or a token running past a failed request's end),
+// and the input in the buffer stays the first client's.
+void TestSerialHub::anInputMovesInOnlyWhenTheReaderAsks()
+{
+    Serial serial;
+    serial.start();
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    const auto flooder = connectClient(serial);
+    const auto asker = connectClient(serial);
+    QVERIFY(flooder && asker);
+    // A status request whose header fails at once, a TAB among its bytes.
+    const QByteArray failed("\x16X\t{\"a\":123}");
+    const QByteArray request("\x16R A0019001S");
+    send(*flooder, failed, received);
+    QVERIFY(serial.hasInput(SerialEnum::SER_PCA));
+    const quint64 flooderKey = serial.inputClient();
+    QVERIFY(flooderKey != 0);
+    QByteArray read;
+    for (char byte = 0; serial.takeSerialByte(SerialEnum::SER_PCA, byte);)
+        read += byte;
+    QCOMPARE(read, failed);
+
+    send(*asker, request, received);
+    char byte = 0;
+    QVERIFY(!serial.takeSerialByte(SerialEnum::SER_PCA, byte));
+    QCOMPARE(serial.inputClient(), flooderKey);
+    QVERIFY(serial.hasInput(SerialEnum::SER_PCA));
+    QVERIFY(serial.inputClient() != flooderKey);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), request);
 }
 
 // While a client's request waits for the request worker, its next input
