@@ -192,13 +192,12 @@ bool StartLine::idle()
         WAIT_MS);
 }
 
-bool StartLine::settled()
+bool linesSettled(Application &app, const PrgSingleStart &program, int waitMs)
 {
-    Application &app = m_open.app();
     const auto quiet = [&] {
-        for (const SingleStartWorker *worker : {static_cast<const SingleStartWorker *>(program().startThread),
-                                                static_cast<const SingleStartWorker *>(program().stopThread),
-                                                static_cast<const SingleStartWorker *>(program().lapThread)}) {
+        for (const SingleStartWorker *worker : {static_cast<const SingleStartWorker *>(program.startThread),
+                                                static_cast<const SingleStartWorker *>(program.stopThread),
+                                                static_cast<const SingleStartWorker *>(program.lapThread)}) {
             const MessageQueue *queue = app.messageQueue(worker->queue());
             if (worker->step() != 0 || !worker->isWaitingForMessage() || worker->isKeyEntryWaiting()
                 || (queue && queue->count() != 0))
@@ -206,15 +205,18 @@ bool StartLine::settled()
         }
         return true;
     };
-    // Seen quiet on consecutive looks: one line's message to another may be
-    // on its way at any single look.
     int quietLooks = 0;
     return DravoTest::waitFor(
         [&] {
             quietLooks = quiet() ? quietLooks + 1 : 0;
             return quietLooks >= 3;
         },
-        WAIT_MS);
+        waitMs);
+}
+
+bool StartLine::settled()
+{
+    return linesSettled(m_open.app(), program(), WAIT_MS);
 }
 
 bool StartLine::waitForEntry(const char *field)

@@ -23,6 +23,8 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+class Application;
+class PrgSingleStart;
 class StartThread;
 class StopThread;
 class EventsListModelEx;
@@ -33,6 +35,11 @@ class EventsListModelEx;
 namespace SingleStartTest {
 
 using EventPtr = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>;
+
+// Waits until the program's start, finish and lap lines are idle together
+// with their queues empty, seen so on consecutive looks (one line's message
+// to another may be on its way at any single look); false after waitMs.
+bool linesSettled(Wenlo::Vek3::UI::Application &app, const Wenlo::Vek3::UI::PrgSingleStart &program, int waitMs);
 
 struct LineOptions
 {

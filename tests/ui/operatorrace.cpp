@@ -2,6 +2,7 @@
 
 #include "appfixture.h"
 #include "qmldriver.h"
+#include "startlinefixture.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
@@ -323,6 +324,12 @@ bool OperatorRace::waitForFinishLine()
 {
     Wenlo::Vek3::UI::PrgSingleStart *prg = program();
     return prg && prg->stopThread && DravoTest::waitFor([prg] { return finishLineIdle(*prg->stopThread); }, WAIT_MS);
+}
+
+bool OperatorRace::waitForLinesSettled()
+{
+    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
+    return prg && SingleStartTest::linesSettled(m_fixture.app(), *prg, WAIT_MS);
 }
 
 OperatorSession::OperatorSession()

@@ -102,6 +102,11 @@ public:
     bool waitForStartEdit();
     // The finish line back at its first step, waiting, no entry open.
     bool waitForFinishLine();
+    // The start, finish and lap lines all at rest with nothing left in their
+    // queues: leaving the timing page holds the lines, so a look a line still
+    // owes (the finish line's showing of an athlete started, with his running
+    // time) would wait until the page is back.
+    bool waitForLinesSettled();
 
 private:
     AppTest::AppFixture &m_fixture;

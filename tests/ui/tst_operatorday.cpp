@@ -291,7 +291,7 @@ void TestOperatorDay::theGraphicBoardShowsAthletesRunning()
         return;
     // The running time moves on while the last start's edit time passes.
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
-    QVERIFY(run.waitForStartLine());
+    QVERIFY(run.waitForLinesSettled());
     window.press(Qt::Key_Menu);
     QVERIFY(window.waitForPage("mainMenu"));
 
